@@ -1,0 +1,617 @@
+#include "app/myqwebengineview.h"
+#include "app/settingsfile.h"
+#include "app/startup.h"
+#include "app/updatecheck.h"
+#include "app/zqnum.h"
+#include "engine/apppaths.h"
+#include "engine/chartnumerology.h"
+#include "engine/compnumerology.h"
+#include "engine/numerology.h"
+#include "engine/numerologypmatrix.h"
+#include "layouts/defaultlayout.h"
+#include "layouts/layoutfolder.h"
+#include "panels/infoexprplanwidget.h"
+#include "panels/infomatrwidget.h"
+#include "panels/infonamewidget.h"
+#include "panels/infotodaywidget.h"
+#include "style/appstyle.h"
+#include "style/settingsdlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+int agreementCalls = 0;
+bool agreementAnswer = false;
+
+bool fakeAgreement()
+{
+    ++agreementCalls;
+    return agreementAnswer;
+}
+
+bool neverAsk(const QString &, const QString &)
+{
+    return false;
+}
+
+int rejectDialog(QDialog *)
+{
+    return QDialog::Rejected;
+}
+
+// The settings dialog with every life-path box cleared, master numbers 11 to
+// 99 and dates day first; acceptDialogs decides how it is left.
+bool acceptDialogs = false;
+int editSettingsDialog(QDialog *dialog)
+{
+    auto *settings = qobject_cast<CSettingsDlg *>(dialog);
+    if (!settings)
+        return QDialog::Rejected;
+    settings->ui->checkBoxLP1->setChecked(false);
+    settings->ui->checkBoxLP2->setChecked(false);
+    settings->ui->checkBoxLP3->setChecked(false);
+    settings->ui->checkBoxNameEMM->setChecked(true);
+    settings->ui->checkBoxDateFormat->setChecked(true);
+    return acceptDialogs ? QDialog::Accepted : QDialog::Rejected;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window whose update check goes nowhere.
+std::unique_ptr<CZQNum> makeWindow()
+{
+    auto window = std::make_unique<CZQNum>();
+    window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    return window;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void startupAgreement_data();
+    void startupAgreement();
+    void templateCopy();
+
+    void pageGeometry_data();
+    void pageGeometry();
+
+    void constructorBuildsWindow();
+    void layoutChoiceListsLayouts();
+    void pageSwitching_data();
+    void pageSwitching();
+    void pageSwitchIgnoredWhilePanelOpen();
+    void schemeSwitchRestyles();
+    void resizePlacesWindow();
+    void nameButtonBlinks_data();
+    void nameButtonBlinks();
+    void calculatorSettings_data();
+    void calculatorSettings();
+    void settingsWrittenOnlyAfterStartup();
+
+    void screenshots();
+};
+
+void TestMainWindow::initTestCase()
+{
+    Startup::askAgreement = fakeAgreement;
+    CUpdateCheck::setAskFunction(neverAsk);
+    CZQNum::execDialog = rejectDialog;
+}
+
+void TestMainWindow::init()
+{
+    QFile::remove(settingsFilePath());
+    QDir(getUserFolder()).removeRecursively();
+    agreementCalls = 0;
+}
+
+void TestMainWindow::startupAgreement_data()
+{
+    QTest::addColumn<bool>("settingsExist");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("continues");
+
+    QTest::newRow("first start, accepted") << false << true << 1 << true;
+    QTest::newRow("first start, rejected") << false << false << 1 << false;
+    QTest::newRow("after a normal close") << true << false << 0 << true;
+}
+
+void TestMainWindow::startupAgreement()
+{
+    QFETCH(bool, settingsExist);
+    QFETCH(bool, accept);
+    QFETCH(int, asked);
+    QFETCH(bool, continues);
+
+    if (settingsExist) // only the file's existence counts, never its content
+        writeFile(settingsFilePath(), "x");
+    agreementAnswer = accept;
+    QCOMPARE(Startup::agreementNeeded(settingsFilePath()), !settingsExist);
+    QCOMPARE(Startup::prepare(), continues);
+    QCOMPARE(agreementCalls, asked);
+    // A declined agreement leaves no user folder behind.
+    QCOMPARE(QDir(getUserFolder()).exists(), continues);
+}
+
+void TestMainWindow::templateCopy()
+{
+    QTemporaryDir source;
+    QVERIFY(source.isValid());
+    const QString user = getUserFolder();
+    QVERIFY(QDir().mkpath(user));
+    writeFile(source.filePath(QStringLiteral("a.lnr")), "shipped a");
+    writeFile(source.filePath(QStringLiteral("b.lnr")), "shipped b");
+    writeFile(source.filePath(QStringLiteral("c.lnr")), "shipped c");
+    writeFile(source.filePath(QStringLiteral("notes.txt")), "not a template");
+    writeFile(user + QStringLiteral("/a.lnr"), "edited by the user");
+    writeFile(user + QStringLiteral("/C.lnr"), "other case");
+
+    const QStringList copied = Startup::copyMissingTemplates(source.path(), user);
+    // Names compare case-sensitively, so C.lnr does not stand for c.lnr.
+    QCOMPARE(copied, (QStringList {QStringLiteral("b.lnr"), QStringLiteral("c.lnr")}));
+    QCOMPARE(readFile(user + QStringLiteral("/a.lnr")), QByteArray("edited by the user"));
+    QCOMPARE(readFile(user + QStringLiteral("/b.lnr")), QByteArray("shipped b"));
+    QVERIFY(!QFile::exists(user + QStringLiteral("/notes.txt")));
+
+    // A deleted template comes back at the next start; the others stay.
+    QVERIFY(QFile::remove(user + QStringLiteral("/b.lnr")));
+    QCOMPARE(Startup::copyMissingTemplates(source.path(), user),
+             QStringList {QStringLiteral("b.lnr")});
+    QCOMPARE(readFile(user + QStringLiteral("/a.lnr")), QByteArray("edited by the user"));
+
+    // A missing source folder copies nothing.
+    QVERIFY(Startup::copyMissingTemplates(source.filePath(QStringLiteral("none")), user).isEmpty());
+}
+
+void TestMainWindow::pageGeometry_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("numerology 1100x700")
+        << 0 << 1100 << 700 << QRect(QPoint(216, 10), QPoint(900, 444));
+    QTest::newRow("forecast shares it")
+        << 7 << 1100 << 700 << QRect(QPoint(216, 10), QPoint(900, 444));
+    QTest::newRow("psycho matrix") << 1 << 1100 << 700 << QRect(QPoint(216, 10), QPoint(900, 395));
+    QTest::newRow("celebrities") << 3 << 1100 << 700 << QRect(QPoint(216, 10), QPoint(900, 689));
+    QTest::newRow("pet") << 4 << 1100 << 700 << QRect(QPoint(216, 10), QPoint(900, 599));
+    QTest::newRow("chart spans the left")
+        << 5 << 1100 << 700 << QRect(QPoint(10, 10), QPoint(900, 639));
+    QTest::newRow("name advisor starts lower")
+        << 6 << 1100 << 700 << QRect(QPoint(216, 280), QPoint(900, 694));
+    QTest::newRow("wide window centres 1024") << 0 << 1600 << 900 << QRect(296, 10, 1024, 635);
+    QTest::newRow("width 1439 still grows") << 8 << 1439 << 700 << QRect(216, 10, 1024, 680);
+    QTest::newRow("minimum size") << 0 << 1015 << 570 << QRect(216, 10, 600, 305);
+}
+
+void TestMainWindow::pageGeometry()
+{
+    QFETCH(int, page);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(QRect, expected);
+    QCOMPARE(MainWindowLayout::pageRect(page, w, h), expected);
+    if (page == 0 && w == 1100)
+        QCOMPARE(MainWindowLayout::centreX(w), 258);
+    if (w == 1600)
+        QCOMPARE(MainWindowLayout::centreX(w), 508);
+}
+
+void TestMainWindow::constructorBuildsWindow()
+{
+    auto window = makeWindow();
+
+    // Engines: person, pet, partner, name advisor and celebrity readings, two
+    // psycho-matrices, the compatibility and the chart object.
+    QCOMPARE(window->findChildren<CNumerology *>(QString(), Qt::FindDirectChildrenOnly).size(), 5);
+    QCOMPARE(
+        window->findChildren<CNumerologyPMatrix *>(QString(), Qt::FindDirectChildrenOnly).size(),
+        2);
+    QCOMPARE(window->findChildren<CCompNumerology *>(QString(), Qt::FindDirectChildrenOnly).size(),
+             1);
+    QCOMPARE(window->findChildren<CChartNumerology *>(QString(), Qt::FindDirectChildrenOnly).size(),
+             1);
+    const QString doc = getImagesPath() + QStringLiteral("doc/");
+    QCOMPARE(window->m_Person->resFolder, doc);
+    QCOMPARE(window->m_Partner->resFolder, doc);
+    QCOMPARE(window->m_Comp->resFolder, doc);
+    QCOMPARE(window->m_Analyzer->resFolder, doc);
+    QCOMPARE(window->m_Celebrity->resFolder, getImagesPath() + QStringLiteral("doc2/"));
+    QVERIFY(window->m_Pet->resFolder.isEmpty());
+
+    // The tool column: nine buttons 80 pixels apart in column order.
+    const QStringList captions {QStringLiteral("Numerology"),
+                                QStringLiteral("Psycho Matrix"),
+                                QStringLiteral("Forecast"),
+                                QStringLiteral("Love\r\nCompatibility"),
+                                QStringLiteral("Celebrities"),
+                                QStringLiteral("Pet"),
+                                QStringLiteral("Graphic\r\nChart"),
+                                QStringLiteral("Name\r\nAdvisor"),
+                                QStringLiteral("Guide")};
+    const int pageOfSlot[] = {0, 1, 7, 2, 3, 4, 5, 6, 8};
+    for (int slot = 0; slot < 9; ++slot) {
+        QPushButton *button = window->m_PageButtons[size_t(pageOfSlot[slot])];
+        QVERIFY(button);
+        QCOMPARE(button->text(), captions.at(slot));
+        QCOMPARE(button->geometry(), QRect(0, 80 * slot, 165, 80));
+        QVERIFY(!button->icon().isNull());
+    }
+    QCOMPARE(window->m_RecentButtons.size(), 8);
+    QCOMPARE(window->m_PageArea->findChildren<QWebEngineView *>().size(), 7);
+
+    // The menu: the schemes in the engine's order, then the commands.
+    QMenu *menu = window->m_Menu;
+    QCOMPARE(menu->title(), QStringLiteral("Numerology"));
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(entries,
+             (QStringList {QStringLiteral("Style"), QStringLiteral("Calculator Settings"),
+                           QStringLiteral("-"), QStringLiteral("About"), QStringLiteral("Help"),
+                           QStringLiteral("Support"), QStringLiteral("-"),
+                           QStringLiteral("Save All Reports to PDF"), QStringLiteral("Print"),
+                           QStringLiteral("Save Report")}));
+    QStringList schemes;
+    for (QAction *action : window->m_StyleMenu->actions())
+        schemes << action->text();
+    QCOMPARE(schemes, window->m_Style->schemeNames);
+    QCOMPARE(schemes.size(), 7);
+    QCOMPARE(window->m_PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+    // Start-up state: the splash covers the window, nothing is finished yet.
+    QVERIFY(window->m_Splash);
+    QVERIFY(!window->m_StartupFinished);
+    QCOMPARE(window->m_CurrentPage, 0);
+    QCOMPARE(window->m_NameButton->text(), QStringLiteral("ENTER YOUR NAME"));
+    QCOMPARE(window->minimumSize(), QSize(1015, 570));
+    QCOMPARE(window->m_BirthDate->displayFormat(), QStringLiteral("MM/dd/yyyy"));
+    QCOMPARE(window->m_LifeCycles->m_RowLimit, 4);
+    QVERIFY(window->m_PersonNamePanel->m_Editable);
+    QVERIFY(window->m_MainFeatures->m_HoverEnabled);
+    QVERIFY(window->m_MatrixPanel->m_HoverEnabled);
+}
+
+void TestMainWindow::layoutChoiceListsLayouts()
+{
+    QList<reportSetting> layouts;
+    for (const QString &name :
+         {QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("Mine")}) {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        setting.name = name;
+        layouts.append(setting);
+    }
+    QStringList loaded;
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+
+    auto window = makeWindow();
+    QStringList items;
+    for (int i = 0; i < window->m_NumerologistCombo->count(); ++i)
+        items << window->m_NumerologistCombo->itemText(i);
+    QCOMPARE(items.first(), QStringLiteral("Default"));
+    QCOMPARE(items.size(), 4);
+    for (int i = 0; i < window->m_Layouts.size(); ++i)
+        QCOMPARE(items.at(i + 1), window->m_Layouts.at(i).name);
+
+    // The manager left without saving keeps the choice.
+    window->m_NumerologistCombo->setCurrentIndex(2);
+    const QString chosen = window->m_NumerologistCombo->currentText();
+    window->OnReportManager();
+    QCOMPARE(window->m_NumerologistCombo->currentText(), chosen);
+    QCOMPARE(window->m_NumerologistCombo->count(), 4);
+}
+
+void TestMainWindow::pageSwitching_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("selectionY");
+    QTest::addColumn<QString>("visibleView"); // object name given below
+    QTest::addColumn<bool>("numerologyGroupShown");
+
+    QTest::newRow("numerology") << 0 << 0 << "numerology" << true;
+    QTest::newRow("psycho matrix") << 1 << 80 << "pmatrix" << false;
+    QTest::newRow("forecast") << 7 << 160 << "numerology" << true;
+    QTest::newRow("compatibility") << 2 << 240 << "comp" << false;
+    QTest::newRow("celebrities keep the left panels") << 3 << 320 << "cel" << true;
+    QTest::newRow("pet") << 4 << 400 << "pet" << false;
+    QTest::newRow("chart") << 5 << 480 << "" << false;
+    QTest::newRow("name advisor") << 6 << 560 << "analyzer" << false;
+    QTest::newRow("guide") << 8 << 640 << "guide" << false;
+}
+
+void TestMainWindow::pageSwitching()
+{
+    QFETCH(int, page);
+    QFETCH(int, selectionY);
+    QFETCH(QString, visibleView);
+    QFETCH(bool, numerologyGroupShown);
+
+    auto window = makeWindow();
+    window->resize(1100, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QMap<QString, QWidget *> views;
+    views.insert(QStringLiteral("numerology"), window->m_NumerologyView);
+    views.insert(QStringLiteral("pmatrix"), window->m_PMatrixView);
+    views.insert(QStringLiteral("comp"), window->m_CompView);
+    views.insert(QStringLiteral("cel"), window->m_CelView);
+    views.insert(QStringLiteral("pet"), window->m_PetView);
+    views.insert(QStringLiteral("analyzer"), window->m_AnalyzerView);
+    views.insert(QStringLiteral("guide"), window->m_GuideView);
+
+    window->setMode(page);
+    QCOMPARE(window->m_CurrentPage, page);
+    QCOMPARE(window->m_ExportPage, page);
+    for (auto it = views.cbegin(); it != views.cend(); ++it)
+        QCOMPARE(it.value()->isVisibleTo(window.get()), it.key() == visibleView);
+    QCOMPARE(window->m_ChartBoard->isVisibleTo(window.get()), page == 5);
+
+    const QRect r = window->calcNWGeometry(page);
+    if (!visibleView.isEmpty())
+        QCOMPARE(views.value(visibleView)->size(), QSize(r.width() - 2, r.height() - 2));
+
+    // Let the slides end.
+    QTRY_COMPARE_WITH_TIMEOUT(window->m_SelectionLabel->geometry(), QRect(0, selectionY, 165, 80),
+                              3000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->m_PageArea->geometry(), r, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->m_MainFeatures->pos(),
+                              numerologyGroupShown ? QPoint(8, 10) : QPoint(-300, 10), 3000);
+    const int x0 = MainWindowLayout::centreX(window->width());
+    const int h = window->height();
+    QTRY_COMPARE_WITH_TIMEOUT(window->m_NamePanel->pos(),
+                              page == 0 ? QPoint(x0, h - 249) : QPoint(x0, h + 751), 3000);
+}
+
+void TestMainWindow::pageSwitchIgnoredWhilePanelOpen()
+{
+    auto window = makeWindow();
+    window->setMode(7);
+    window->OnNameSel();
+    QVERIFY(window->m_PanelOpen);
+    QCOMPARE(window->m_NameButton->text(), QStringLiteral("APPLY"));
+    window->OnCtrlButPet();
+    QCOMPARE(window->m_CurrentPage, 7);
+    window->OnNameSel();
+    QVERIFY(!window->m_PanelOpen);
+    window->OnCtrlButPet();
+    QCOMPARE(window->m_CurrentPage, 4);
+}
+
+void TestMainWindow::schemeSwitchRestyles()
+{
+    auto window = makeWindow();
+    QSignalSpy restyled(window.get(), &CZQNum::updateStyle);
+    const QString before = window->m_PageButtons[0]->styleSheet();
+    const QImage iconBefore = window->m_PageButtons[0]->icon().pixmap(64, 60).toImage();
+
+    // Choosing "Moss" from the menu.
+    QAction *moss = window->m_StyleGroup->actions().at(5);
+    QCOMPARE(moss->text(), QStringLiteral("Moss"));
+    moss->trigger();
+    QCOMPARE(window->m_Settings.schemeIndex, 5);
+    QCOMPARE(window->m_Style->currentScheme, 5);
+    QCOMPARE(restyled.count(), 1);
+    QVERIFY(window->m_PageButtons[0]->styleSheet() != before);
+    QCOMPARE(window->m_PageButtons[0]->styleSheet(),
+             window->m_Style->currentSheets[size_t(CAppStyle::sheetIndexForType(WTPageButton))]);
+    // The outline around the tool picture follows the scheme.
+    QVERIFY(window->m_PageButtons[0]->icon().pixmap(64, 60).toImage() != iconBefore);
+    QVERIFY(!window->m_ReportManagerButton->styleSheet().contains(QStringLiteral("IMAGE_")));
+    QVERIFY(!window->m_Separator->pixmap(Qt::ReturnByValue).isNull());
+
+    // Back to the first scheme through OnApplyStyle: the action follows.
+    window->OnApplyStyle(0);
+    QVERIFY(window->m_StyleGroup->actions().at(0)->isChecked());
+    QCOMPARE(window->m_PageButtons[0]->styleSheet(), before);
+    QCOMPARE(restyled.count(), 2);
+}
+
+void TestMainWindow::resizePlacesWindow()
+{
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->resize(1600, 900);
+    QTRY_COMPARE(window->size(), QSize(1600, 900));
+    QTRY_COMPARE(window->m_NumerologistCombo->pos(), QPoint(1410, 730));
+    QCOMPARE(window->m_ReportManagerButton->pos(), QPoint(1410 + 160 - 1, 730));
+    QCOMPARE(window->m_NumerologistLabel->pos(), QPoint(1410, 705));
+    QCOMPARE(window->m_ToolScroll->geometry(), QRect(1410, 10, 180, 695));
+    // After a resize the page area reaches 50 pixels further down.
+    QCOMPARE(window->m_PageArea->geometry(), QRect(296, 10, 1024, 635 + 50));
+    QCOMPARE(window->m_NameButton->pos(), QPoint(8, 900 - 8 - 80));
+    QCOMPARE(window->m_EntryPanel->geometry(), QRect(-1600, 0, 1600, 900));
+    QCOMPARE(window->m_NamePanel->pos(), QPoint(508, 651));
+    QCOMPARE(window->m_PlanesPanel->pos(), QPoint(508, 792));
+    QCOMPARE(window->m_TodayPanel->pos(), QPoint(1410, 790));
+    QCOMPARE(window->m_SaveHtmlButton->pos(), QPoint(1410, 760));
+    QCOMPARE(window->m_AboutButton->pos(), QPoint(1570, 760));
+    QCOMPARE(window->m_Splash->size(), QSize(1600, 900));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Lumaro Numerology Omnara 7"));
+}
+
+void TestMainWindow::nameButtonBlinks_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::newRow("Chocolate") << 0;
+    QTest::newRow("Blue") << 1;
+    QTest::newRow("Moss") << 5;
+}
+
+void TestMainWindow::nameButtonBlinks()
+{
+    QFETCH(int, scheme);
+    auto window = makeWindow();
+    window->OnApplyStyle(scheme);
+    const QString sheet
+        = window->m_Style->currentSheets[size_t(CAppStyle::sheetIndexForType(WTPersonButton))];
+    const QColor tinted = window->m_Style->updateColor(QColor(QStringLiteral("#44372f")));
+
+    window->OnPersButAnim(0);
+    QCOMPARE(window->m_NameButton->styleSheet(), sheet);
+
+    window->OnPersButAnim(20);
+    QColor raised = tinted.toHsv();
+    raised.setHsv(raised.hsvHue(), raised.hsvSaturation(), raised.value() + 20);
+    const QString blinking = window->m_NameButton->styleSheet();
+    QVERIFY(blinking != sheet);
+    QVERIFY(blinking.contains(raised.name()));
+    QVERIFY(!blinking.contains(tinted.name()));
+}
+
+void TestMainWindow::calculatorSettings_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK stores the boxes") << true;
+    QTest::newRow("Cancel changes nothing") << false;
+}
+
+void TestMainWindow::calculatorSettings()
+{
+    QFETCH(bool, accept);
+    auto window = makeWindow();
+    const std::array<unsigned char, 6> defaults {{1, 0, 0, 1, 1, 0}};
+    std::copy(defaults.begin(), defaults.end(), m_GlobSettings);
+    window->m_Settings.masterNumbersMode = 0;
+    window->m_Settings.dayFirst = false;
+
+    acceptDialogs = accept;
+    CZQNum::execDialog = editSettingsDialog;
+    window->OnSettings();
+    CZQNum::execDialog = rejectDialog;
+
+    const std::array<unsigned char, 6> expected
+        = accept ? std::array<unsigned char, 6> {{0, 0, 0, 1, 1, 0}} : defaults;
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(int(m_GlobSettings[i]), int(expected[size_t(i)]));
+    QCOMPARE(window->m_Settings.masterNumbersMode, accept ? 1 : 0);
+    QCOMPARE(window->m_Settings.dayFirst, accept);
+    QCOMPARE(window->m_PetDate->displayFormat(),
+             accept ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/dd/yyyy"));
+    std::copy(defaults.begin(), defaults.end(), m_GlobSettings);
+}
+
+void TestMainWindow::settingsWrittenOnlyAfterStartup()
+{
+    const QString path = settingsFilePath();
+    {
+        auto window = makeWindow(); // closed within the first 2600 ms
+        window->m_Settings.schemeIndex = 3;
+    }
+    QVERIFY(!QFile::exists(path));
+
+    {
+        auto window = makeWindow();
+        window->OnFinishedSU();
+        QVERIFY(window->m_StartupFinished);
+        QVERIFY(!window->m_Splash);
+        // No settings file: the last check is old, so the check ran.
+        QVERIFY(window->m_Settings.lastCheck.isValid());
+        QVERIFY(window->m_Settings.lastCheck.secsTo(QDateTime::currentDateTime()) < 60);
+        window->m_StyleGroup->actions().at(2)->trigger();
+        window->m_Settings.dayFirst = true;
+    }
+    QVERIFY(QFile::exists(path));
+    AppSettings stored;
+    QCOMPARE(loadSettingsFile(path, &stored), SettingsReadResult::Read);
+    QCOMPARE(stored.schemeIndex, 2);
+    QVERIFY(stored.dayFirst);
+
+    // The next start takes them over once start-up finishes.
+    auto window = makeWindow();
+    QCOMPARE(window->m_Style->currentScheme, 0);
+    window->OnFinishedSU();
+    QCOMPARE(window->m_Style->currentScheme, 2);
+    QVERIFY(window->m_StyleGroup->actions().at(2)->isChecked());
+    QCOMPARE(window->m_BirthDate->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(window->m_ForecastDate->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+
+    // A stored index beyond the schemes checks nothing and keeps the value.
+    window->m_Settings.schemeIndex = 9;
+    window.reset();
+    window = makeWindow();
+    window->OnFinishedSU();
+    QCOMPARE(window->m_Settings.schemeIndex, 9);
+    QCOMPARE(window->m_Style->currentScheme, 0);
+}
+
+// Pictures of the finished window for a look by eye; only when asked for.
+void TestMainWindow::screenshots()
+{
+    const QString folder = qEnvironmentVariable("LUMARO_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("set LUMARO_SHOTS to a folder to take screenshots");
+    QDir().mkpath(folder);
+    auto window = makeWindow();
+    window->resize(1100, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(1500);
+    window->grab().save(folder + QStringLiteral("/splash.png"));
+    window->OnFinishedSU();
+    struct Shot
+    {
+        int page;
+        int scheme;
+        const char *name;
+    };
+    const Shot shots[] = {
+        {0, 0, "numerology-chocolate"}, {1, 0, "pmatrix-chocolate"}, {7, 5, "forecast-moss"},
+        {2, 1, "compatibility-blue"},   {4, 5, "pet-moss"},          {6, 0, "advisor-chocolate"}};
+    for (const Shot &shot : shots) {
+        window->OnApplyStyle(shot.scheme);
+        window->setMode(shot.page);
+        QTest::qWait(1500);
+        QScreen *screen = window->screen();
+        screen->grabWindow(window->winId())
+            .save(folder + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png"));
+    }
+    window->OnApplyStyle(0);
+    window->setMode(0);
+    window->OnNameSel();
+    QTest::qWait(1500);
+    window->screen()->grabWindow(window->winId()).save(folder + QStringLiteral("/entry-panel.png"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
