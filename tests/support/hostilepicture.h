@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+
+// Stored pictures that lie about their size: the one PNG header in bytes
+// that declares 1 x 1 is made to declare w x h, with a valid checksum, so
+// that only the size check stands between the reader and the allocation.
+namespace HostilePicture {
+
+inline quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Empty when bytes hold no 1 x 1 PNG header.
+inline QByteArray declareSize(QByteArray bytes, quint32 w, quint32 h)
+{
+    const int at = bytes.indexOf(QByteArray("IHDR\0\0\0\1\0\0\0\1", 12));
+    if (at < 0)
+        return QByteArray();
+    const auto put = [&bytes](int offset, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = char(v >> (24 - 8 * i));
+    };
+    put(at + 4, w);
+    put(at + 8, h);
+    put(at + 17, crc32(bytes.mid(at, 17)));
+    return bytes;
+}
+
+} // namespace HostilePicture
