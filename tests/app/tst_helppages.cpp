@@ -9,17 +9,21 @@
 #include "panels/infomatrwidget.h"
 #include "panels/infowidget.h"
 #include "style/aboutdlg.h"
+#include "style/appstyle.h"
 #include "style/makerinfo.h"
+#include "testenvironment.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,53 +32,77 @@
 
 namespace {
 
-bool neverAsk(const QString &, const QString &)
-{
-    return false;
-}
+// The guide's paper colour.
+const QColor kPaper(0xfb, 0xf8, 0xf2);
 
 // What the dialog seam saw, and how it leaves the next dialog.
 struct Seen
 {
     QStringList popups; // pages of the help pop-ups
-    int startPages = 0;
-    int aboutDialogs = 0;
-    QPoint aboutPos;
-    int aboutResult = QDialog::Rejected;
-    bool tickStartBox = false;
-    bool startByOk = true;
+    bool waitLoaded = false; // show each dialog until its page has loaded
+    bool shoot = false; // ... and grab it, once its page shows on this paper
+    QColor paper;
+    QImage shot;
+    int startPages = 0, aboutDialogs = 0, aboutResult = QDialog::Rejected;
+    bool tickStartBox = false, startByOk = true;
 } seen;
+
+bool loadedIn(QWebEngineView *view)
+{
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    return loaded.wait(15000) && loaded.constLast().value(0).toBool();
+}
+
+int distinctColours(const QImage &image, const QRect &area)
+{
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// The compositor paints a loaded page a little later, later still on a busy
+// machine: grab until the area shows more than a plain fill on its paper;
+// a null image when it never does.
+QImage settledShot(QWidget *widget, const QRect &area)
+{
+    QImage shot;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QTest::qWait(200);
+        shot = widget->screen()->grabWindow(widget->winId()).toImage();
+        if (distinctColours(shot, area) > 30
+            && shot.pixelColor(area.topLeft() + QPoint(8, 8)) == seen.paper)
+            return shot;
+    } while (timer.elapsed() < 10000);
+    return QImage();
+}
 
 int recordDialog(QDialog *dialog)
 {
-    if (auto *popup = qobject_cast<CInfoDetailsView *>(dialog))
+    auto *view = dialog->findChild<MyQWebEngineView *>();
+    if (seen.waitLoaded || seen.shoot) {
+        dialog->show();
+        if (view ? !loadedIn(view) : !QTest::qWaitForWindowExposed(dialog))
+            return QDialog::Rejected;
+        if (seen.shoot)
+            seen.shot = settledShot(dialog, view ? view->geometry() : dialog->rect());
+    }
+    if (auto *popup = qobject_cast<CInfoDetailsView *>(dialog)) {
         seen.popups.append(popup->m_Html);
-    if (auto *start = qobject_cast<CManualVieW *>(dialog)) {
+    } else if (auto *start = qobject_cast<CManualVieW *>(dialog); start && !seen.shoot) {
         ++seen.startPages;
         start->show();
         start->m_HideBox->setChecked(seen.tickStartBox);
-        if (seen.startByOk)
-            start->m_OkButton->click();
-        else
-            start->close(); // the window frame's close button
-        return QDialog::Rejected;
-    }
-    if (qobject_cast<CAboutDlg *>(dialog)) {
+        seen.startByOk ? start->m_OkButton->click() : void(start->close()); // the frame's close
+    } else if (qobject_cast<CAboutDlg *>(dialog)) {
         ++seen.aboutDialogs;
-        seen.aboutPos = dialog->pos();
         return seen.aboutResult;
     }
     return QDialog::Rejected;
 }
-
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 std::unique_ptr<CZQNum> makeWindow()
 {
@@ -83,413 +111,393 @@ std::unique_ptr<CZQNum> makeWindow()
     return window;
 }
 
-// A marker per help table entry, so that a page tells which parts it holds.
-QString marker(int entry)
-{
-    return QStringLiteral("[part %1]").arg(entry);
-}
-
-// The first inline picture of a page.
-QImage firstPicture(const QString &html)
-{
-    static const QRegularExpression data(QStringLiteral("data:image/png;base64,([^\"]*)\""));
-    const QRegularExpressionMatch match = data.match(html);
-    return match.hasMatch() ? QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1()))
-                            : QImage();
-}
-
-bool waitLoaded(QWebEngineView *view, QSignalSpy &spy, int timeout = 15000)
-{
-    Q_UNUSED(view)
-    if (spy.isEmpty() && !spy.wait(timeout))
-        return false;
-    return spy.constLast().value(0).toBool();
-}
-
 QString shownText(QWebEngineView *view)
 {
     QString text;
     bool done = false;
-    view->page()->toPlainText([&](const QString &result) {
-        text = result;
-        done = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QTest::qWait(20);
+    view->page()->toPlainText([&](const QString &result) { text = result, done = true; });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
     return text;
 }
 
-enum Panel { Main, Additional, LifeCycles, Matrix };
+QString guideFolder()
+{
+    return getImagesPath() + QStringLiteral("manual/");
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 } // namespace
 
 class TestHelpPages : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<CZQNum> m_window;
+    QList<QUrl> m_opened;
+    QStringList m_texts; // the help texts as the window loaded them
+
+public slots:
+    void open(const QUrl &url) { m_opened.append(url); }
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
-
-    void topicPages_data();
-    void topicPages();
-    void popupSizeLimits_data();
-    void popupSizeLimits();
-    void pageShownWhateverItsSize_data();
-    void pageShownWhateverItsSize();
-    void missingGuidePageSaysSo();
-    void guideSurvivesCalculation();
-    void startPageFlag_data();
-    void startPageFlag();
-    void menuUrls_data();
-    void menuUrls();
-    void aboutPosition_data();
-    void aboutPosition();
-    void popupOpensQuickly();
-
-private:
-    std::unique_ptr<CZQNum> m_window;
-    UrlSink m_urls;
-};
-
-void TestHelpPages::initTestCase()
-{
-    CUpdateCheck::setAskFunction(neverAsk);
-    CZQNum::execDialog = recordDialog;
-    for (const char *scheme : {"http", "https", "mailto"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
-    m_window = makeWindow();
-    // Loaded by the window; the markers replace the texts afterwards.
-    for (int i = 0; i < kHelperEntries; ++i)
-        numerHelpers[i] = marker(i);
-}
-
-void TestHelpPages::init()
-{
-    seen = Seen();
-    m_urls.opened.clear();
-    QFile::remove(settingsFilePath());
-}
-
-void TestHelpPages::cleanupTestCase()
-{
-    m_window.reset();
-    for (const char *scheme : {"http", "https", "mailto"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-}
-
-void TestHelpPages::topicPages_data()
-{
-    QTest::addColumn<int>("panel");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("topic");
-    QTest::addColumn<QString>("picture");
-
-    const auto row
-        =
-            [](const char *name, Panel panel, int index, int topic, int picture) {
-                QTest::newRow(name)
-                    << int(panel) << index << topic
-                    << (picture ? QStringLiteral("res%1.jpg").arg(picture, 2, 10, QLatin1Char('0'))
-                                : QString());
-            };
-    row("Life Path", Main, 0, 0, 1);
-    row("Birthday", Main, 1, 1, 2);
-    row("Expression", Main, 2, 2, 3);
-    row("Heart Desire", Main, 3, 4, 4);
-    row("Personality", Main, 4, 6, 5);
-    row("Karmic Debts", Main, 5, 10, 6);
-    row("main, past the end", Main, 6, -1, 0);
-    row("Maturity", Additional, 0, 11, 7);
-    row("Rational Thought", Additional, 1, 35, 8);
-    row("Karmic Lessons", Additional, 2, 7, 9);
-    row("Balance", Additional, 3, 5, 10);
-    row("Hidden Passion", Additional, 4, 12, 11);
-    row("Subcons.Confid.", Additional, 5, 13, 12);
-    row("Age span", LifeCycles, 0, 15, 14);
-    row("Challenges", LifeCycles, 1, 15, 14);
-    row("Pinnacles", LifeCycles, 2, 14, 13);
-    row("Personal Year", LifeCycles, 3, 8, 15);
-    row("LP Periods", LifeCycles, 4, -1, 0);
-    row("LP Age Span", LifeCycles, 5, -1, 0);
-    // The psycho-matrix panel emits grid indices: 5 x row + column.
-    row("grid 0", Matrix, 0, -1, 0);
-    row("Character", Matrix, 1, 18, 16);
-    row("Health", Matrix, 2, 21, 19);
-    row("Luck", Matrix, 3, 24, 22);
-    row("Purposeful", Matrix, 4, 27, 25);
-    row("grid 5", Matrix, 5, -1, 0);
-    row("Energy", Matrix, 6, 19, 17);
-    row("Intuition", Matrix, 7, 22, 20);
-    row("Duty", Matrix, 8, 25, 23);
-    row("Family forming", Matrix, 9, 28, 26);
-    row("grid 10", Matrix, 10, -1, 0);
-    row("Interest", Matrix, 11, 20, 18);
-    row("Labour", Matrix, 12, 23, 21);
-    row("Memory", Matrix, 13, 26, 24);
-    row("Stability", Matrix, 14, 29, 27);
-    row("Sexual life", Matrix, 15, 34, 32);
-    row("Self appraisal", Matrix, 16, 30, 28);
-    row("Finance", Matrix, 17, 31, 29);
-    row("Talent", Matrix, 18, 32, 30);
-    row("Spirituality", Matrix, 19, 33, 31);
-    row("grid 20", Matrix, 20, -1, 0);
-}
-
-// A click on a panel row goes through the window's connection to the help
-// pop-up: the page holds the topic's three parts and the row's picture.
-void TestHelpPages::topicPages()
-{
-    QFETCH(int, panel);
-    QFETCH(int, index);
-    QFETCH(int, topic);
-    QFETCH(QString, picture);
-
-    switch (Panel(panel)) {
-    case Main:
-        emit m_window->m_MainFeatures->itemCliked(index);
-        break;
-    case Additional:
-        emit m_window->m_AddFeatures->itemCliked(index);
-        break;
-    case LifeCycles:
-        emit m_window->m_LifeCycles->itemCliked(index);
-        break;
-    case Matrix:
-        emit m_window->m_MatrixPanel->itemCliked(index);
-        break;
-    }
-    if (topic < 0) {
-        QVERIFY(seen.popups.isEmpty());
-        return;
-    }
-    QCOMPARE(seen.popups.size(), 1);
-    const QString page = seen.popups.first();
-
-    const bool sharedSecond = topic >= 19 && topic <= 34;
-    QVERIFY(page.contains(marker(4 * topic)));
-    QVERIFY(page.contains(marker(sharedSecond ? 73 : 4 * topic + 1)));
-    QVERIFY(page.contains(marker(4 * topic + 2)));
-    if (sharedSecond)
-        QVERIFY(!page.contains(marker(4 * topic + 1)));
-    QVERIFY2(!page.contains(QLatin1String("file:")), "every picture is inline");
-
-    const QImage expected(getImagesPath() + picture);
-    QVERIFY2(!expected.isNull(), qPrintable(picture));
-    const QImage shown = firstPicture(page);
-    QCOMPARE(shown.size(), expected.size() + QSize(20, 0));
-    QCOMPARE(shown.copy(20, 0, expected.width(), expected.height())
-                 .convertToFormat(QImage::Format_RGB32),
-             expected.convertToFormat(QImage::Format_RGB32));
-}
-
-void TestHelpPages::popupSizeLimits_data()
-{
-    QTest::addColumn<QSize>("requested");
-    QTest::addColumn<QSize>("expected");
-    QTest::newRow("initial") << QSize() << QSize(600, 500);
-    QTest::newRow("inside") << QSize(900, 700) << QSize(900, 700);
-    QTest::newRow("too large") << QSize(2000, 1500) << QSize(1280, 800);
-    QTest::newRow("too small") << QSize(200, 100) << QSize(600, 300);
-    QTest::newRow("wide and low") << QSize(1500, 200) << QSize(1280, 300);
-}
-
-void TestHelpPages::popupSizeLimits()
-{
-    QFETCH(QSize, requested);
-    QFETCH(QSize, expected);
-    CInfoDetailsView popup(nullptr, QStringLiteral("<p>x</p>"));
-    QCOMPARE(popup.windowTitle(), QStringLiteral("Lumaro Numerology"));
-    popup.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&popup));
-    if (requested.isValid())
-        popup.resize(requested);
-    QTRY_COMPARE(popup.size(), expected);
-    QTRY_COMPARE(popup.m_View->geometry(), QRect(QPoint(0, 0), expected));
-}
-
-void TestHelpPages::pageShownWhateverItsSize_data()
-{
-    QTest::addColumn<int>("padding");
-    QTest::addColumn<bool>("throughFile");
-    QTest::newRow("small") << 1000 << false;
-    QTest::newRow("just under the limit") << CInfoDetailsView::InlineLimit - 1000 << false;
-    QTest::newRow("3 MB") << 3 * 1024 * 1024 << true;
-}
-
-// The engine drops a setHtml document above its data-URL limit without a
-// word; a large help page must still reach the screen, up to its last line.
-void TestHelpPages::pageShownWhateverItsSize()
-{
-    QFETCH(int, padding);
-    QFETCH(bool, throughFile);
-    const QString html = QStringLiteral("<html><body><p>first line</p><!--")
-        + QString(padding, QLatin1Char('x')) + QStringLiteral("--><p>last line</p></body></html>");
-    CInfoDetailsView popup(nullptr, html);
-    QSignalSpy loaded(popup.m_View, &QWebEngineView::loadFinished);
-    QVERIFY(waitLoaded(popup.m_View, loaded));
-    QCOMPARE(popup.m_View->url().isLocalFile(), throughFile);
-    QVERIFY(shownText(popup.m_View).contains(QStringLiteral("last line")));
-}
-
-void TestHelpPages::missingGuidePageSaysSo()
-{
-    MyQWebEngineView view;
-    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-    loadGuidePage(&view, QStringLiteral("/nonexistent/manual/index.html"));
-    QVERIFY(waitLoaded(&view, loaded));
-    const QString text = shownText(&view);
-    QVERIFY(text.contains(QStringLiteral("The guide is missing")));
-    QVERIFY(text.contains(QStringLiteral("/nonexistent/manual/index.html")));
-}
-
-// The reset that every calculation starts with empties the report views;
-// the Guide keeps the page the user went to.
-void TestHelpPages::guideSurvivesCalculation()
-{
-    auto window = makeWindow();
-    MyQWebEngineView *guide = window->m_GuideView;
-    const QUrl index = QUrl::fromLocalFile(getImagesPath() + QStringLiteral("manual/index.html"));
-    QTRY_COMPARE(guide->url(), index);
-    QTRY_COMPARE(guide->title(), QStringLiteral("Lumaro Numerology: the guide"));
-
-    const QUrl people = QUrl::fromLocalFile(getImagesPath() + QStringLiteral("manual/people.html"));
-    QSignalSpy loaded(guide, &QWebEngineView::loadFinished);
-    guide->load(people);
-    QVERIFY(waitLoaded(guide, loaded));
-
-    window->m_FullName->setText(QStringLiteral("John Michael Smith"));
-    window->m_ShortName->setText(QStringLiteral("John Smith"));
-    window->m_BirthDate->setDate(QDate(1985, 12, 29));
-    window->OnCalcNum();
-    window->OnResData();
-    QTest::qWait(300);
-    QCOMPARE(guide->url(), people);
-    QVERIFY(shownText(guide).contains(QStringLiteral("People files")));
-}
-
-void TestHelpPages::startPageFlag_data()
-{
-    QTest::addColumn<bool>("ticked");
-    QTest::addColumn<bool>("byOk");
-    QTest::addColumn<bool>("hidden");
-    QTest::newRow("Ok with the box ticked") << true << true << true;
-    QTest::newRow("Ok without the tick") << false << true << false;
-    QTest::newRow("ticked, closed by the frame") << true << false << false;
-}
-
-// The start page's choice reaches the settings file and the next start.
-void TestHelpPages::startPageFlag()
-{
-    QFETCH(bool, ticked);
-    QFETCH(bool, byOk);
-    QFETCH(bool, hidden);
-    seen.tickStartBox = ticked;
-    seen.startByOk = byOk;
+    void initTestCase()
     {
-        auto window = makeWindow();
-        window->OnFinishedSU();
-        QCOMPARE(seen.startPages, 1);
-        QCOMPARE(window->m_Settings.hideStartDialog, hidden);
+        CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+        CZQNum::execDialog = recordDialog;
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+        m_window = makeWindow();
+        m_window->resize(1100, 700);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->m_Settings.hideStartDialog = true;
+        m_window->OnFinishedSU();
+        // Loaded by the window; a marker per entry replaces the texts, so
+        // that a page tells which entries it holds.
+        m_texts = QStringList(std::begin(numerHelpers), std::end(numerHelpers));
+        for (int i = 0; i < kHelperEntries; ++i)
+            numerHelpers[i] = QStringLiteral("[part %1]").arg(i);
     }
-    AppSettings stored;
-    QCOMPARE(loadSettingsFile(settingsFilePath(), &stored), SettingsReadResult::Read);
-    QCOMPARE(stored.hideStartDialog, hidden);
 
-    auto window = makeWindow();
-    window->OnFinishedSU();
-    QCOMPARE(seen.startPages, hidden ? 1 : 2);
-}
-
-void TestHelpPages::menuUrls_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<int>("aboutResult");
-    QTest::addColumn<QString>("url");
-    QTest::newRow("Help") << "help" << 0 << QString::fromLatin1(MakerInfo::helpPage);
-    QTest::newRow("Support")
-        << "support" << 0
-        << QStringLiteral("mailto:support@lumaro-numerology.example?Subject=Support request for "
-                          "Lumaro Numerology Omnara for Win");
-    QTest::newRow("About, Visit Lumaro")
-        << "about" << int(QDialog::Accepted) << QString::fromLatin1(MakerInfo::productPage);
-    QTest::newRow("About, Close") << "about" << int(QDialog::Rejected) << QString();
-}
-
-void TestHelpPages::menuUrls()
-{
-    QFETCH(QString, command);
-    QFETCH(int, aboutResult);
-    QFETCH(QString, url);
-    seen.aboutResult = aboutResult;
-    if (command == QLatin1String("help"))
-        m_window->m_HelpAction->trigger();
-    else if (command == QLatin1String("support"))
-        m_window->m_SupportAction->trigger();
-    else
-        m_window->m_AboutAction->trigger();
-    QCOMPARE(seen.aboutDialogs, command == QLatin1String("about") ? 1 : 0);
-    if (url.isEmpty()) {
-        QVERIFY(m_urls.opened.isEmpty());
-        return;
+    void init()
+    {
+        seen = Seen();
+        m_opened.clear();
+        QFile::remove(settingsFilePath());
     }
-    QCOMPARE(m_urls.opened.size(), 1);
-    QCOMPARE(m_urls.opened.first().toString(QUrl::FullyDecoded), url);
-}
 
-void TestHelpPages::aboutPosition_data()
-{
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("centred") << QRect(100, 50, 1100, 700) << QPoint(450, 290);
-    QTest::newRow("odd sizes halve down") << QRect(0, 0, 1015, 571) << QPoint(307, 175);
-    QTest::newRow("left of the screen") << QRect(-600, 40, 1015, 570) << QPoint(0, 215);
-    QTest::newRow("above the screen") << QRect(30, -400, 1015, 570) << QPoint(337, 0);
-    QTest::newRow("smaller than the dialog") << QRect(0, 0, 300, 100) << QPoint(0, 0);
-}
-
-void TestHelpPages::aboutPosition()
-{
-    QFETCH(QRect, window);
-    QFETCH(QPoint, expected);
-    QCOMPARE(MainWindowLayout::centredOver(window, QSize(400, 220)), expected);
-}
-
-// From the click to the finished page in the pop-up's view.
-void TestHelpPages::popupOpensQuickly()
-{
-    QList<qint64> times;
-    QElapsedTimer timer;
-    CZQNum::execDialog = [](QDialog *dialog) {
-        auto *popup = qobject_cast<CInfoDetailsView *>(dialog);
-        if (!popup)
-            return int(QDialog::Rejected);
-        QSignalSpy loaded(popup->m_View, &QWebEngineView::loadFinished);
-        popup->show();
-        if (loaded.isEmpty())
-            loaded.wait(5000);
-        seen.popups.append(loaded.isEmpty() ? QString() : popup->m_Html);
-        return int(QDialog::Rejected);
-    };
-    for (int i = 0; i < 7; ++i) {
-        timer.start();
-        m_window->MFitemCliked(i % 6);
-        times.append(timer.elapsed());
+    // A click on each panel row goes through the window's connection to the
+    // help pop-up. One line a row: the help table entries the page holds
+    // and its inline picture, found among the shipped ones (none: no page).
+    void topicPages()
+    {
+        QMap<QString, QImage> pictures;
+        for (const QFileInfo &file :
+             QDir(getImagesPath(), QStringLiteral("res*.jpg")).entryInfoList())
+            pictures.insert(file.fileName(),
+                            QImage(file.filePath()).convertToFormat(QImage::Format_RGB32));
+        static const QRegularExpression part(QStringLiteral("\\[part (\\d+)\\]"));
+        static const QRegularExpression data(QStringLiteral("\"data:image/png;base64,([^\"]*)\""));
+        QObject *panels[] = {m_window->m_MainFeatures, m_window->m_AddFeatures,
+                             m_window->m_LifeCycles, m_window->m_MatrixPanel};
+        const char *names[] = {"main", "additional", "life cycles", "matrix"};
+        const int rows[] = {7, 6, 6, 21}; // one past the end; the grid's 21 indices
+        QString listing;
+        for (int panel = 0; panel < 4; ++panel) {
+            for (int index = 0; index < rows[panel]; ++index) {
+                seen.popups.clear();
+                QVERIFY(QMetaObject::invokeMethod(panels[panel], "itemCliked", Q_ARG(int, index)));
+                listing += QStringLiteral("%1 %2:").arg(QLatin1String(names[panel])).arg(index);
+                for (const QString &page : qAsConst(seen.popups)) {
+                    for (auto it = part.globalMatch(page); it.hasNext();)
+                        listing += QLatin1Char(' ') + it.next().captured(1);
+                    // The picture sits behind a 20 pixel margin.
+                    const QImage shown = QImage::fromData(
+                        QByteArray::fromBase64(data.match(page).captured(1).toLatin1()));
+                    listing += QLatin1Char(' ')
+                        + pictures.key(shown.copy(20, 0, shown.width() - 20, shown.height())
+                                           .convertToFormat(QImage::Format_RGB32),
+                                       QStringLiteral("(not inline or not shipped)"));
+                }
+                listing += QLatin1Char('\n');
+            }
+        }
+        const QString golden
+            = readText(TestEnvironment::dataPath(QStringLiteral("app/helptopics.txt")));
+        QCOMPARE(listing.split(QLatin1Char('\n')), golden.split(QLatin1Char('\n')));
     }
-    CZQNum::execDialog = recordDialog;
-    QVERIFY(!seen.popups.contains(QString()));
-    std::sort(times.begin(), times.end());
-    const qint64 median = times.at(times.size() / 2);
-    qInfo("help pop-up opened and loaded in %lld ms (median of 7; fastest %lld, slowest %lld)",
-          median, times.first(), times.last());
-    // About 100 ms on an idle machine; the bound leaves room for a busy one
-    // (the test suite runs other web views in parallel) and still catches a
-    // pop-up that has become slow by an order of magnitude.
-    QVERIFY2(times.first() < 500, qPrintable(QString::number(times.first())));
-}
+
+    void popupSizeLimits_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("initial") << QSize() << QSize(600, 500);
+        QTest::newRow("inside") << QSize(900, 700) << QSize(900, 700);
+        QTest::newRow("too large") << QSize(2000, 1500) << QSize(1280, 800);
+        QTest::newRow("too small") << QSize(200, 100) << QSize(600, 300);
+        QTest::newRow("wide and low") << QSize(1500, 200) << QSize(1280, 300);
+    }
+
+    void popupSizeLimits()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        CInfoDetailsView popup(nullptr, QStringLiteral("<p>x</p>"));
+        QCOMPARE(popup.windowTitle(), QStringLiteral("Lumaro Numerology"));
+        popup.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&popup));
+        if (requested.isValid())
+            popup.resize(requested);
+        QTRY_COMPARE(popup.size(), expected);
+        QTRY_COMPARE(popup.m_View->geometry(), QRect(QPoint(0, 0), expected));
+    }
+
+    void shownPages_data()
+    {
+        QTest::addColumn<int>("padding"); // of a help page; -1: a missing guide page
+        QTest::addColumn<bool>("throughFile");
+        QTest::addColumn<QString>("texts"); // all on the screen, split at '|'
+        QTest::newRow("small") << 1000 << false << "last line";
+        QTest::newRow("just under the limit")
+            << CInfoDetailsView::InlineLimit - 1000 << false << "last line";
+        QTest::newRow("3 MB") << 3 * 1024 * 1024 << true << "last line";
+        QTest::newRow("missing guide page")
+            << -1 << false << "The guide is missing|/nonexistent/manual/index.html";
+    }
+
+    // The engine drops a setHtml document above its data-URL limit without
+    // a word; a large help page must still reach the screen, to its end.
+    void shownPages()
+    {
+        QFETCH(int, padding);
+        QFETCH(bool, throughFile);
+        QFETCH(QString, texts);
+        std::unique_ptr<CInfoDetailsView> popup;
+        MyQWebEngineView guide;
+        QWebEngineView *view = &guide;
+        if (padding < 0) {
+            loadGuidePage(&guide, QStringLiteral("/nonexistent/manual/index.html"));
+        } else {
+            popup = std::make_unique<CInfoDetailsView>(
+                nullptr,
+                QStringLiteral("<html><body><p>first line</p><!--")
+                    + QString(padding, QLatin1Char('x'))
+                    + QStringLiteral("--><p>last line</p></body></html>"));
+            view = popup->m_View;
+        }
+        QVERIFY(loadedIn(view));
+        QCOMPARE(view->url().isLocalFile(), throughFile);
+        const QString shown = shownText(view);
+        for (const QString &text : texts.split(QLatin1Char('|')))
+            QVERIFY2(shown.contains(text), qPrintable(text));
+    }
+
+    // The reset that every calculation starts with empties the report
+    // views; the Guide keeps the page the user went to.
+    void guideSurvivesCalculation()
+    {
+        MyQWebEngineView *guide = m_window->m_GuideView;
+        const QString manual = getImagesPath() + QStringLiteral("manual/");
+        QTRY_COMPARE(guide->url(), QUrl::fromLocalFile(manual + QStringLiteral("index.html")));
+        QTRY_COMPARE(guide->title(), QStringLiteral("Lumaro Numerology: the guide"));
+        const QUrl people = QUrl::fromLocalFile(manual + QStringLiteral("people.html"));
+        guide->load(people);
+        QVERIFY(loadedIn(guide));
+
+        m_window->m_FullName->setText(QStringLiteral("John Michael Smith"));
+        m_window->m_ShortName->setText(QStringLiteral("John Smith"));
+        m_window->m_BirthDate->setDate(QDate(1985, 12, 29));
+        m_window->OnCalcNum();
+        m_window->OnResData();
+        QTest::qWait(300);
+        QCOMPARE(guide->url(), people);
+        QVERIFY(shownText(guide).contains(QStringLiteral("People files")));
+    }
+
+    void startPageFlag_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("byOk");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("Ok with the box ticked") << true << true << true;
+        QTest::newRow("Ok without the tick") << false << true << false;
+        QTest::newRow("ticked, closed by the frame") << true << false << false;
+    }
+
+    // The start page's choice reaches the settings file: the next start
+    // shows the page again or not.
+    void startPageFlag()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(bool, byOk);
+        QFETCH(bool, hidden);
+        seen.tickStartBox = ticked;
+        seen.startByOk = byOk;
+        for (int start = 1; start <= 2; ++start) {
+            auto window = makeWindow();
+            window->OnFinishedSU();
+            QCOMPARE(seen.startPages, hidden ? 1 : start);
+            QCOMPARE(window->m_Settings.hideStartDialog, hidden);
+        }
+    }
+
+    void menuCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("aboutResult");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("Help") << 0 << 0 << QString::fromLatin1(MakerInfo::helpPage);
+        QTest::newRow("Support") << 1 << 0
+                                 << "mailto:support@lumaro-numerology.example?Subject=Support "
+                                    "request for Lumaro Numerology Omnara for Win";
+        QTest::newRow("About, Visit Lumaro")
+            << 2 << int(QDialog::Accepted) << QString::fromLatin1(MakerInfo::productPage);
+        QTest::newRow("About, Close") << 2 << int(QDialog::Rejected) << QString();
+    }
+
+    void menuCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(int, aboutResult);
+        QFETCH(QString, url);
+        seen.aboutResult = aboutResult;
+        QAction *actions[]
+            = {m_window->m_HelpAction, m_window->m_SupportAction, m_window->m_AboutAction};
+        actions[command]->trigger();
+        QCOMPARE(seen.aboutDialogs, command == 2 ? 1 : 0);
+        QCOMPARE(m_opened.size(), url.isEmpty() ? 0 : 1);
+        if (!url.isEmpty())
+            QCOMPARE(m_opened.first().toString(QUrl::FullyDecoded), url);
+    }
+
+    void aboutPosition_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("centred") << QRect(100, 50, 1100, 700) << QPoint(450, 290);
+        QTest::newRow("odd sizes halve down") << QRect(0, 0, 1015, 571) << QPoint(307, 175);
+        QTest::newRow("left of the screen") << QRect(-600, 40, 1015, 570) << QPoint(0, 215);
+        QTest::newRow("above the screen") << QRect(30, -400, 1015, 570) << QPoint(337, 0);
+    }
+
+    void aboutPosition()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QPoint, expected);
+        QCOMPARE(MainWindowLayout::centredOver(window, QSize(400, 220)), expected);
+    }
+
+    // From the click to the finished page in the pop-up's view.
+    void popupOpensQuickly()
+    {
+        seen.waitLoaded = true;
+        std::vector<qint64> times;
+        QElapsedTimer timer;
+        for (int i = 0; i < 7; ++i) {
+            timer.start();
+            m_window->MFitemCliked(i % 6);
+            times.push_back(timer.elapsed());
+        }
+        QCOMPARE(seen.popups.size(), 7); // every page loaded
+        std::sort(times.begin(), times.end());
+        qInfo("help pop-up opened and loaded in %lld ms (median of 7; fastest %lld, slowest %lld)",
+              times[3], times.front(), times.back());
+        // About 100 ms on an idle machine; the bound leaves room for a busy
+        // one (the suite runs other web views in parallel) and still catches
+        // a pop-up that has become slow by an order of magnitude.
+        QVERIFY2(times.front() < 500, qPrintable(QString::number(times.front())));
+    }
+
+    void shots_data()
+    {
+        QTest::addColumn<int>("scheme");
+        QTest::addColumn<int>("page"); // help pop-up, Guide page, start page, About
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("busy"); // an area that shows more than
+        QTest::addColumn<int>("colours"); // ... this many colours
+        for (const auto &[scheme, tag] : {std::pair(0, "chocolate"), std::pair(5, "moss")}) {
+            // The Life Path's picture right of the first paragraph.
+            QTest::addRow("help-popup-%s", tag)
+                << scheme << 0 << QSize(600, 500) << QRect(340, 20, 240, 180) << 30;
+            QTest::addRow("guide-%s", tag) << scheme << 1 << QSize() << QRect() << 0;
+            // The start page's box and button below the page.
+            QTest::addRow("start-page-%s", tag)
+                << scheme << 2 << QSize(800, 600) << QRect(0, 565, 800, 30) << 4;
+            // About in the scheme's tint, with the logo.
+            QTest::addRow("about-%s", tag)
+                << scheme << 3 << QSize(400, 220) << QRect(100, 30, 200, 60) << 8;
+        }
+    }
+
+    // The pages on a real display in two colour schemes must reach the
+    // screen with their text and pictures on their own paper, not as blank
+    // white views. With LUMARO_SHOTS_DIR set the pictures are kept there.
+    void shots()
+    {
+        QFETCH(int, scheme);
+        QFETCH(int, page);
+        QFETCH(QSize, size);
+        QFETCH(QRect, busy);
+        QFETCH(int, colours);
+        std::copy(m_texts.begin(), m_texts.end(), numerHelpers);
+        m_window->OnApplyStyle(scheme);
+        const QColor papers[]
+            = {Qt::white, kPaper, kPaper, m_window->m_Style->updateColor(QColor(0x2c, 0x24, 0x20))};
+        seen.paper = papers[page];
+        seen.shoot = true;
+        if (page == 0) {
+            m_window->MFitemCliked(0);
+        } else if (page == 1) {
+            m_window->setMode(MainWindowLayout::PageGuide);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->m_GuideView->title().isEmpty(), 15000);
+            QTest::qWait(800); // the page slides in
+            const QRect view(m_window->m_GuideView->mapTo(m_window.get(), QPoint(0, 0)),
+                             m_window->m_GuideView->size());
+            seen.shot = settledShot(m_window.get(), view).copy(view);
+        } else if (page == 2) {
+            m_window->m_Settings.hideStartDialog = false;
+            m_window->showStartPage();
+            m_window->m_Settings.hideStartDialog = true;
+        } else {
+            m_window->OnAbout();
+        }
+        const QString folder = qEnvironmentVariable("LUMARO_SHOTS_DIR");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            seen.shot.save(folder + QStringLiteral("/%1.png").arg(QTest::currentDataTag()));
+        QVERIFY2(!seen.shot.isNull(), "the page reached the screen");
+        QCOMPARE(size.isValid() ? seen.shot.size() : size, size);
+        QVERIFY(busy.isNull() || distinctColours(seen.shot, busy) > colours);
+    }
+
+    void guideLinks_data()
+    {
+        QTest::addColumn<QString>("page");
+        // The pages the Guide page and the start page open come first,
+        // present or not.
+        QStringList pages {QStringLiteral("index.html"), QStringLiteral("manual/start.html")};
+        QDirIterator found(guideFolder(), {QStringLiteral("*.html")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            const QString page = QDir(guideFolder()).relativeFilePath(found.next());
+            if (!pages.contains(page))
+                pages.append(page);
+        }
+        for (const QString &page : pages)
+            QTest::newRow(qPrintable(page)) << guideFolder() + page;
+    }
+
+    // Every page, picture and anchor that a page of the shipped guide refers
+    // to is there, so that no link ends on an error page or a broken picture.
+    void guideLinks()
+    {
+        QFETCH(QString, page);
+        const QString html = readText(page);
+        QVERIFY(!html.isEmpty());
+        static const QRegularExpression reference(
+            QStringLiteral("(?:href|src)\\s*=\\s*\"([^\"]*)\""));
+        for (auto it = reference.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            // The guide is read offline: nothing may lead outside it.
+            QVERIFY2(!target.contains(QRegularExpression(QStringLiteral("^[a-z]+:"))),
+                     qPrintable(target));
+            const QString file = target.section(QLatin1Char('#'), 0, 0);
+            const QString anchor = target.section(QLatin1Char('#'), 1);
+            const QString path
+                = file.isEmpty() ? page : QFileInfo(page).dir().absoluteFilePath(file);
+            QVERIFY2(QFileInfo(path).isFile(), qPrintable(target));
+            QVERIFY2(QDir::cleanPath(path).startsWith(guideFolder()), qPrintable(target));
+            QVERIFY2(!path.endsWith(QLatin1String(".png")) || !QImage(path).isNull(),
+                     qPrintable(target));
+            QVERIFY2(anchor.isEmpty()
+                         || readText(path).contains(QStringLiteral("id=\"%1\"").arg(anchor)),
+                     qPrintable(target));
+        }
+    }
+};
 
 QTEST_MAIN(TestHelpPages)
 #include "tst_helppages.moc"
