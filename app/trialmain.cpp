@@ -4,28 +4,18 @@
 //   lumaro_trial template <path>
 //   lumaro_trial layout <path>
 //
-// Writes on standard output one line before each step ("step <what>"), then
-// "accepted", or "refused <message>" when the program's own code refuses the
-// file; both end with exit status 0. Wrong arguments: exit status 2.
+// Tells the program that starts it each user action and step as it begins,
+// then whether the file was accepted or refused by the program's own code
+// (TrialProtocol); both end with exit status 0. Wrong arguments: exit
+// status 2.
 
 #include "app/startup.h"
 #include "app/trialwork.h"
+#include "filetrial/trialprotocol.h"
 
 #include <QApplication>
 
 #include <cstdio>
-
-namespace {
-
-// The watching program reads each line as it comes.
-void writeLine(const QString &line)
-{
-    const QByteArray utf8 = line.toUtf8() + '\n';
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,9 +36,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    TrialWork work([](const QString &step) { writeLine(QStringLiteral("step ") + step); });
+    TrialWork work(&TrialProtocol::beginAction, &TrialProtocol::step);
     const TrialWork::Outcome outcome = work.run(kind, arguments.at(2));
-    writeLine(outcome.accepted ? QStringLiteral("accepted")
-                               : QStringLiteral("refused ") + outcome.message);
+    if (outcome.accepted)
+        TrialProtocol::accepted();
+    else
+        TrialProtocol::refused(outcome.message);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/numerologypmatrix.h"
 #include "engine/readingsdb.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/trialprotocol.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutmigration.h"
@@ -123,8 +124,9 @@ QString sectionName(const repItem &item)
 
 } // namespace
 
-TrialWork::TrialWork(StepFunction step)
-    : m_step(std::move(step))
+TrialWork::TrialWork(ActionFunction action, StepFunction step)
+    : m_action(std::move(action))
+    , m_step(std::move(step))
     , m_style(new CAppStyle(getImagesPath()))
     , m_criticalMessage(std::exchange(CNumerology::s_criticalMessage, noMessage))
     , m_criticalBox(std::exchange(CReportExport::criticalBox, noMessage))
@@ -174,6 +176,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
     if (!m_folder.isValid())
         return {false, QStringLiteral("There is no temporary folder to try the file in.")};
 
+    m_action(TrialProtocol::Action::Board, QStringLiteral("drawing the Graphic Chart board"));
     m_step(QStringLiteral("reading the file"));
     // As renderChartTemplate binds them: the items keep pointers to both.
     calcNumContainer person = people.container;
@@ -189,6 +192,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
     m_step(QStringLiteral("drawing page %1 at board size").arg(pageName));
     CManagerThumbnailDlg::slotPrintReport(0, &doc, boardSize());
 
+    m_action(TrialProtocol::Action::Export, QStringLiteral("exporting the chart as PNG"));
     m_step(QStringLiteral("drawing page %1 for export").arg(pageName));
     const QImage full = CManagerThumbnailDlg::slotPrintReport(0, &doc, QSize(0, 0));
     m_step(QStringLiteral("writing the export picture"));
@@ -198,13 +202,14 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
         return {false, oneLine(error)};
 
     // The joined PDF's chart: twice the size the report shows it at.
+    m_action(TrialProtocol::Action::Pdf, QStringLiteral("drawing the chart of the PDF"));
     m_step(QStringLiteral("drawing page %1 for the PDF").arg(pageName));
     CChartNumerology chart;
     chart.preloadRes(CManagerThumbnailDlg::slotPrintReport(0, &doc, QSize(1200, 1600)));
     m_step(QStringLiteral("writing the chart picture of the PDF"));
     CReportExport::chartParagraph(chart.canvas());
 
-    m_step(QStringLiteral("opening it in the chart designer"));
+    m_action(TrialProtocol::Action::Designer, QStringLiteral("opening it in the chart designer"));
     calcNumContainer designerPeople = people.container;
     CReportCreatorWin designer(&designerPeople, m_style.get(), nullptr, 1);
     if (!designer.loadTemplate(path))
@@ -360,6 +365,8 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     if (!m_folder.isValid())
         return {false, QStringLiteral("There is no temporary folder to try the file in.")};
 
+    startWebEngine();
+    m_action(TrialProtocol::Action::Calculate, QStringLiteral("calculating the readings"));
     m_step(QStringLiteral("reading the file"));
     // As the layouts folder is read: pictures wait encoded until used.
     reportSetting layout;
@@ -396,6 +403,7 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
                       &problem))
         return {false, problem};
 
+    m_action(TrialProtocol::Action::Pdf, QStringLiteral("printing the readings to PDF"));
     m_step(QStringLiteral("joining the readings for the PDF"));
     CReportExport::Sources sources;
     sources.numerology = &person;
@@ -519,7 +527,8 @@ void TrialWork::editSections(const reportSetting &layout)
             if (!table)
                 continue;
             const QString name = quoted(sectionName(item));
-            m_step(QStringLiteral("opening the text of %1 in the section editor").arg(name));
+            m_action(TrialProtocol::Action::EditorOpen,
+                     QStringLiteral("opening the text of %1 in the section editor").arg(name));
             CTextEditor editor(m_style.get(), &item.texts, &item.images, &item.useStdText, table,
                                item.kind, int(item.type), nullptr, size);
             // At the size the Report Manager opens it, laid out as shown.
@@ -535,12 +544,14 @@ void TrialWork::editSections(const reportSetting &layout)
                     continue;
                 const QString label = quoted(editor.entryCombo->itemText(index));
                 if (index != editor.entryCombo->currentIndex()) {
-                    m_step(QStringLiteral("opening the text %1 of %2 in the section editor")
-                               .arg(label, name));
+                    m_action(TrialProtocol::Action::EditorOpen,
+                             QStringLiteral("opening the text %1 of %2 in the section editor")
+                                 .arg(label, name));
                     editor.entryCombo->setCurrentIndex(index);
                 }
                 editor.textEdit->document()->documentLayout()->documentSize();
-                m_step(QStringLiteral("typing in the text %1 of %2").arg(label, name));
+                m_action(TrialProtocol::Action::EditorKey,
+                         QStringLiteral("typing in the text %1 of %2").arg(label, name));
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier,
                                   QStringLiteral("a"));

@@ -41,7 +41,11 @@ public:
     // read after the file's name ("drawing page \"Page 1\" for export").
     using StepFunction = std::function<void(const QString &step)>;
 
-    explicit TrialWork(StepFunction step);
+    // Called as each user action begins, with its protocol id and what it
+    // is in words.
+    using ActionFunction = std::function<void(const char *id, const QString &caption)>;
+
+    TrialWork(ActionFunction action, StepFunction step);
     ~TrialWork();
     TrialWork(const TrialWork &) = delete;
     TrialWork &operator=(const TrialWork &) = delete;
@@ -81,6 +85,7 @@ private:
     bool printReadings(const QString &joined, QString *problem);
     void editSections(const reportSetting &layout);
 
+    ActionFunction m_action;
     StepFunction m_step;
     QTemporaryDir m_folder;
     std::unique_ptr<CAppStyle> m_style;

@@ -28,7 +28,7 @@ Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
     FileTrial::Options options = FileTrial::defaultOptions();
     options.shippedUntried = false;
     options.useCache = cached;
-    options.stepEnded = [&tried](const QString &step, double cpu) {
+    options.actionEnded = [&tried](const QString &step, double cpu, double) {
         if (cpu > tried.heaviestCpu) {
             tried.heaviestCpu = cpu;
             tried.heaviestStep = step;

@@ -1,12 +1,13 @@
 #include "filetrial/filetrial.h"
 
 #include "base/apppaths.h"
+#include "filetrial/cpucharge.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
+#include "filetrial/trialprotocol.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,10 +16,14 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 
 #include <csignal>
@@ -32,6 +37,9 @@ namespace {
 constexpr int PollMs = 50;
 // The child says what it does in short lines; a longer one is not the child.
 constexpr qint64 MaxLineBytes = 65536;
+// An action whose wall time stays within this share over its charge had a
+// core to itself: its charge cannot have come from waiting on other work.
+constexpr double OwnCoreWallShare = 1.25;
 
 // The child runs in a process group of its own, so that it and the web
 // engine processes it starts can be ended together, and dies with the
@@ -54,12 +62,15 @@ QString seconds(double value)
 }
 
 // One trial: runs the child and watches it until it gives its verdict or a
-// limit passes. The reasons name the step, not the file.
+// limit passes. The reasons name the action, not the file.
 class Run : public QObject
 {
 public:
+    enum class Outcome { Running, Accepted, Refused, Unchecked, NotRun };
+
     Run(const QString &path, Kind kind, const Options &options)
         : m_options(options)
+        , m_charge(QThread::idealThreadCount())
     {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -79,6 +90,7 @@ public:
         QString program = options.program;
         if (program.isEmpty())
             program = QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial");
+        m_deadlineMs = options.startMs;
         m_clock.start();
         m_process.start(program, options.arguments + QStringList {kindName(kind), path},
                         QIODevice::ReadOnly);
@@ -86,22 +98,28 @@ public:
     }
     ~Run() override { stop(); }
 
-    enum class Outcome { Running, Accepted, Refused, NotRun };
     Outcome outcome() const { return m_outcome; }
-    // Whether another trial of the same content would come to the same.
-    bool lasting() const { return m_lasting; }
+    // Whether the verdict is the file's and not the machine's.
+    bool lasting() const { return m_outcome == Outcome::Accepted || m_outcome == Outcome::Refused; }
     QString reason() const { return m_reason; }
     // Called once, with the verdict, for everyone waiting on this trial.
     QVector<std::function<void()>> done;
 
 private:
-    void finish(Outcome outcome, const QString &reason, bool lasting = true)
+    struct Action
+    {
+        QString caption;
+        double limit = 0;
+        double charge = 0;
+        qint64 startNs = 0;
+    };
+
+    void finish(Outcome outcome, const QString &reason)
     {
         if (m_outcome != Outcome::Running)
             return;
         m_outcome = outcome;
         m_reason = reason;
-        m_lasting = lasting;
         stop();
         for (const std::function<void()> &call : qAsConst(done))
             call();
@@ -116,74 +134,163 @@ private:
         }
     }
 
-    QString step() const
+    QString doing() const
     {
-        return m_step.isEmpty() ? QStringLiteral("starting the check") : m_step;
+        if (!m_step.isEmpty())
+            return m_step;
+        return m_action.caption.isEmpty() ? QStringLiteral("starting the check") : m_action.caption;
+    }
+
+    // Charges the work since the last sample: to the running action, up to
+    // the child's stamp when one is given, the rest to what follows it.
+    void sample(double stampCpu = -1)
+    {
+        const ProcessTree::Snapshot now = ProcessTree::snapshot(pid_t(m_process.processId()));
+        if (now.usage.processes == 0)
+            return;
+        const double charge = m_charge.advance(now);
+        const double total = now.usage.cpuSeconds;
+        double before = 1;
+        if (stampCpu >= 0 && total > m_lastTotal)
+            before = std::clamp((stampCpu - m_lastTotal) / (total - m_lastTotal), 0.0, 1.0);
+        if (m_inAction)
+            m_action.charge += before * charge;
+        m_carried = (1 - before) * charge;
+        m_lastTotal = total;
+        m_memory = now.usage.memoryBytes;
+    }
+
+    // Whether the running action's charge decides the trial: a refusal that
+    // load cannot have caused is kept; one that it may have caused ends
+    // the trial unchecked once the action is over.
+    bool judgeAction(qint64 nowNs, bool ended)
+    {
+        if (!m_inAction || m_action.charge <= m_action.limit)
+            return false;
+        const double wall = double(nowNs - m_action.startNs) / 1e9;
+        if (m_action.charge >= 2 * m_action.limit || wall <= OwnCoreWallShare * m_action.charge) {
+            finish(Outcome::Refused,
+                   QStringLiteral("%1 took longer than %2 seconds")
+                       .arg(m_action.caption, seconds(m_action.limit)));
+            return true;
+        }
+        if (ended) {
+            finish(Outcome::Unchecked, m_action.caption);
+            return true;
+        }
+        return false;
+    }
+
+    void endAction(qint64 endNs)
+    {
+        if (!m_inAction)
+            return;
+        if (m_options.actionEnded)
+            m_options.actionEnded(m_action.caption, m_action.charge,
+                                  double(endNs - m_action.startNs) / 1e9);
+        judgeAction(endNs, true);
+        m_inAction = false;
+    }
+
+    // "<cpu> <clock>" at the front of rest; false when they are not there.
+    static bool readStamps(const QByteArray &rest, double *cpu, qint64 *clock, QByteArray *tail)
+    {
+        const QList<QByteArray> parts = rest.split(' ');
+        if (parts.size() < 2)
+            return false;
+        bool cpuOk = false, clockOk = false;
+        *cpu = parts.at(0).toDouble(&cpuOk);
+        *clock = parts.at(1).toLongLong(&clockOk);
+        if (tail)
+            *tail = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
+        return cpuOk && clockOk && *cpu >= 0;
+    }
+
+    void protocolFault() { finish(Outcome::Refused, unexpectedEnd()); }
+
+    void beginAction(const QByteArray &rest)
+    {
+        const int blank = rest.indexOf(' ');
+        const QString id = QString::fromUtf8(rest.left(blank));
+        double cpu = 0;
+        qint64 clock = 0;
+        QByteArray caption;
+        if (blank < 0 || !m_options.limits.contains(id)
+            || !readStamps(rest.mid(blank + 1), &cpu, &clock, &caption)) {
+            protocolFault();
+            return;
+        }
+        sample(cpu);
+        endAction(clock);
+        if (m_outcome != Outcome::Running)
+            return;
+        m_action = Action {QString::fromUtf8(caption).simplified(), m_options.limits.value(id),
+                           m_carried, clock};
+        m_carried = 0;
+        m_inAction = true;
+        m_step.clear();
+        m_deadlineMs += qint64(m_action.limit * 1000);
     }
 
     void readLines()
     {
         while (m_outcome == Outcome::Running && m_process.canReadLine()) {
             const QByteArray line = m_process.readLine(MaxLineBytes).trimmed();
-            if (line.startsWith("step ")) {
-                const double now = ProcessTree::usage(pid_t(m_process.processId())).cpuSeconds;
-                endStep(now);
-                m_step = QString::fromUtf8(line.mid(5));
-                m_stepStart = now;
-            } else if (line == "accepted") {
-                endStep(ProcessTree::usage(pid_t(m_process.processId())).cpuSeconds);
-                finish(Outcome::Accepted, QString());
+            if (line.startsWith("action ")) {
+                beginAction(line.mid(7));
+            } else if (line.startsWith("step ")) {
+                m_step = QString::fromUtf8(line.mid(5)).simplified();
+            } else if (line.startsWith("accepted ")) {
+                double cpu = 0;
+                qint64 clock = 0;
+                if (!readStamps(line.mid(9), &cpu, &clock, nullptr)) {
+                    protocolFault();
+                    return;
+                }
+                sample(cpu);
+                endAction(clock);
+                // Nothing is taken after the wall-clock limit.
+                if (m_clock.elapsed() > m_deadlineMs)
+                    finish(Outcome::Unchecked, doing());
+                else
+                    finish(Outcome::Accepted, QString());
             } else if (line.startsWith("refused ")) {
                 finish(Outcome::Refused,
-                       step() + QStringLiteral(": ") + QString::fromUtf8(line.mid(8)));
+                       doing() + QStringLiteral(": ") + QString::fromUtf8(line.mid(8)));
             } else {
-                finish(Outcome::Refused, unexpectedEnd());
+                protocolFault();
             }
         }
         if (m_outcome == Outcome::Running && m_process.bytesAvailable() > MaxLineBytes)
-            finish(Outcome::Refused, unexpectedEnd());
-    }
-
-    void endStep(double now)
-    {
-        if (m_options.stepEnded && !m_step.isEmpty())
-            m_options.stepEnded(m_step, now - m_stepStart);
+            protocolFault();
     }
 
     QString unexpectedEnd() const
     {
-        return QStringLiteral("%1 failed: the check ended unexpectedly").arg(step());
+        return QStringLiteral("%1 failed: the check ended unexpectedly").arg(doing());
     }
 
     void childEnded()
     {
         readLines();
-        finish(Outcome::Refused, unexpectedEnd());
+        protocolFault();
     }
 
     void poll()
     {
         if (m_outcome != Outcome::Running || m_process.state() != QProcess::Running)
             return;
-        const ProcessTree::Usage used = ProcessTree::usage(pid_t(m_process.processId()));
-        if (used.processes == 0)
-            return;
-        if (used.memoryBytes > m_options.memoryBytes) {
+        sample();
+        if (m_memory > m_options.memoryBytes) {
             finish(Outcome::Refused,
                    QStringLiteral("%1 took more than %2 MB of memory")
-                       .arg(step())
+                       .arg(doing())
                        .arg(m_options.memoryBytes >> 20));
-        } else if (used.cpuSeconds - m_stepStart > m_options.stepCpuSeconds) {
-            finish(Outcome::Refused,
-                   QStringLiteral("%1 took longer than %2 seconds")
-                       .arg(step(), seconds(m_options.stepCpuSeconds)));
-        } else if (m_clock.elapsed() > m_options.totalMs) {
-            // Wall-clock time also counts the other work of a busy machine:
-            // the next trial of the same file may well pass.
-            finish(Outcome::Refused,
-                   QStringLiteral("%1 did not end within the %2 seconds a check may take")
-                       .arg(step(), seconds(m_options.totalMs / 1000.0)),
-                   false);
+        } else if (judgeAction(TrialProtocol::clockNs(), false)) {
+            return;
+        } else if (m_clock.elapsed() > m_deadlineMs) {
+            // Wall-clock time also counts the other work of a busy machine.
+            finish(Outcome::Unchecked, doing());
         }
     }
 
@@ -191,19 +298,19 @@ private:
     ChildProcess m_process;
     QTimer m_poll;
     QElapsedTimer m_clock;
+    qint64 m_deadlineMs = 0;
+    CpuCharge m_charge;
+    double m_lastTotal = 0;
+    double m_carried = 0;
+    qint64 m_memory = 0;
+    bool m_inAction = false;
+    Action m_action;
     QString m_step;
-    double m_stepStart = 0;
     Outcome m_outcome = Outcome::Running;
     QString m_reason;
-    bool m_lasting = true;
 };
 
-QString quotedName(const QString &path)
-{
-    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
-}
-
-// Trials under way, by key: a second caller waits for the first one's
+// Trials under way, by content: a second caller waits for the first one's
 // verdict instead of starting another child.
 QHash<QByteArray, Run *> &running()
 {
@@ -211,48 +318,49 @@ QHash<QByteArray, Run *> &running()
     return trials;
 }
 
-// What this process has seen of a file, so that a file asked about again
-// and unchanged is not read again for its digest.
-struct Seen
+// Contents the machine was too busy to check in this run: they stay unused
+// until the next start.
+QSet<QByteArray> &uncheckedThisRun()
 {
-    qint64 size = -1;
-    QDateTime modified;
-    QByteArray key;
-};
-QHash<QString, Seen> &seenFiles()
-{
-    static QHash<QString, Seen> seen;
-    return seen;
+    static QSet<QByteArray> digests;
+    return digests;
 }
 
-QByteArray fileKey(const QString &path, Kind kind)
-{
-    const QFileInfo info(path);
-    const QString id = kindName(kind) + QLatin1Char(':') + info.absoluteFilePath();
-    Seen &seen = seenFiles()[id];
-    if (seen.key.isEmpty() || seen.size != info.size() || seen.modified != info.lastModified()) {
-        seen.size = info.size();
-        seen.modified = info.lastModified();
-        seen.key = TrialCache::key(path, kindName(kind));
-    }
-    return seen.key;
-}
-
-// The keys of the chart templates the program ships, read once: start-up
+// The digests of the chart templates the program ships, read once: start-up
 // copies them into the user folder, where they are known by their content.
-const QSet<QByteArray> &shippedTemplateKeys()
+const QSet<QByteArray> &shippedTemplateDigests()
 {
-    static const QSet<QByteArray> keys = [] {
+    static const QSet<QByteArray> digests = [] {
         QSet<QByteArray> found;
         const QDir shipped(getResourcesPath() + QStringLiteral("images/templates"));
-        for (const QFileInfo &file : shipped.entryInfoList(QDir::Files))
-            found.insert(TrialCache::key(file.filePath(), kindName(Kind::Template)));
+        for (const QFileInfo &info : shipped.entryInfoList(QDir::Files)) {
+            const SharedFile file = readShared(info.filePath(), Kind::Template);
+            if (file.isValid())
+                found.insert(file.digest);
+        }
         return found;
     }();
-    return keys;
+    return digests;
+}
+
+QString uncheckedReason(const QString &name)
+{
+    return QStringLiteral("%1 could not be checked now: the computer was too busy to finish the "
+                          "check. The choice before stays; the file is checked again when the "
+                          "program next starts.")
+        .arg(name);
 }
 
 } // namespace
+
+QHash<QString, double> defaultLimits()
+{
+    using namespace TrialProtocol::Action;
+    return {{QLatin1String(Calculate), 3},  {QLatin1String(Pdf), 10},
+            {QLatin1String(Board), 1},      {QLatin1String(Export), 2},
+            {QLatin1String(Designer), 2},   {QLatin1String(EditorOpen), 1},
+            {QLatin1String(EditorKey), 0.3}};
+}
 
 Options &defaultOptions()
 {
@@ -260,31 +368,78 @@ Options &defaultOptions()
     return options;
 }
 
-QString kindName(Kind kind)
+bool isShipped(const SharedFile &file)
 {
-    return kind == Kind::Template ? QStringLiteral("template") : QStringLiteral("layout");
+    return isInsideFolder(file.path, getResourcesPath())
+        || (file.kind == Kind::Template && shippedTemplateDigests().contains(file.digest));
 }
 
-bool isShipped(const QString &path)
+Standing standing(const SharedFile &file, QString *reason)
 {
-    return isInsideFolder(path, getResourcesPath())
-        || shippedTemplateKeys().contains(fileKey(path, Kind::Template));
+    if (!file.isValid())
+        return Standing::Untried;
+    if (isShipped(file))
+        return Standing::Shipped;
+    if (TrialCache::isOwn(file.digest))
+        return Standing::Own;
+    if (uncheckedThisRun().contains(file.digest)) {
+        if (reason)
+            *reason = uncheckedReason(file.quotedName());
+        return Standing::Unchecked;
+    }
+    TrialCache::Entry kept;
+    if (!TrialCache::find(file.digest, &kept))
+        return Standing::Untried;
+    if (!kept.accepted && reason)
+        *reason = file.quotedName() + QStringLiteral(": ") + kept.reason;
+    return kept.accepted ? Standing::Accepted : Standing::Refused;
+}
+
+void recordOwn(Kind kind, const QByteArray &bytes)
+{
+    TrialCache::storeOwn(contentDigest(kind, bytes));
+}
+
+void carryStanding(const SharedFile &from, const QByteArray &bytes)
+{
+    const QByteArray digest = contentDigest(from.kind, bytes);
+    if (!from.isValid() || digest == from.digest)
+        return;
+    if (TrialCache::isOwn(from.digest)) {
+        TrialCache::storeOwn(digest);
+        return;
+    }
+    TrialCache::Entry kept;
+    if (TrialCache::find(from.digest, &kept))
+        TrialCache::store(digest, kept);
 }
 
 Verdict tryFile(const QString &path, Kind kind, const Options &options)
 {
-    if (!options.runTrials || (options.shippedUntried && isShipped(path)))
-        return Verdict {true, QString(), true};
+    QString error;
+    const SharedFile file = readShared(path, kind, &error);
+    if (!file.isValid())
+        return Verdict {false, error, false, false};
+    return tryFile(file, options);
+}
 
-    const QString name = quotedName(path);
-    const QByteArray key = fileKey(path, kind);
-    if (key.isEmpty())
-        return Verdict {false, QStringLiteral("%1 could not be read.").arg(name), false};
+Verdict tryFile(const SharedFile &file, const Options &options)
+{
+    if (!options.runTrials)
+        return Verdict {true, QString(), true, false};
+    if (!file.isValid())
+        return Verdict {false, QStringLiteral("%1 could not be read.").arg(file.quotedName()),
+                        false, false};
+    const QString name = file.quotedName();
+    if (options.shippedUntried && (isShipped(file) || TrialCache::isOwn(file.digest)))
+        return Verdict {true, QString(), true, false};
+    if (uncheckedThisRun().contains(file.digest))
+        return Verdict {false, uncheckedReason(name), true, true};
     TrialCache::Entry kept;
-    if (options.useCache && TrialCache::find(key, &kept))
+    if (options.useCache && TrialCache::find(file.digest, &kept))
         return Verdict {kept.accepted,
-                        kept.accepted ? QString() : name + QStringLiteral(": ") + kept.reason,
-                        true};
+                        kept.accepted ? QString() : name + QStringLiteral(": ") + kept.reason, true,
+                        false};
 
     // Shows that the file is being checked, and keeps the other windows from
     // taking input meanwhile: the caller waits for the verdict.
@@ -299,48 +454,75 @@ Verdict tryFile(const QString &path, Kind kind, const Options &options)
         progress->setValue(0);
         progress->show();
     }
+    const auto closeProgress = [&progress] {
+        if (progress)
+            progress->close();
+    };
 
     QEventLoop loop;
-    Verdict verdict;
-    if (Run *earlier = running().value(key)) {
-        bool accepted = false;
-        QString outcome = QStringLiteral("the check was ended");
+    if (Run *earlier = running().value(file.digest)) {
+        Run::Outcome outcome = Run::Outcome::NotRun;
+        QString reason = QStringLiteral("the check was ended");
         earlier->done.append([&] {
-            accepted = earlier->outcome() == Run::Outcome::Accepted;
-            outcome = earlier->reason();
+            outcome = earlier->outcome();
+            reason = earlier->reason();
             loop.quit();
         });
         loop.exec();
-        if (progress)
-            progress->close();
-        verdict.accepted = accepted;
-        if (!accepted)
-            verdict.reason = name + QStringLiteral(": ") + outcome;
-        return verdict;
+        closeProgress();
+        if (outcome == Run::Outcome::Accepted)
+            return Verdict {true, QString(), false, false};
+        if (outcome == Run::Outcome::Refused)
+            return Verdict {false, name + QStringLiteral(": ") + reason, false, false};
+        return Verdict {false, uncheckedReason(name), false, true};
     }
-    Run run(path, kind, options);
+
+    // The child reads a private copy of exactly the bytes the window read,
+    // under the file's own name.
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QFileInfo(file.path).fileName());
+    {
+        QSaveFile out(copy);
+        if (!folder.isValid() || !out.open(QIODevice::WriteOnly)
+            || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
+            closeProgress();
+            return Verdict {false,
+                            QStringLiteral("%1 could not be checked: there is no room for a copy "
+                                           "of it in the temporary folder.")
+                                .arg(name),
+                            false, true};
+        }
+    }
+
+    Run run(copy, file.kind, options);
     run.done.append([&loop] { loop.quit(); });
-    running().insert(key, &run);
+    running().insert(file.digest, &run);
     if (run.outcome() == Run::Outcome::Running)
         loop.exec();
-    running().remove(key);
-    if (progress)
-        progress->close();
+    running().remove(file.digest);
+    closeProgress();
 
+    Verdict verdict;
     switch (run.outcome()) {
     case Run::Outcome::Accepted:
         verdict.accepted = true;
         break;
+    case Run::Outcome::Refused:
+        verdict.reason = name + QStringLiteral(": ") + run.reason();
+        break;
     case Run::Outcome::NotRun:
         // Nothing was learnt of the file: it is neither used nor judged.
         verdict.reason = QStringLiteral("%1 could not be checked: %2").arg(name, run.reason());
+        verdict.unchecked = true;
         return verdict;
     default:
-        verdict.reason = name + QStringLiteral(": ") + run.reason();
-        break;
+        verdict.reason = uncheckedReason(name);
+        verdict.unchecked = true;
+        uncheckedThisRun().insert(file.digest);
+        return verdict;
     }
     if (options.useCache && run.lasting())
-        TrialCache::store(key, TrialCache::Entry {verdict.accepted, run.reason()});
+        TrialCache::store(file.digest, TrialCache::Entry {verdict.accepted, run.reason()});
     return verdict;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "filetrial/sharedfile.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -7,24 +10,29 @@
 #include <functional>
 
 // Shared chart templates and report layouts are tried before the program
-// first works with them: a child process does with the file what the program
-// will do (reads it, draws or builds with it, shows and prints it, opens it
-// in the editor) while this side measures the CPU time of each step and the
-// memory of the child and everything it starts, and ends it as soon as one
-// limit passes. What passes is used; what fails is refused with the step
-// named. The verdict is kept (TrialCache), so a file is tried once.
+// first works with them: a child process does with the bytes a window read
+// what the program will do with them, one user action after another
+// (TrialProtocol), while this side charges each action the CPU time its work
+// would take on a quiet machine (CpuCharge) and watches the memory of the
+// child and everything it starts, and ends it as soon as a limit passes.
+// What passes is used; what fails is refused with the action named. A
+// verdict is kept only where the machine's load cannot have decided it.
+// The program's own files (shipped, or written by its editors) are never
+// tried.
 namespace FileTrial {
 
-enum class Kind { Template, Layout };
+// The limit of each user action in seconds of charged CPU time, by the
+// action's protocol id.
+QHash<QString, double> defaultLimits();
 
 struct Options
 {
-    // CPU time of one step of the child and its processes together.
-    double stepCpuSeconds = 2;
+    QHash<QString, double> limits = defaultLimits();
     // Proportional memory of the child and its processes together.
     qint64 memoryBytes = qint64(768) << 20;
-    // The whole trial, start-up included, in wall-clock time.
-    int totalMs = 10000;
+    // What the child's start may take of the wall-clock limit; the limits of
+    // the actions it begins add to it.
+    int startMs = 15000;
     // The child program and the arguments before the kind and the path;
     // empty: lumaro_trial beside this executable.
     QString program;
@@ -33,10 +41,11 @@ struct Options
     // Off in the child itself, which does what the program would do with
     // the file: there every file is taken as it is.
     bool runTrials = true;
-    // Whether the program's own files are taken untried.
+    // Whether the program's own files (shipped or written by its editors)
+    // are taken untried.
     bool shippedUntried = true;
-    // Told of every step the child ended, with the CPU time it took.
-    std::function<void(const QString &step, double cpuSeconds)> stepEnded;
+    // Told of every action the child ended, with its charge and wall time.
+    std::function<void(const QString &caption, double cpuSeconds, double wallSeconds)> actionEnded;
 };
 
 // What every trial of this process runs with unless told otherwise.
@@ -45,24 +54,40 @@ Options &defaultOptions();
 struct Verdict
 {
     bool accepted = false;
-    // For a refusal, a sentence for the user naming the file and the step.
+    // For a refusal, a sentence for the user naming the file and the action.
     QString reason;
-    // Taken from an earlier trial of the same content.
+    // Known before: from an earlier trial of the same content, or a file of
+    // the program's own.
     bool cached = false;
+    // The machine was too busy to tell: nothing is kept, the file stays
+    // unused in this run and is tried again at the next start.
+    bool unchecked = false;
 };
 
-// Tries the file, keeping the window responsive meanwhile (a nested event
-// loop) and showing that the file is being checked. Files shipped with the
-// program are accepted untried, and so is a file whose verdict this process
-// or an earlier one reached for the same content; a call for a file that is
-// being tried already waits for that trial.
+// What the program knows of a file without trying it.
+enum class Standing { Untried, Shipped, Own, Accepted, Refused, Unchecked };
+Standing standing(const SharedFile &file, QString *reason = nullptr);
+
+// Tries exactly the bytes of file, keeping the window responsive meanwhile
+// (a nested event loop) and showing that the file is being checked. The
+// program's own files are accepted untried, and so is a content whose
+// verdict this process or an earlier one reached; a call for a content that
+// is being tried already waits for that trial.
+Verdict tryFile(const SharedFile &file, const Options &options = defaultOptions());
+
+// Reads the file at path and tries it: for callers that use nothing else of
+// what they read.
 Verdict tryFile(const QString &path, Kind kind, const Options &options = defaultOptions());
 
-// Whether path is one of the program's own files, which need no trial: it
-// lies in the resources folder or is a copy of a chart template there.
-bool isShipped(const QString &path);
+// Whether the file is one the program ships, which needs no trial: it lies
+// in the resources folder or is a copy of a chart template there.
+bool isShipped(const SharedFile &file);
 
-// How the child names the trial it is to run.
-QString kindName(Kind kind);
+// Records bytes that the program's own editors wrote: they are never tried.
+void recordOwn(Kind kind, const QByteArray &bytes);
+
+// Gives bytes written from a file unchanged (under its name or another) the
+// standing the file had: own, or the verdict kept for it.
+void carryStanding(const SharedFile &from, const QByteArray &bytes);
 
 } // namespace FileTrial

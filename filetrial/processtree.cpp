@@ -16,15 +16,23 @@ struct Stat
 {
     pid_t pid = 0;
     pid_t parent = 0;
-    double cpuSeconds = 0;
+    qint64 ownTicks = 0;
+    qint64 childTicks = 0;
     qint64 residentBytes = 0;
 };
 
-// /proc/<pid>/stat: the command name stands in parentheses and may hold
-// blanks and parentheses itself, so the fields are counted from the last ')'.
-bool readStat(pid_t pid, Stat *stat)
+qint64 ticksPerSecond()
 {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    static const qint64 ticks = sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? ticks : 100;
+}
+
+// /proc/<pid>/stat and /proc/<pid>/task/<tid>/stat: the command name stands
+// in parentheses and may hold blanks and parentheses itself, so the fields
+// are counted from the last ')'.
+bool readStat(const QString &path, pid_t pid, Stat *stat)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray line = file.read(4096);
@@ -36,15 +44,32 @@ bool readStat(pid_t pid, Stat *stat)
     // cstime(14) ... rss(21).
     if (fields.size() < 22)
         return false;
-    static const double ticks = double(sysconf(_SC_CLK_TCK));
     static const qint64 page = sysconf(_SC_PAGESIZE);
     stat->pid = pid;
     stat->parent = pid_t(fields.at(1).toLongLong());
-    const qint64 time = fields.at(11).toLongLong() + fields.at(12).toLongLong()
-        + fields.at(13).toLongLong() + fields.at(14).toLongLong();
-    stat->cpuSeconds = double(time) / ticks;
+    stat->ownTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    stat->childTicks = fields.at(13).toLongLong() + fields.at(14).toLongLong();
     stat->residentBytes = fields.at(21).toLongLong() * page;
     return true;
+}
+
+// A thread's time on the CPU in nanoseconds: the scheduler's own count where
+// the kernel gives it, else its ticks.
+qint64 threadNs(pid_t pid, pid_t tid)
+{
+    const QString task = QStringLiteral("/proc/%1/task/%2/").arg(pid).arg(tid);
+    QFile schedstat(task + QStringLiteral("schedstat"));
+    if (schedstat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = schedstat.read(256);
+        bool ok = false;
+        const qint64 ns = line.left(line.indexOf(' ')).toLongLong(&ok);
+        if (ok)
+            return ns;
+    }
+    Stat stat;
+    if (!readStat(task + QStringLiteral("stat"), tid, &stat))
+        return -1;
+    return stat.ownTicks * (1000000000 / ticksPerSecond());
 }
 
 // The proportional set size, or -1 where the kernel does not report it.
@@ -75,7 +100,7 @@ QVector<Stat> tree(pid_t root)
         bool ok = false;
         const pid_t pid = pid_t(entry.toLong(&ok));
         Stat stat;
-        if (!ok || !readStat(pid, &stat))
+        if (!ok || !readStat(QStringLiteral("/proc/%1/stat").arg(pid), pid, &stat))
             continue;
         if (pid == root) {
             rootStat = stat;
@@ -93,18 +118,46 @@ QVector<Stat> tree(pid_t root)
     return found;
 }
 
-} // namespace
-
-Usage usage(pid_t root)
+Usage usageOf(const QVector<Stat> &stats)
 {
     Usage total;
-    for (const Stat &stat : tree(root)) {
-        total.cpuSeconds += stat.cpuSeconds;
+    for (const Stat &stat : stats) {
+        total.cpuSeconds += double(stat.ownTicks + stat.childTicks) / double(ticksPerSecond());
         const qint64 proportional = proportionalBytes(stat.pid);
         total.memoryBytes += proportional >= 0 ? proportional : stat.residentBytes;
         ++total.processes;
     }
     return total;
+}
+
+} // namespace
+
+Usage usage(pid_t root)
+{
+    return usageOf(tree(root));
+}
+
+Snapshot snapshot(pid_t root)
+{
+    Snapshot taken;
+    const QVector<Stat> stats = tree(root);
+    taken.usage = usageOf(stats);
+    for (const Stat &stat : stats) {
+        Snapshot::Process &process = taken.processes[stat.pid];
+        process.ownNs = stat.ownTicks * (1000000000 / ticksPerSecond());
+        const QStringList tasks
+            = QDir(QStringLiteral("/proc/%1/task").arg(stat.pid)).entryList(QDir::Dirs);
+        for (const QString &task : tasks) {
+            bool ok = false;
+            const pid_t tid = pid_t(task.toLong(&ok));
+            if (!ok)
+                continue;
+            const qint64 ns = threadNs(stat.pid, tid);
+            if (ns >= 0)
+                process.threadNs.insert(tid, ns);
+        }
+    }
+    return taken;
 }
 
 void kill(pid_t root)

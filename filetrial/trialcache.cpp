@@ -11,16 +11,43 @@ namespace TrialCache {
 
 namespace {
 
-const char Magic[] = "lumaro-trial-verdict 1\n";
+const char Magic[] = "lumaro-trial-verdict 2\n";
+const char OwnMagic[] = "lumaro-own-file 1\n";
 // A verdict is one line and a reason; anything longer was not written here.
 constexpr qint64 MaxEntryBytes = 16384;
 
 // What changes with the trial's work and limits without a new version.
-constexpr int TrialRevision = 1;
+constexpr int TrialRevision = 2;
 
-QString entryPath(const QByteArray &key)
+bool validDigest(const QByteArray &digest)
 {
-    return folder() + QString::fromLatin1(key) + QStringLiteral(".verdict");
+    if (digest.size() != 64)
+        return false;
+    for (const char c : digest) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool writeEntry(const QString &path, const QByteArray &data)
+{
+    if (!QDir().mkpath(folder()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(data);
+    return file.commit();
+}
+
+QByteArray readEntry(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray data = file.read(MaxEntryBytes + 1);
+    return data.size() > MaxEntryBytes ? QByteArray() : data;
 }
 
 } // namespace
@@ -30,30 +57,22 @@ QString folder()
     return getDataLocation() + QStringLiteral("trials/");
 }
 
-QByteArray key(const QString &path, const QString &kind)
+QString verdictPath(const QByteArray &digest)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
+    // A verdict holds for the program that reached it.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArrayLiteral(LUMARO_VERSION));
     hash.addData(QByteArray::number(TrialRevision));
-    hash.addData(kind.toUtf8());
-    hash.addData("\n", 1);
-    if (!hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
+    hash.addData(digest);
+    return folder() + QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".verdict");
 }
 
-bool find(const QByteArray &key, Entry *entry)
+bool find(const QByteArray &digest, Entry *entry)
 {
-    if (key.isEmpty())
+    if (!validDigest(digest))
         return false;
-    QFile file(entryPath(key));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.read(MaxEntryBytes + 1);
-    if (data.size() > MaxEntryBytes || !data.startsWith(Magic))
+    const QByteArray data = readEntry(verdictPath(digest));
+    if (!data.startsWith(Magic))
         return false;
     const QByteArray body = data.mid(int(sizeof(Magic)) - 1);
     if (body == "accepted\n") {
@@ -70,19 +89,27 @@ bool find(const QByteArray &key, Entry *entry)
     return false;
 }
 
-bool store(const QByteArray &key, const Entry &entry)
+bool store(const QByteArray &digest, const Entry &entry)
 {
-    if (key.isEmpty() || !QDir().mkpath(folder()))
+    if (!validDigest(digest))
         return false;
     QString reason = entry.reason;
     reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QSaveFile file(entryPath(key));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data(Magic);
     data += entry.accepted ? QByteArray("accepted\n") : "refused " + reason.toUtf8() + '\n';
-    file.write(data.left(MaxEntryBytes));
-    return file.commit();
+    return writeEntry(verdictPath(digest), data.left(MaxEntryBytes));
+}
+
+bool isOwn(const QByteArray &digest)
+{
+    return validDigest(digest)
+        && readEntry(folder() + QString::fromLatin1(digest) + QStringLiteral(".own")) == OwnMagic;
+}
+
+bool storeOwn(const QByteArray &digest)
+{
+    return validDigest(digest)
+        && writeEntry(folder() + QString::fromLatin1(digest) + QStringLiteral(".own"), OwnMagic);
 }
 
 } // namespace TrialCache

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Verdicts of earlier trials, kept in the per-user data folder by the
-// content of the file tried and the program's version: a file met again,
-// under any name, is not tried again, and a new version tries it anew.
+// What is known of shared files by their content (SharedFile::digest), kept
+// in the per-user data folder: the verdicts of trials, for the program's
+// version that reached them, and the files the program's own editors wrote,
+// for good. A file met again, under any name, is not tried again.
 namespace TrialCache {
 
 struct Entry
@@ -15,17 +16,21 @@ struct Entry
     QString reason;
 };
 
-// The key of the file at path, tried as kind; empty when it cannot be read.
-QByteArray key(const QString &path, const QString &kind);
-
-// The kept verdict for key. False when there is none or what is kept there
-// is not a verdict this program wrote.
-bool find(const QByteArray &key, Entry *entry);
+// The kept verdict for the content. False when there is none or what is kept
+// there is not a verdict this program wrote.
+bool find(const QByteArray &digest, Entry *entry);
 
 // Keeps the verdict; false when it could not be written.
-bool store(const QByteArray &key, const Entry &entry);
+bool store(const QByteArray &digest, const Entry &entry);
 
-// The folder the verdicts stand in.
+// Whether the program's own editors wrote this content.
+bool isOwn(const QByteArray &digest);
+
+// Records the content as written by the program's own editors.
+bool storeOwn(const QByteArray &digest);
+
+// The folder the records stand in, and the file of a content's verdict.
 QString folder();
+QString verdictPath(const QByteArray &digest);
 
 } // namespace TrialCache

@@ -260,11 +260,13 @@ inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix
         return result;
     FileTrial::Options options;
     options.useCache = false;
-    options.totalMs = 600000;
-    if (file.accepted)
-        options.stepCpuSeconds *= 3;
-    options.stepEnded = [&result](const QString &step, double) {
-        result.steps << step;
+    options.startMs = 600000;
+    if (file.accepted) {
+        for (double &limit : options.limits)
+            limit *= 3;
+    }
+    options.actionEnded = [&result](const QString &caption, double, double) {
+        result.steps << caption;
     };
     result.verdict = FileTrial::tryFile(path, kind, options);
     return result;

@@ -678,7 +678,7 @@ void TestChartPage::screenshots()
     options.program = "/bin/sh";
     options.arguments
         = QStringList {"-c", "echo 'step drawing page \"Page 2\" for export'; sleep 3", "child"};
-    options.totalMs = 1500;
+    options.startMs = 1500;
     const auto grabScreen = [w = w.get()](const QString &path) {
         w->screen()->grabWindow(0).save(path);
     };

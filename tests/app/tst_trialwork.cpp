@@ -35,7 +35,8 @@ struct Run
 Run tried(TrialWork::Kind kind, const QString &path)
 {
     Run run;
-    TrialWork work([&run](const QString &step) { run.steps << step; });
+    TrialWork work([&run](const char *, const QString &caption) { run.steps << caption; },
+                   [&run](const QString &step) { run.steps << step; });
     run.outcome = work.run(kind, path);
     return run;
 }

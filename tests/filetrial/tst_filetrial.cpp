@@ -2,6 +2,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
+#include "filetrial/trialprotocol.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -36,20 +38,50 @@ void spin()
         ++n;
 }
 
+void stamp(const char *id, const char *caption)
+{
+    TrialProtocol::beginAction(id, QString::fromLatin1(caption));
+}
+
+// Spends about seconds of CPU time on this thread.
+void burn(double seconds)
+{
+    timespec start {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    volatile unsigned long long n = 0;
+    for (;;) {
+        for (int i = 0; i < 100000; ++i)
+            ++n;
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        if (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9
+            >= seconds)
+            return;
+    }
+}
+
 int playChild(const QByteArray &mode)
 {
+    using namespace TrialProtocol::Action;
     say("step reading the file");
     if (mode == "accept") {
-        say("step drawing page \"Page 1\" at board size");
-        say("accepted");
+        stamp(Board, "drawing the Graphic Chart board");
+        TrialProtocol::accepted();
     } else if (mode == "refuse") {
         say("refused The chart template is damaged.");
     } else if (mode == "spin") {
-        say("step drawing page \"Page 2\" for export");
+        stamp(Export, "exporting the chart as PNG");
         spin();
+    } else if (mode == "before") {
+        // Work done before an action's stamp is not the action's, however
+        // late the watcher reads the line.
+        stamp(Pdf, "printing the readings to PDF");
+        burn(1.5);
+        stamp(Board, "drawing the Graphic Chart board");
+        TrialProtocol::accepted();
     } else if (mode == "spawn") {
         // The work happens in a grandchild, as the web engine's does.
-        say("step printing the reading to PDF");
+        stamp(Pdf, "printing the readings to PDF");
         const pid_t child = fork();
         if (child == 0)
             spin();
@@ -71,7 +103,7 @@ int playChild(const QByteArray &mode)
             usleep(20000);
         }
     } else if (mode == "crash") {
-        say("step opening it in the chart designer");
+        stamp(Designer, "opening it in the chart designer");
         std::raise(SIGSEGV);
     } else if (mode == "hang") {
         say("step showing the reading in a web page");
@@ -90,7 +122,9 @@ int playChild(const QByteArray &mode)
             file.write("started\n");
         file.close();
         usleep(800000);
-        say("accepted");
+        TrialProtocol::accepted();
+    } else if (mode == "unknown") {
+        say("action dancing 1.0 2 dancing");
     } else if (mode == "chatter") {
         std::fputs(QByteArray(200000, 'x').constData(), stdout);
         std::fflush(stdout);
@@ -109,7 +143,7 @@ int playParent(const QString &file)
     FileTrial::Options options;
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("hang")};
-    options.totalMs = 600000;
+    options.startMs = 600000;
     FileTrial::tryFile(file, FileTrial::Kind::Layout, options);
     return 0;
 }
@@ -150,15 +184,19 @@ private:
     QTemporaryDir m_dir;
     QString m_file;
 
+    // Limits the rows set themselves, each far from what its stand-in does.
     FileTrial::Options fake(const char *mode) const
     {
         FileTrial::Options options;
         options.program = QCoreApplication::applicationFilePath();
         options.arguments = QStringList {QStringLiteral("fakechild"), QString::fromLatin1(mode)};
         options.useCache = false;
-        // A machine busy with other work must not turn a limit of work
-        // into one of waiting.
-        options.totalMs = 120000;
+        options.memoryBytes = qint64(256) << 20;
+        for (double &limit : options.limits)
+            limit = 0.2;
+        options.limits[QStringLiteral("pdf")] = 600;
+        // A machine busy with other work must not end a check of work.
+        options.startMs = 600000;
         return options;
     }
 
@@ -170,6 +208,11 @@ private:
         QVERIFY(file.commit());
     }
 
+    FileTrial::SharedFile shared(FileTrial::Kind kind = FileTrial::Kind::Template) const
+    {
+        return FileTrial::readShared(m_file, kind);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -179,6 +222,8 @@ private slots:
         qputenv("FAKE_SELF", QCoreApplication::applicationFilePath().toLocal8Bit());
     }
 
+    // Every way a child can end, each far from the limit that decides it:
+    // a busy machine gives the same verdicts.
     void verdicts_data()
     {
         QTest::addColumn<QByteArray>("mode");
@@ -187,21 +232,25 @@ private slots:
         QTest::newRow("refused by the reader")
             << QByteArray("refuse")
             << "\"Shared.lnr\": reading the file: The chart template is damaged.";
-        QTest::newRow("CPU time of a step")
+        QTest::newRow("CPU time of an action")
             << QByteArray("spin")
-            << "\"Shared.lnr\": drawing page \"Page 2\" for export took longer than 2 seconds";
-        QTest::newRow("memory") << QByteArray(
-            "grow") << "\"Shared.lnr\": decoding its pictures took more than 768 MB of memory";
-        QTest::newRow("crash")
-            << QByteArray("crash")
-            << "\"Shared.lnr\": opening it in the chart designer failed: the check ended "
-               "unexpectedly";
+            << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds";
+        QTest::newRow("work before an action's stamp") << QByteArray("before") << QString();
+        QTest::newRow("memory") << QByteArray("grow")
+                                << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
+                                   "of memory";
+        QTest::newRow("crash") << QByteArray("crash")
+                               << "\"Shared.lnr\": opening it in the chart designer failed: the "
+                                  "check ended unexpectedly";
         QTest::newRow("endless line") << QByteArray("chatter")
                                       << "\"Shared.lnr\": reading the file failed: the check ended "
                                          "unexpectedly";
+        QTest::newRow("an action it does not know")
+            << QByteArray("unknown")
+            << "\"Shared.lnr\": reading the file failed: the check ended unexpectedly";
         QTest::newRow("a grandchild's CPU time")
             << QByteArray("spawn")
-            << "\"Shared.lnr\": printing the reading to PDF took longer than 2 seconds";
+            << "\"Shared.lnr\": printing the readings to PDF took longer than 0.5 seconds";
     }
     void verdicts()
     {
@@ -210,31 +259,41 @@ private slots:
         const QString pidFile = m_dir.filePath(QStringLiteral("grandchild.pid"));
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
-        const FileTrial::Verdict verdict
-            = FileTrial::tryFile(m_file, FileTrial::Kind::Template, fake(mode.constData()));
+        FileTrial::Options options = fake(mode.constData());
+        if (mode == "spawn")
+            options.limits[QStringLiteral("pdf")] = 0.5;
+        const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
         QVERIFY(!verdict.cached);
+        QVERIFY(!verdict.unchecked);
         // Whatever the child started ends with it.
         if (QFile::exists(pidFile))
             QVERIFY(processGone(readPid(pidFile)));
     }
 
-    // Wall-clock time ends a child that waits without working; such a
-    // refusal is not kept, since a busy machine may have caused it.
-    void wholeTrialTime()
+    // A check that outlasts its wall-clock limit says nothing of the file:
+    // it is not kept, the file stays unused in this run without another
+    // check, and is checked again at the next start.
+    void tooBusyToCheck()
     {
         FileTrial::Options options = fake("hang");
         options.useCache = true;
-        options.totalMs = 1000;
+        options.startMs = 300;
         writeFile("a layout that hangs");
-        const FileTrial::Verdict verdict
-            = FileTrial::tryFile(m_file, FileTrial::Kind::Layout, options);
-        QCOMPARE(verdict.reason,
-                 QStringLiteral("\"Shared.lnr\": showing the reading in a web page did not end "
-                                "within the 1 seconds a check may take"));
+        const FileTrial::SharedFile file = shared(FileTrial::Kind::Layout);
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+        QVERIFY(!verdict.accepted);
+        QVERIFY(verdict.unchecked);
+        QVERIFY(verdict.reason.startsWith(
+            QStringLiteral("\"Shared.lnr\" could not be checked now: the computer was too busy")));
         TrialCache::Entry entry;
-        QVERIFY(!TrialCache::find(TrialCache::key(m_file, QStringLiteral("layout")), &entry));
+        QVERIFY(!TrialCache::find(file.digest, &entry));
+        QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Unchecked);
+        FileTrial::Options absent = options;
+        absent.program = m_dir.filePath(QStringLiteral("no-such-program"));
+        const FileTrial::Verdict again = FileTrial::tryFile(file, absent);
+        QVERIFY(again.unchecked && again.cached);
     }
 
     // A file asked for again while its trial runs (the window stays
@@ -247,8 +306,8 @@ private slots:
         writeFile("asked for twice");
         const FileTrial::Options options = fake("count");
         FileTrial::Verdict inner;
-        QTimer::singleShot(200, [&] { inner = FileTrial::tryFile(m_file, FileTrial::Kind::Template, options); });
-        const FileTrial::Verdict outer = FileTrial::tryFile(m_file, FileTrial::Kind::Template, options);
+        QTimer::singleShot(200, [&] { inner = FileTrial::tryFile(shared(), options); });
+        const FileTrial::Verdict outer = FileTrial::tryFile(shared(), options);
         QVERIFY(outer.accepted);
         QVERIFY(inner.accepted);
         QFile file(marks);
@@ -260,10 +319,26 @@ private slots:
     {
         FileTrial::Options options;
         options.program = m_dir.filePath(QStringLiteral("no-such-program"));
-        const FileTrial::Verdict verdict
-            = FileTrial::tryFile(m_file, FileTrial::Kind::Layout, options);
+        writeFile("never tried");
+        const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
         QVERIFY(!verdict.accepted);
         QVERIFY(verdict.reason.startsWith(QStringLiteral("\"Shared.lnr\" could not be checked: ")));
+    }
+
+    // The child tries exactly the bytes the window read: a file replaced
+    // after it was read is not what is judged.
+    void bytesAsRead()
+    {
+        writeFile("template as read");
+        const FileTrial::SharedFile file = shared();
+        writeFile("template replaced since");
+        QVERIFY(file.changedOnDisk());
+        FileTrial::Options options = fake("accept");
+        options.useCache = true;
+        QVERIFY(FileTrial::tryFile(file, options).accepted);
+        TrialCache::Entry entry;
+        QVERIFY(TrialCache::find(file.digest, &entry));
+        QVERIFY(!TrialCache::find(shared().digest, &entry));
     }
 
     // A verdict is kept by content and kind: the same content under another
@@ -274,7 +349,7 @@ private slots:
         writeFile("template tried once");
         FileTrial::Options refuse = fake("refuse");
         refuse.useCache = true;
-        QVERIFY(!FileTrial::tryFile(m_file, FileTrial::Kind::Template, refuse).cached);
+        QVERIFY(!FileTrial::tryFile(shared(), refuse).cached);
 
         FileTrial::Options absent = refuse;
         absent.program = m_dir.filePath(QStringLiteral("no-such-program"));
@@ -282,45 +357,46 @@ private slots:
         QFile::remove(copy);
         QVERIFY(QFile::copy(m_file, copy));
         const FileTrial::Verdict again
-            = FileTrial::tryFile(copy, FileTrial::Kind::Template, absent);
+            = FileTrial::tryFile(FileTrial::readShared(copy, FileTrial::Kind::Template), absent);
         QVERIFY(again.cached);
         QCOMPARE(again.reason,
                  QStringLiteral("\"Copy.lnr\": reading the file: The chart template is damaged."));
 
-        QVERIFY(!FileTrial::tryFile(copy, FileTrial::Kind::Layout, absent).cached);
+        QVERIFY(!FileTrial::tryFile(FileTrial::readShared(copy, FileTrial::Kind::Layout), absent)
+                     .cached);
 
         FileTrial::Options accept = fake("accept");
         accept.useCache = true;
         writeFile("template changed");
-        const FileTrial::Verdict changed
-            = FileTrial::tryFile(m_file, FileTrial::Kind::Template, accept);
+        const FileTrial::Verdict changed = FileTrial::tryFile(shared(), accept);
         QVERIFY(changed.accepted && !changed.cached);
-        QVERIFY(FileTrial::tryFile(m_file, FileTrial::Kind::Template, absent).accepted);
+        QVERIFY(FileTrial::tryFile(shared(), absent).accepted);
 
-        const QString entry = TrialCache::folder()
-            + QString::fromLatin1(TrialCache::key(m_file, QStringLiteral("template")))
-            + QStringLiteral(".verdict");
+        const QString entry = TrialCache::verdictPath(shared().digest);
         const QList<QByteArray> damaged {
-            "", "lumaro-trial-verdict 1\naccepted", "lumaro-trial-verdict 1\nrefused \n",
-            "lumaro-trial-verdict 2\naccepted\n", QByteArray(20000, 'a')};
+            "", "lumaro-trial-verdict 2\naccepted", "lumaro-trial-verdict 2\nrefused \n",
+            "lumaro-trial-verdict 1\naccepted\n", QByteArray(20000, 'a')};
         for (const QByteArray &content : damaged) {
             QFile file(entry);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(content);
             file.close();
-            QVERIFY2(!FileTrial::tryFile(m_file, FileTrial::Kind::Template, absent).cached,
-                     content.left(40));
+            QVERIFY2(!FileTrial::tryFile(shared(), absent).cached, content.left(40));
         }
     }
 
-    void shippedFilesNeedNoTrial()
+    // What the program ships and what its editors wrote never reach the
+    // child; bytes written from a file unchanged keep its standing.
+    void ownFilesNeedNoTrial()
     {
         FileTrial::Options absent;
         absent.program = m_dir.filePath(QStringLiteral("no-such-program"));
-        const QString shipped = getResourcesPath() + QStringLiteral("templates/any.lnr");
-        QVERIFY(FileTrial::isShipped(shipped));
-        QVERIFY(FileTrial::tryFile(shipped, FileTrial::Kind::Template, absent).accepted);
-        QVERIFY(!FileTrial::isShipped(m_file));
+        const auto accepted = [&absent](const FileTrial::SharedFile &file) {
+            const FileTrial::Verdict verdict = FileTrial::tryFile(file, absent);
+            return verdict.accepted && verdict.cached;
+        };
+        const QString inside = getResourcesPath() + QStringLiteral("templates/any.lnr");
+        QVERIFY(accepted(FileTrial::fromBytes(inside, FileTrial::Kind::Template, "x")));
 
         // Start-up's copy of a shipped template is known by its content.
         const QDir templates(getResourcesPath() + QStringLiteral("images/templates"));
@@ -329,7 +405,32 @@ private slots:
         const QString copy = m_dir.filePath(QStringLiteral("Copied.lnr"));
         QFile::remove(copy);
         QVERIFY(QFile::copy(templates.filePath(names.first()), copy));
-        QVERIFY(FileTrial::tryFile(copy, FileTrial::Kind::Template, absent).accepted);
+        QCOMPARE(FileTrial::standing(FileTrial::readShared(copy, FileTrial::Kind::Template)),
+                 FileTrial::Standing::Shipped);
+
+        writeFile("written by the designer");
+        QVERIFY(!accepted(shared()));
+        FileTrial::recordOwn(FileTrial::Kind::Template, "written by the designer");
+        QVERIFY(accepted(shared()));
+        QCOMPARE(FileTrial::standing(shared()), FileTrial::Standing::Own);
+        // The same bytes as another kind are another content.
+        QCOMPARE(FileTrial::standing(shared(FileTrial::Kind::Layout)),
+                 FileTrial::Standing::Untried);
+
+        FileTrial::carryStanding(shared(), "written again, unchanged");
+        QCOMPARE(FileTrial::standing(FileTrial::fromBytes(m_file, FileTrial::Kind::Template,
+                                                          "written again, unchanged")),
+                 FileTrial::Standing::Own);
+
+        writeFile("refused elsewhere");
+        QVERIFY(TrialCache::store(shared().digest, TrialCache::Entry {false, QStringLiteral("x")}));
+        FileTrial::carryStanding(shared(), "refused, renamed");
+        QString reason;
+        QCOMPARE(FileTrial::standing(
+                     FileTrial::fromBytes(m_file, FileTrial::Kind::Template, "refused, renamed"),
+                     &reason),
+                 FileTrial::Standing::Refused);
+        QCOMPARE(reason, QStringLiteral("\"Shared.lnr\": x"));
     }
 
     // The child dies with the program that tries the file, however that ends.
@@ -338,6 +439,7 @@ private slots:
         const QString pidFile = m_dir.filePath(QStringLiteral("orphan.pid"));
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
+        writeFile("some layout");
         QProcess parent;
         parent.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("fakeparent"), m_file});

@@ -1,0 +1,89 @@
+#include "filetrial/sharedfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+namespace FileTrial {
+
+QString kindName(Kind kind)
+{
+    return kind == Kind::Template ? QStringLiteral("template") : QStringLiteral("layout");
+}
+
+QString SharedFile::quotedName() const
+{
+    return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+}
+
+bool SharedFile::changedOnDisk() const
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.size() != size || info.lastModified() != modified;
+}
+
+QByteArray contentDigest(Kind kind, const QByteArray &bytes)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(kindName(kind).toLatin1());
+    hash.addData("\n", 1);
+    hash.addData(bytes);
+    return hash.result().toHex();
+}
+
+SharedFile fromBytes(const QString &path, Kind kind, const QByteArray &bytes)
+{
+    SharedFile file;
+    file.path = path;
+    file.kind = kind;
+    file.bytes = bytes;
+    file.digest = contentDigest(kind, bytes);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        file.size = info.size();
+        file.modified = info.lastModified();
+    }
+    return file;
+}
+
+SharedFile readShared(const QString &path, Kind kind, QString *error)
+{
+    const QString name = QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read: %2").arg(name, file.errorString());
+        return SharedFile();
+    }
+    // The time before the read: a change while reading shows as a change.
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    if (file.size() > MaxSharedFileBytes) {
+        if (error)
+            *error
+                = QStringLiteral("%1 is larger than %2 MB, more than any file of its kind holds.")
+                      .arg(name)
+                      .arg(MaxSharedFileBytes >> 20);
+        return SharedFile();
+    }
+    QByteArray bytes = file.read(MaxSharedFileBytes + 1);
+    if (bytes.size() > MaxSharedFileBytes || file.error() != QFile::NoError) {
+        if (error)
+            *error = bytes.size() > MaxSharedFileBytes
+                ? QStringLiteral("%1 is larger than %2 MB, more than any file of its kind holds.")
+                      .arg(name)
+                      .arg(MaxSharedFileBytes >> 20)
+                : QStringLiteral("%1 could not be read: %2").arg(name, file.errorString());
+        return SharedFile();
+    }
+    SharedFile shared;
+    shared.path = path;
+    shared.kind = kind;
+    shared.digest = contentDigest(kind, bytes);
+    shared.bytes = std::move(bytes);
+    shared.size = shared.bytes.size();
+    shared.modified = modified;
+    return shared;
+}
+
+} // namespace FileTrial

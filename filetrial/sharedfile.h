@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// A chart template or report layout as a window read it: the bytes it builds
+// with are the bytes that are tried, and the digest of those bytes is what
+// every verdict and every record of the program's own work is kept by.
+namespace FileTrial {
+
+enum class Kind { Template, Layout };
+
+// How the child and the kept verdicts name a kind.
+QString kindName(Kind kind);
+
+// The most a shared file may hold; the readers' own bounds apply beneath it.
+constexpr qint64 MaxSharedFileBytes = qint64(512) << 20;
+
+struct SharedFile
+{
+    QString path;
+    Kind kind = Kind::Template;
+    QByteArray bytes;
+    // Of the kind and the bytes; empty when nothing was read.
+    QByteArray digest;
+    // As the file stood when it was read, to tell a later change.
+    qint64 size = -1;
+    QDateTime modified;
+
+    bool isValid() const { return !digest.isEmpty(); }
+    // The file's name in quotes, as messages name it.
+    QString quotedName() const;
+    // Whether the file at path is no longer the one that was read (its size
+    // or time changed, or it is gone).
+    bool changedOnDisk() const;
+};
+
+// Reads the whole file once. On failure the result is not valid and error,
+// when given, says why in a sentence naming the file.
+SharedFile readShared(const QString &path, Kind kind, QString *error = nullptr);
+
+// The value for bytes that stand, or are to stand, at path.
+SharedFile fromBytes(const QString &path, Kind kind, const QByteArray &bytes);
+
+QByteArray contentDigest(Kind kind, const QByteArray &bytes);
+
+} // namespace FileTrial
