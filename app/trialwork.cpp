@@ -224,12 +224,6 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
 
 namespace {
 
-// Marks a section's entry in the marker reading of longestTexts.
-QString entryMark(int kind, int item, int entry)
-{
-    return QStringLiteral("zqtrialmark-%1-%2-%3-").arg(kind).arg(item).arg(entry);
-}
-
 // Whether entry of item shows a text of the layout's own.
 bool ownText(const repItem &item, int entry)
 {
@@ -239,122 +233,63 @@ bool ownText(const repItem &item, int entry)
 
 } // namespace
 
-TrialWork::Readings::Readings()
+TrialWork::Engines::Engines()
 {
+    // As the main window sets up its engines.
     const QString docFolder = getImagesPath() + QStringLiteral("doc/");
-    // The main window's readings, with their resources as it gives them.
     for (CReportTools *reading : std::initializer_list<CReportTools *> {
              &person, &partner, &personMatrix, &partnerMatrix, &compatibility})
         reading->preloadRes(docFolder);
     celebrities.preloadRes(getImagesPath() + QStringLiteral("doc2/"));
 }
 
-void TrialWork::Readings::build(QList<reportSetting> *layouts, const StepFunction &step)
+ReadingSet TrialWork::Engines::set()
 {
-    const int layoutNo = 1;
-    const auto building = [&step](int kind, const char *whose) {
-        if (step)
-            step(QStringLiteral("building the largest %1 reading for %2")
-                     .arg(reportKindCaption(kind), QLatin1String(whose)));
-    };
-    // In the order the main window calculates them.
-    building(RKNumerology, "a person");
-    person.calculate(SamplePeople::fullName(), SamplePeople::shortName(), {}, {}, false,
-                     SamplePeople::birth(), SamplePeople::forecast(), layouts, layoutNo, 0, false);
-    building(RKCelebrities, "a person");
-    celebrities.calculateCel(SamplePeople::fullName(), SamplePeople::birth(), false, layouts,
-                             layoutNo, 0);
-    building(RKPsychoMatrix, "a person");
-    personMatrix.calculate(SamplePeople::fullName(), SamplePeople::birth(), layouts, layoutNo);
-    building(RKPet, "a pet");
-    pet.calculatePet(SamplePeople::petName(), QString(), SamplePeople::petBirth(),
-                     SamplePeople::forecast(), false, layouts, layoutNo);
-    building(RKNumerology, "the partner");
-    partner.calculate(SamplePeople::partnerName(), SamplePeople::partnerShortName(), {}, {}, false,
-                      SamplePeople::partnerBirth(), SamplePeople::forecast(), layouts, layoutNo, 0,
-                      false);
-    building(RKPsychoMatrix, "the partner");
-    partnerMatrix.calculate(SamplePeople::partnerName(), SamplePeople::partnerBirth(), layouts,
-                            layoutNo);
-    building(RKLoveCompatibility, "a person and a partner");
-    compatibility.calculate(&person, &partner, &personMatrix, &partnerMatrix, layouts, layoutNo);
+    ReadingSet readings;
+    readings.person = &person;
+    readings.partner = &partner;
+    readings.celebrities = &celebrities;
+    readings.pet = &pet;
+    readings.personMatrix = &personMatrix;
+    readings.partnerMatrix = &partnerMatrix;
+    readings.compatibility = &compatibility;
+    return readings;
 }
 
-QStringList TrialWork::Readings::documents() const
+CalcInput TrialWork::largestInput(bool chaldean)
 {
-    return {person.reportHtml,
-            partner.reportHtml,
-            personMatrix.reportHtml,
-            partnerMatrix.reportHtml,
-            compatibility.reportHtml,
-            celebrities.reportHtml,
-            pet.reportHtml};
+    CalcInput input;
+    input.fullName = SamplePeople::fullName();
+    input.shortName = SamplePeople::shortName();
+    input.birth = SamplePeople::birth();
+    input.partnerFullName = SamplePeople::partnerName();
+    input.partnerShortName = SamplePeople::partnerShortName();
+    input.partnerBirth = SamplePeople::partnerBirth();
+    input.petName = SamplePeople::petName();
+    input.petBirth = SamplePeople::petBirth();
+    input.forecast = SamplePeople::forecast();
+    input.chaldean = chaldean;
+    return input;
 }
 
 reportSetting TrialWork::longestTexts(const reportSetting &layout)
 {
-    // Which entries of each section the sample people are shown, in the
-    // order shown: every entry after the general one (entry 0, which stands
-    // beside them) of a section with texts of its own is marked, and the
-    // readings built with the marks.
-    reportSetting marked = layout;
+    // Whatever entries a person is shown hold the section's longest text.
+    reportSetting longest = layout;
     for (int kind = 0; kind < ReportKindCount; ++kind) {
-        QList<repItem> &items = marked.items[kind];
-        for (int i = 0; i < items.size(); ++i) {
-            repItem &item = items[i];
-            bool own = false;
-            for (int entry = 1; entry < item.texts.size() && !own; ++entry)
-                own = ownText(item, entry);
-            if (!own)
+        for (repItem &item : longest.items[kind]) {
+            QString text;
+            for (int entry = 1; entry < item.texts.size(); ++entry) {
+                if (ownText(item, entry) && item.texts.at(entry).size() > text.size())
+                    text = item.texts.at(entry);
+            }
+            if (text.isEmpty())
                 continue;
-            const int entries = std::max(
-                {int(repItem::EntryCount), int(item.texts.size()), int(item.useStdText.size())});
-            while (item.texts.size() < entries)
-                item.texts.append(QString());
-            while (item.useStdText.size() < entries)
-                item.useStdText.append(true);
-            for (int entry = 1; entry < entries; ++entry) {
-                item.texts[entry] = QStringLiteral("<p>%1</p>").arg(entryMark(kind, i, entry));
+            for (int entry = 1; entry < item.texts.size() && entry < item.useStdText.size();
+                 ++entry) {
+                item.texts[entry] = text;
                 item.useStdText[entry] = false;
             }
-        }
-    }
-    QList<reportSetting> layouts {marked};
-    Readings readings;
-    readings.build(&layouts, StepFunction());
-
-    QHash<QPair<int, int>, QVector<int>> shown;
-    static const QRegularExpression mark(QStringLiteral("zqtrialmark-(\\d+)-(\\d+)-(\\d+)-"));
-    for (const QString &document : readings.documents()) {
-        QRegularExpressionMatchIterator found = mark.globalMatch(document);
-        while (found.hasNext()) {
-            const QRegularExpressionMatch match = found.next();
-            const QPair<int, int> section(match.captured(1).toInt(), match.captured(2).toInt());
-            const int entry = match.captured(3).toInt();
-            if (!shown[section].contains(entry))
-                shown[section].append(entry);
-        }
-    }
-
-    // The entries shown get the section's own texts, longest first; shown
-    // entries beyond them keep the standard text.
-    reportSetting longest = layout;
-    for (auto section = shown.cbegin(); section != shown.cend(); ++section) {
-        repItem &item = longest.items[section.key().first][section.key().second];
-        QStringList own;
-        for (int entry = 1; entry < item.texts.size(); ++entry) {
-            if (ownText(item, entry))
-                own << item.texts.at(entry);
-        }
-        std::stable_sort(own.begin(), own.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        const QVector<int> &entries = section.value();
-        for (int j = 0; j < entries.size(); ++j) {
-            const int entry = entries.at(j);
-            if (entry >= item.texts.size() || entry >= item.useStdText.size())
-                continue;
-            item.texts[entry] = j < own.size() ? own.at(j) : QString();
-            item.useStdText[entry] = j >= own.size();
         }
     }
     return longest;
@@ -364,11 +299,14 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
 {
     if (!m_folder.isValid())
         return {false, QStringLiteral("There is no temporary folder to try the file in.")};
-
+    // What the program has done before the user first calculates.
     startWebEngine();
-    m_action(TrialProtocol::Action::Calculate, QStringLiteral("calculating the readings"));
+    loadReadingsDatabase(readingsDatabasePath());
+
+    // The largest reading any person can get, under either calculator.
+    m_action(TrialProtocol::Action::Calculate,
+             QStringLiteral("calculating the readings with the Pythagorean calculator"));
     m_step(QStringLiteral("reading the file"));
-    // As the layouts folder is read: pictures wait encoded until used.
     reportSetting layout;
     {
         QFile file(path);
@@ -378,45 +316,22 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     }
     layout.name = QFileInfo(path).completeBaseName();
     migrateReportSetting(&layout);
-
-    m_step(QStringLiteral("decoding its pictures"));
-    LayoutPictures::decode(&layout);
-
-    // The standard texts that sections show beside their own.
-    loadReadingsDatabase(readingsDatabasePath());
-    m_step(QStringLiteral("finding the entries a person and a partner are shown"));
     QList<reportSetting> layouts {longestTexts(layout)};
-    Readings readings;
-    readings.build(&layouts, m_step);
-    CNumerology &person = readings.person;
-    CNumerology &celebrities = readings.celebrities;
-    CNumerology &pet = readings.pet;
-    CNumerologyPMatrix &personMatrix = readings.personMatrix;
-    CCompNumerology &compatibility = readings.compatibility;
-
+    Engines engines;
     QString problem;
-    if (!showReadings({reportKindCaption(RKNumerology), reportKindCaption(RKPsychoMatrix),
-                       reportKindCaption(RKLoveCompatibility), reportKindCaption(RKCelebrities),
-                       reportKindCaption(RKPet)},
-                      {person.reportHtml, personMatrix.reportHtml, compatibility.reportHtml,
-                       celebrities.reportHtml, pet.reportHtml},
-                      &problem))
-        return {false, problem};
+    for (const bool chaldean : {false, true}) {
+        if (chaldean)
+            m_action(TrialProtocol::Action::Calculate,
+                     QStringLiteral("calculating the readings with the Chaldean calculator"));
+        m_step(QStringLiteral("building the readings"));
+        const CalcOutcome done
+            = calculateReadings(engines.set(), largestInput(chaldean), &layouts, 1);
+        if (!showReadings(engines, done, &problem))
+            return {false, problem};
+    }
 
     m_action(TrialProtocol::Action::Pdf, QStringLiteral("printing the readings to PDF"));
-    m_step(QStringLiteral("joining the readings for the PDF"));
-    CReportExport::Sources sources;
-    sources.numerology = &person;
-    sources.psychoMatrix = &personMatrix;
-    sources.compatibility = &compatibility;
-    sources.celebrities = &celebrities;
-    sources.pet = &pet;
-    CReportExport::SectionFlags flags;
-    flags.fill(true);
-    // A layout brings no chart.
-    flags[CReportExport::SectionChart] = false;
-    const QString joined = CReportExport::joinReports(sources, flags, QImage());
-    if (!printReadings(joined, &problem))
+    if (!printReadings(engines, &problem))
         return {false, problem};
 
     editSections(layout);
@@ -443,34 +358,46 @@ void TrialWork::startWebEngine()
     loop.exec();
 }
 
-bool TrialWork::showReadings(const QStringList &captions, const QStringList &documents,
-                             QString *problem)
+bool TrialWork::showReadings(Engines &engines, const CalcOutcome &done, QString *problem)
 {
-    startWebEngine();
-    static const int pages[]
-        = {MainWindowLayout::PageNumerology, MainWindowLayout::PagePsychoMatrix,
-           MainWindowLayout::PageCompatibility, MainWindowLayout::PageCelebrities,
-           MainWindowLayout::PagePet};
-    // The main window keeps every reading in a view of its own at once. The
-    // views stay hidden: shown, they would need a display. The layout of the
-    // whole document, which a view does as it shows it, is asked for by a
-    // script of the program's own.
+    struct Shown
+    {
+        int page;
+        int kind;
+        bool ok;
+        const QString &html;
+    };
+    // As Calculate shows them, each in a view of its own at once. The views
+    // stay hidden: shown, they would need a display. The layout of the whole
+    // document, which a view does as it shows it, is asked for by a script of
+    // the program's own.
+    const Shown shown[] = {
+        {MainWindowLayout::PageNumerology, RKNumerology, done.person, engines.person.reportHtml},
+        {MainWindowLayout::PagePsychoMatrix, RKPsychoMatrix, done.personMatrix,
+         engines.personMatrix.reportHtml},
+        {MainWindowLayout::PageCelebrities, RKCelebrities, done.person,
+         engines.celebrities.reportHtml},
+        {MainWindowLayout::PagePet, RKPet, done.pet, engines.pet.reportHtml},
+        {MainWindowLayout::PageCompatibility, RKLoveCompatibility, done.compatibility,
+         engines.compatibility.reportHtml},
+    };
     std::list<MyQWebEngineView> views;
-    for (int i = 0; i < captions.size(); ++i) {
-        m_step(QStringLiteral("showing the %1 reading in a web page").arg(captions.at(i)));
+    for (const Shown &reading : shown) {
+        const QString caption = reportKindCaption(reading.kind);
+        m_step(QStringLiteral("showing the %1 reading in a web page").arg(caption));
         views.emplace_back();
         MyQWebEngineView &view = views.back();
-        view.resize(readingViewSize(pages[i]));
+        view.resize(readingViewSize(reading.page));
         QEventLoop loop;
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, &loop, [&loop, &loaded](bool ok) {
             loaded = ok;
             loop.quit();
         });
-        view.setHtml(documents.at(i), readingBase);
+        showReading(&view, reading.ok, reading.html);
         loop.exec();
         if (!loaded) {
-            *problem = QStringLiteral("The %1 reading cannot be shown.").arg(captions.at(i));
+            *problem = QStringLiteral("The %1 reading cannot be shown.").arg(caption);
             return false;
         }
         view.page()->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"),
@@ -481,37 +408,35 @@ bool TrialWork::showReadings(const QStringList &captions, const QStringList &doc
     return true;
 }
 
-bool TrialWork::printReadings(const QString &joined, QString *problem)
+bool TrialWork::printReadings(Engines &engines, QString *problem)
 {
-    m_step(QStringLiteral("loading the readings for the PDF"));
-    // As the PDF export hands its report to the print job.
-    const QString html = m_folder.filePath(QStringLiteral("report.html"));
+    // As "Save All Reports to PDF" with every box ticked: the export joins
+    // the readings, writes its temporary report and prints it.
+    CReportExport report(nullptr);
+    CReportExport::Sources sources;
+    sources.numerology = &engines.person;
+    sources.psychoMatrix = &engines.personMatrix;
+    sources.compatibility = &engines.compatibility;
+    sources.celebrities = &engines.celebrities;
+    sources.pet = &engines.pet;
+    report.setSources(sources);
     const QString pdf = m_folder.filePath(QStringLiteral("report.pdf"));
-    {
-        QFile file(html);
-        const QByteArray utf8 = joined.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(utf8) != utf8.size()) {
-            *problem = oneLine(
-                QStringLiteral("Cannot write the report for the PDF:\n%1").arg(file.errorString()));
-            return false;
-        }
+    report.generateReport(pdf);
+    GenPDFfromHTML *job = report.currentJob();
+    if (!job) {
+        *problem = QStringLiteral("Cannot write the report for the PDF.");
+        return false;
     }
-    // The job prints as soon as its page has loaded the report; the page is
-    // handed in to tell the one from the other.
-    auto *page = new QWebEnginePage;
-    QObject::connect(page, &QWebEnginePage::loadFinished, page,
-                     [this] { m_step(QStringLiteral("printing the readings to PDF")); });
-    GenPDFfromHTML job(html, pdf, page);
     QEventLoop loop;
     bool written = false;
-    QObject::connect(&job, &GenPDFfromHTML::finished, &loop, [&loop, &written](bool success) {
+    QObject::connect(job, &GenPDFfromHTML::finished, &loop, [&loop, &written](bool success) {
         written = success;
         loop.quit();
     });
-    job.run();
-    loop.exec();
+    if (report.reportInProgress())
+        loop.exec();
     if (!written)
-        *problem = QStringLiteral("Cannot write the PDF report \"%1\".").arg(pdf);
+        *problem = QStringLiteral("Cannot write the PDF report.");
     return written;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pdfexport.h"
+#include "app/readingset.h"
 #include "engine/compnumerology.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
@@ -66,14 +67,15 @@ public:
     // longest first: the largest reading people with their numbers can get.
     static reportSetting longestTexts(const reportSetting &layout);
 
+    // What the trial calculates: people with every box filled.
+    static CalcInput largestInput(bool chaldean);
+
 private:
-    // The readings the main window builds for a person, a partner, their
-    // psycho-matrices and compatibility, the celebrities and a pet.
-    struct Readings
+    // The main window's engines, set up as it sets them up.
+    struct Engines
     {
-        Readings();
-        void build(QList<reportSetting> *layouts, const StepFunction &step);
-        QStringList documents() const;
+        Engines();
+        ReadingSet set();
         CNumerology person, partner, celebrities, pet;
         CNumerologyPMatrix personMatrix, partnerMatrix;
         CCompNumerology compatibility;
@@ -81,8 +83,8 @@ private:
 
     // Starts the web engine once, with its storage in the temporary folder.
     void startWebEngine();
-    bool showReadings(const QStringList &captions, const QStringList &documents, QString *problem);
-    bool printReadings(const QString &joined, QString *problem);
+    bool showReadings(Engines &engines, const CalcOutcome &done, QString *problem);
+    bool printReadings(Engines &engines, QString *problem);
     void editSections(const reportSetting &layout);
 
     ActionFunction m_action;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/painterboard.h"
+#include "app/readingset.h"
 #include "app/settingsfile.h"
 #include "layouts/reportsetting.h"
 #include "panels/peoplefile.h"
@@ -331,6 +332,8 @@ public:
     // The layout readings are built with: the chosen one once its file has
     // passed its trial (FileTrial), or the one in use before a refusal.
     int layoutIndex();
+    // The window's engines, as Calculate builds them.
+    ReadingSet readingSet() const;
     QString m_LayoutInUse;
     bool m_CheckingLayout = false;
     QTimer *m_StartTimer = nullptr;

@@ -8,6 +8,7 @@
 #include "app/myqwebengineview.h"
 #include "app/namenormalizer.h"
 #include "app/optionaldate.h"
+#include "app/readingset.h"
 #include "base/apppaths.h"
 #include "engine/chartnumerology.h"
 #include "engine/compnumerology.h"
@@ -291,6 +292,19 @@ int CZQNum::layoutIndex()
     return previous;
 }
 
+ReadingSet CZQNum::readingSet() const
+{
+    ReadingSet set;
+    set.person = m_Person;
+    set.partner = m_Partner;
+    set.celebrities = m_Celebrity;
+    set.pet = m_Pet;
+    set.personMatrix = m_PersonMatrix;
+    set.partnerMatrix = m_PartnerMatrix;
+    set.compatibility = m_Comp;
+    return set;
+}
+
 void CZQNum::OnCalcNum()
 {
     if (!settleDates())
@@ -314,46 +328,29 @@ void CZQNum::OnCalcNum()
         return;
     }
 
-    m_Pet->resetData();
-    m_PartnerMatrix->resetData();
-    m_PersonMatrix->resetData();
-    m_Comp->resetData();
     m_Chart->resetData();
-    m_Celebrity->resetData();
-    m_Person->setMasterNumbersMode(m_Settings.masterNumbersMode);
-    m_Partner->setMasterNumbersMode(m_Settings.masterNumbersMode);
-
-    QList<reportSetting> *layouts = &m_Layouts;
-    const int layout = layoutIndex();
-    const QDate forecast = m_ForecastDate->date();
-    const int vowels = vowelRule(m_Phonetic);
-
-    const bool ok1 = m_Person->calculate(person.fullName, person.shortName, m_NameOverrides,
-                                         m_ShortNameOverrides, chaldean, birth, forecast, layouts,
-                                         layout, vowels, false);
-    if (ok1)
-        m_Celebrity->calculateCel(person.fullName, birth, chaldean, layouts, layout, vowels);
-    const bool ok2 = m_PersonMatrix->calculate(person.fullName, birth, layouts, layout);
-
-    bool petOk = false;
-    if (petName.isEmpty())
-        m_Pet->resetData();
-    else
-        petOk = m_Pet->calculatePet(petName, QString(), petBirth, forecast, false, layouts, layout);
-
-    bool compOk = false;
-    if (partner.fullName.isEmpty() || partner.shortName.isEmpty() || !ok2) {
-        m_Comp->resetData();
-    } else {
-        const bool p1
-            = m_Partner->calculate(partner.fullName, partner.shortName, m_PartnerNameOverrides,
-                                   m_PartnerShortNameOverrides, chaldean, partnerBirth, forecast,
-                                   layouts, layout, vowels, false);
-        const bool p2 = m_PartnerMatrix->calculate(partner.fullName, partnerBirth, layouts, layout);
-        if (p1 && p2)
-            compOk = m_Comp->calculate(m_Person, m_Partner, m_PersonMatrix, m_PartnerMatrix,
-                                       layouts, layout);
-    }
+    CalcInput input;
+    input.fullName = person.fullName;
+    input.shortName = person.shortName;
+    input.nameOverrides = m_NameOverrides;
+    input.shortNameOverrides = m_ShortNameOverrides;
+    input.birth = birth;
+    input.partnerFullName = partner.fullName;
+    input.partnerShortName = partner.shortName;
+    input.partnerNameOverrides = m_PartnerNameOverrides;
+    input.partnerShortNameOverrides = m_PartnerShortNameOverrides;
+    input.partnerBirth = partnerBirth;
+    input.petName = petName;
+    input.petBirth = petBirth;
+    input.forecast = m_ForecastDate->date();
+    input.chaldean = chaldean;
+    input.vowels = vowelRule(m_Phonetic);
+    input.masterNumbersMode = m_Settings.masterNumbersMode;
+    const CalcOutcome done = calculateReadings(readingSet(), input, &m_Layouts, layoutIndex());
+    const bool ok1 = done.person;
+    const bool ok2 = done.personMatrix;
+    const bool petOk = done.pet;
+    const bool compOk = done.compatibility;
 
     if (!ok1 || !ok2) {
         m_Chart->resetData();
@@ -436,17 +433,11 @@ void CZQNum::OnCalcNum()
             panel->update();
     }
 
-    auto show = [](MyQWebEngineView *view, bool ok, const QString &html) {
-        if (ok)
-            view->setHtml(html, ReadingBase);
-        else
-            view->setHtml(EmptyPage, QUrl());
-    };
-    show(m_NumerologyView, ok1, m_Person->reportHtml);
-    show(m_PMatrixView, ok2, m_PersonMatrix->reportHtml);
-    show(m_CelView, ok1, m_Celebrity->reportHtml);
-    show(m_PetView, petOk, m_Pet->reportHtml);
-    show(m_CompView, compOk, m_Comp->reportHtml);
+    showReading(m_NumerologyView, ok1, m_Person->reportHtml);
+    showReading(m_PMatrixView, ok2, m_PersonMatrix->reportHtml);
+    showReading(m_CelView, ok1, m_Celebrity->reportHtml);
+    showReading(m_PetView, petOk, m_Pet->reportHtml);
+    showReading(m_CompView, compOk, m_Comp->reportHtml);
     update();
 }
 
