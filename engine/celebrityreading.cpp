@@ -33,20 +33,43 @@ const MatchSection &matchSection(int match)
 
 // A slot that the database never filled has no name; its zero numbers would
 // otherwise match a person whose number is 0 too.
-bool matches(const CNumerology &person, int match, int slot)
+bool sharesNumber(int match, int slot, int number)
 {
     if (numerCelName[slot].isEmpty())
         return false;
     switch (match) {
     case SameLifePath:
-        return numerCelILP[slot] == person.m_lifePath;
+        return numerCelILP[slot] == number;
     case SameBirthDay:
-        return (numerCelBDT[slot] & 0xFF) == person.m_birthDate.day() && numerCelIDAY[slot] > 0;
+        return (numerCelBDT[slot] & 0xFF) == number && numerCelIDAY[slot] > 0;
     case SameExpression:
-        return numerCelIEXPR[slot] == person.m_expression;
+        return numerCelIEXPR[slot] == number;
     default:
         return false;
     }
+}
+
+int personNumber(const CNumerology &person, int match)
+{
+    switch (match) {
+    case SameLifePath:
+        return person.m_lifePath;
+    case SameBirthDay:
+        return person.m_birthDate.day();
+    default:
+        return person.m_expression;
+    }
+}
+
+// The slots, in order, of the celebrities who share number.
+QList<int> sharingSlots(int match, int number)
+{
+    QList<int> sharing;
+    for (int slot = 0; slot < ScannedSlots; ++slot) {
+        if (sharesNumber(match, slot, number))
+            sharing << slot;
+    }
+    return sharing;
 }
 
 QString celebrityHeading(int slot)
@@ -69,6 +92,28 @@ QString personHeading(const QString &name, const QDate &date)
 }
 
 } // namespace
+
+QList<int> CNumerology::largestCelebrityGroup(int match)
+{
+    if (match < SameLifePath || match > SameExpression)
+        return {};
+    // Only the numbers of the celebrities themselves can gather any; a
+    // person's numbers are 1 and up, a birth day at most 31.
+    QList<int> largest;
+    QList<int> tried;
+    for (int slot = 0; slot < ScannedSlots; ++slot) {
+        const int number = match == SameLifePath ? numerCelILP[slot]
+            : match == SameBirthDay              ? numerCelBDT[slot] & 0xFF
+                                                 : numerCelIEXPR[slot];
+        if (number < 1 || (match == SameBirthDay && number > 31) || tried.contains(number))
+            continue;
+        tried << number;
+        const QList<int> sharing = sharingSlots(match, number);
+        if (sharing.size() > largest.size())
+            largest = sharing;
+    }
+    return largest;
+}
 
 bool CNumerology::calculateCel(const QString &fullName, const QDate &birth, bool chaldean,
                                QList<reportSetting> *layouts, int layoutNo, int vowelMode)
@@ -165,9 +210,7 @@ bool CNumerology::calculateCel(const QString &fullName, const QDate &birth, bool
     for (int match = SameLifePath; match <= SameExpression; ++match) {
         const MatchSection &section = matchSection(match);
         bool first = true;
-        for (int slot = 0; slot < ScannedSlots; ++slot) {
-            if (!matches(*this, match, slot))
-                continue;
+        for (int slot : sharingSlots(match, personNumber(*this, match))) {
             startChap(true);
             if (first && match != SameLifePath)
                 head(QLatin1String(section.heading));
@@ -219,15 +262,16 @@ bool CNumerology::calculateCelDynamic(const QDate &birth, QList<reportSetting> *
             if (type == SameLifePath)
                 addStandItem(heading, QString(), QString(), QString(), -1, &item, true);
             bool any = false;
-            for (int slot = 0; slot < ScannedSlots; ++slot) {
-                if (!matches(*this, type, slot))
-                    continue;
+            const QList<int> shown
+                = reading.entries(item, sharingSlots(type, personNumber(*this, type)));
+            for (int slot : shown) {
                 if (!any && type != SameLifePath)
                     addStandItem(heading, QString(), QString(), QString(), -1, &item, true);
                 any = true;
                 reading.queueSectionPicture(item, photoFile(slot));
                 startChap(false);
                 const QString text = QLatin1String("<br />") + section.texts[slot];
+                reading.noteEntry(item, slot);
                 if (item.defaultStyle) {
                     addHead(celebrityHeading(slot), Qt::black, font, QImage());
                     addPar(text, QImage());

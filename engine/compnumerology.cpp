@@ -386,7 +386,8 @@ bool CCompNumerology::calculateDynamic(QList<reportSetting> *layouts, int layout
     startDoc(QStringLiteral("Numerology Compatibility Report"));
     for (const repItem &item : reading.items()) {
         auto section = [&](const char *image, const QString &title, const QString &general,
-                           const QString *table, int entry) {
+                           const QString *table, int own) {
+            const int entry = reading.entry(item, own);
             if (image)
                 reading.queueSectionPicture(item, QLatin1String(image));
             reading.standItem(item, title, QString(), general, tableEntry(table, entry), entry);
@@ -433,7 +434,7 @@ bool CCompNumerology::calculateDynamic(QList<reportSetting> *layouts, int layout
             section("res33.jpg", QStringLiteral("Carnal Interests"), p.carnal, numerDetComp, 2);
             break;
         case 7:
-            if (birthdayPair >= 0)
+            if (birthdayPair >= 0 || reading.widest())
                 section(nullptr, QString(), QString(), numerDetComp, birthdayPair);
             break;
         case 8:

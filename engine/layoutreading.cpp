@@ -1,10 +1,21 @@
 #include "engine/layoutreading.h"
 
+#include "engine/readingbounds.h"
 #include "engine/reporttools.h"
 #include "engine/texttables.h"
 #include "layouts/layoutpictures.h"
 
 #include <QImage>
+
+namespace {
+
+CLayoutReading::EntryObserver &entryObserver()
+{
+    static CLayoutReading::EntryObserver observer;
+    return observer;
+}
+
+} // namespace
 
 int CLayoutReading::layoutIndex(QList<reportSetting> *layouts, int layoutNo)
 {
@@ -66,6 +77,7 @@ void CLayoutReading::standItem(const repItem &item, const QString &title, const 
                                const QString &general, const QString &specific, int entry)
 {
     if (entry >= 0 && entry < repItem::EntryCount) {
+        noteEntry(item, CReportTools::standItemEntry(item, entry));
         m_doc.addStandItem(title, suffix, general, specific, entry, &item, m_hideAll);
         return;
     }
@@ -84,6 +96,8 @@ void CLayoutReading::standHead(const repItem &item, const QString &title, const 
 
 void CLayoutReading::row(const repItem &item, const QString &label, const QString &text, int entry)
 {
+    if (entry >= 0)
+        noteEntry(item, entry);
     if (item.defaultStyle) {
         m_doc.startChap(true);
         m_doc.addPar(label + text, QImage());
@@ -106,6 +120,35 @@ void CLayoutReading::customText(const repItem &item)
                        &item, m_hideAll);
     if (!item.defaultStyle && numerCustomText[0].isEmpty())
         m_doc.endChap();
+}
+
+QList<int> CLayoutReading::entries(const repItem &item, const QList<int> &own) const
+{
+    if (!widest() || own.size() >= ReadingBounds::maxEntries(m_kind, int(item.type)))
+        return own;
+    return ReadingBounds::widestEntries(m_kind, int(item.type));
+}
+
+int CLayoutReading::entry(const repItem &item, int own) const
+{
+    return entries(item, own < 0 ? QList<int>() : QList<int> {own}).value(0, -1);
+}
+
+bool CLayoutReading::widest()
+{
+    return ReadingBounds::Widest::active();
+}
+
+void CLayoutReading::noteEntry(const repItem &item, int entry) const
+{
+    if (entryObserver())
+        entryObserver()(m_kind, item, entry);
+}
+
+CLayoutReading::EntryObserver CLayoutReading::setEntryObserver(EntryObserver observer)
+{
+    std::swap(observer, entryObserver());
+    return observer;
 }
 
 QFont CLayoutReading::defaultHeadingFont()

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class CReportTools;
 
 // The rules that every reading by layout shares: which layout a 1-based
@@ -62,6 +64,27 @@ public:
     void row(const repItem &item, const QString &label, const QString &text, int entry);
     // The Custom Text item, written alike by every reading.
     void customText(const repItem &item);
+
+    // The entries of its own that a section shows, given the person's own
+    // (own): those, or under ReadingBounds::Widest the section's widest ones
+    // where the person's are fewer.
+    QList<int> entries(const repItem &item, const QList<int> &own) const;
+    // The same for a section of one entry; -1 stands for none.
+    int entry(const repItem &item, int own) const;
+    // Whether sections write themselves as large as their rules allow
+    // (ReadingBounds::Widest).
+    static bool widest();
+    // Tells the entry observer that the section shows entry of the item;
+    // standItem and row do so themselves, sections that write their entries
+    // in a form of their own call it.
+    void noteEntry(const repItem &item, int entry) const;
+
+    // Told of every entry of its own that a section shows: the reading's
+    // kind, the item and the item's entry that holds the text. For the tests
+    // that count them.
+    using EntryObserver = std::function<void(ReportKind kind, const repItem &item, int entry)>;
+    // Installs observer, an empty one for none, and returns the one before.
+    static EntryObserver setEntryObserver(EntryObserver observer);
 
     // The heading font of the default look: no family, 12 points.
     static QFont defaultHeadingFont();

@@ -168,6 +168,10 @@ public:
     bool calculateCel(const QString &fullName, const QDate &birth, bool chaldean,
                       QList<reportSetting> *layouts, int layoutNo, int vowelMode);
     bool calculateCelDynamic(const QDate &birth, QList<reportSetting> *layouts, int index);
+    // The slots of the most celebrities of the database who share one number
+    // that a person can have: a life path (match 1), a birth day (2) or an
+    // expression number (3); empty for any other match.
+    static QList<int> largestCelebrityGroup(int match);
     // The express chart of any name or title (expresschart.cpp). An invalid
     // date stands for no date: the chart then has no date number.
     bool calculateAn(const QString &name, const QDate &date, bool flag, bool chaldean);

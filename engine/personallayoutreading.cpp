@@ -103,7 +103,10 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
     int pinnacleDigits[4];
     s_spNum(pinnacles, pinnacleDigits);
     const QList<int> types = reading.types();
-    const int age = ageInYears(m_birthDate, m_forecastDate);
+    // The widest reading takes a person too young or too old for the
+    // sections of an age at the nearest age they show.
+    const int yearsOld = ageInYears(m_birthDate, m_forecastDate);
+    const int age = CLayoutReading::widest() ? qBound(0, yearsOld, 99) : yearsOld;
     const bool ageShown = age >= 0 && age <= 99;
 
     // A standard section: blank paragraph, optionally the picture dropped,
@@ -200,7 +203,8 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
         case NSKarmicLessons:
         case NSHiddenPassion: {
             const bool lessons = item.type == NSKarmicLessons;
-            const QList<int> &numbers = lessons ? *karmicLessons : *hiddenPassion;
+            const QList<int> numbers
+                = reading.entries(item, lessons ? *karmicLessons : *hiddenPassion);
             if (numbers.isEmpty())
                 break;
             const QString *table = lessons ? numerKarmicLessons : numerHiddenPassion;
@@ -305,11 +309,26 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
             const QString *transits[3]
                 = {&m_transitPhysical, &m_transitMental, &m_transitSpiritual};
             const char *labels[3] = {"Physical", "Mental", "Spiritual"};
+            // The letter of each transit at the age, 0 where it has none.
+            int letters[3];
+            QList<int> own;
             for (int i = 0; i < 3; ++i) {
-                const QString label = QLatin1String(labels[i]);
                 const QString &transit = *transits[i];
                 const ushort c = age < transit.size() ? transit.at(age).unicode() : 0;
-                const int k = c >= 'A' && c <= 'Z' ? c - 64 : 0;
+                letters[i] = c >= 'A' && c <= 'Z' ? c - 64 : 0;
+                if (letters[i])
+                    own << letters[i];
+            }
+            const QList<int> shown = reading.entries(item, own);
+            if (shown != own) {
+                for (int i = 0; i < 3; ++i)
+                    letters[i] = shown.value(i);
+            }
+            for (int i = 0; i < 3; ++i) {
+                const QString label = QLatin1String(labels[i]);
+                const int k = letters[i];
+                if (k)
+                    reading.noteEntry(item, k);
                 startChap(true);
                 if (item.defaultStyle) {
                     addPar(label, QImage());
@@ -336,18 +355,21 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
                     numerEssence[0], Entry(numerEssence, essence));
             break;
         }
-        case NSMinorPersonality:
-            if (minorPersonality != personality)
+        case NSMinorPersonality: {
+            const int n
+                = reading.entry(item, minorPersonality != personality ? minorPersonality : -1);
+            if (n >= 0)
                 section(item, true, nullptr, "Minor Personality Number",
-                        m_results[RMinorPersonality], QString(),
-                        Entry(numerPersonality, minorPersonality, br));
+                        m_results[RMinorPersonality], QString(), Entry(numerPersonality, n, br));
             break;
+        }
         case NSKarmicDebts: {
-            QList<int> debts;
+            QList<int> own;
             for (int debt : {13, 14, 16, 19}) {
                 if (karmicCounts[debt] != 0)
-                    debts << debt;
+                    own << debt;
             }
+            const QList<int> debts = reading.entries(item, own);
             if (debts.isEmpty())
                 break;
             rowsHead(item, "res06.jpg", "Karmic Debts Numbers", QString(), numerKarmDebts[0] + br);
@@ -360,21 +382,23 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
             break;
         }
         case NSCompound: {
-            if (!chaldean)
+            // The compound number is the Chaldean calculator's alone.
+            if (!chaldean && !reading.widest())
                 break;
             reading.blankParagraph();
-            const int n = m_compoundNumber;
-            if (n < 10 || n > 99)
-                break;
+            const int own = m_compoundNumber;
             auto itemText = [&item](int entry) {
                 return entry < item.texts.size() ? item.texts.at(entry) : QString();
             };
-            if (hasText(numerCompoundNumbers[n]) || hasText(numerCompoundNumbers[0])
-                || !itemText(n).isEmpty() || !itemText(0).isEmpty()) {
-                reading.dropPicture();
-                reading.standItem(item, QStringLiteral("Compound Number"), QString::number(n),
-                                  numerCompoundNumbers[0], numerCompoundNumbers[n] + br, n);
-            }
+            const bool shows = chaldean && own >= 10 && own <= 99
+                && (hasText(numerCompoundNumbers[own]) || hasText(numerCompoundNumbers[0])
+                    || !itemText(own).isEmpty() || !itemText(0).isEmpty());
+            const int n = reading.entry(item, shows ? own : -1);
+            if (n < 0)
+                break;
+            reading.dropPicture();
+            reading.standItem(item, QStringLiteral("Compound Number"), QString::number(n),
+                              numerCompoundNumbers[0], numerCompoundNumbers[n] + br, n);
             break;
         }
         case NSPlanes:
@@ -397,8 +421,9 @@ bool CNumerology::calculateDynamic(bool chaldean, QList<reportSetting> *layouts,
                    {"Planes of Expression Emotional", 2, numerPlanesOfExpressionE},
                    {"Planes of Expression Intuitive", 3, numerPlanesOfExpressionI}};
             const Plane &plane = kinds[item.type - NSPlanePhysical];
-            const int n = planes[plane.index];
-            if (n == 0)
+            const int own = planes[plane.index];
+            const int n = reading.entry(item, own != 0 ? own : -1);
+            if (n < 0)
                 break;
             const Entry entry(plane.table, n);
             reading.standItem(item, QLatin1String(plane.title), m_planeTexts[15 + plane.index],

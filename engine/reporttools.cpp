@@ -433,14 +433,19 @@ void CReportTools::addStandItem(const QString &title, const QString &suffix, con
     }
     if (entry == -1)
         return;
+    if (!gen.isEmpty())
+        startChap(true);
+    addPar(spec, item, standItemEntry(*item, entry));
+    endChap();
+}
+
+int CReportTools::standItemEntry(const repItem &item, int entry)
+{
     // These sections show numbers from 0 up while entry 0 holds the general
     // text, so the text of number n sits one entry further on.
     const bool shifted
-        = item->kind == RKNumerology && (item->type == 15 || item->type == 31 || item->type == 33);
-    if (!gen.isEmpty())
-        startChap(true);
-    addPar(spec, item, entry + (shifted ? 1 : 0));
-    endChap();
+        = item.kind == RKNumerology && (item.type == 15 || item.type == 31 || item.type == 33);
+    return entry + (shifted ? 1 : 0);
 }
 
 QString CReportTools::addSplitParagraph(const QString &text, const QString &open,

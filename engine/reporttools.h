@@ -39,6 +39,8 @@ public:
     void addPar(const QString &text, const repItem *item, int entry);
     void addStandItem(const QString &title, const QString &suffix, const QString &general,
                       const QString &specific, int entry, const repItem *item, bool hideImages);
+    // The entry of item whose text addStandItem shows for entry.
+    static int standItemEntry(const repItem &item, int entry);
     void addTabPar(const QString &text);
     void addPlain(const QString &html);
 
