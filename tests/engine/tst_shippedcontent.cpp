@@ -1,7 +1,8 @@
 // The shipped readings database and pictures, as the build lays them out in
 // Resources/: every text a reading or a help pop-up reads is there, every
 // celebrity record carries the numbers the celebrity reading computes for its
-// name and date, and every picture a reading names exists.
+// name and date, the help pages state the letter values and worked examples
+// the engine computes, and every picture a reading names exists.
 
 #include "engine/globsettings.h"
 #include "engine/numerology.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -162,6 +164,12 @@ QString listed(const Entries &entries)
 
 constexpr int kScannedCelebritySlots = 200;
 
+// The "Calculating" piece of a help topic.
+QString helpCalculating(int topic)
+{
+    return numerHelpers[4 * topic + 1];
+}
+
 } // namespace
 
 class TestShippedContent : public QObject
@@ -175,6 +183,10 @@ private slots:
     void celebrityCount();
     void celebrityRecords_data();
     void celebrityRecords();
+    void helpLetterValues_data();
+    void helpLetterValues();
+    void helpWorkedExamples_data();
+    void helpWorkedExamples();
     void pictures_data();
     void pictures();
     void looksKeptAsCustomTexts_data() { coverage_data(); }
@@ -335,6 +347,114 @@ void TestShippedContent::celebrityRecords()
     QVERIFY2(hasText(numerCelLP[slot]), "life path text");
     QVERIFY2(hasText(numerCelBD[slot]), "birth day text");
     QVERIFY2(hasText(numerCelExpr[slot]), "expression text");
+}
+
+// The letter tables of the Expression help, "A, J, S are 1; B, K, T are 2;
+// ...", against the engine's letter values under the settings each table
+// names.
+void TestShippedContent::helpLetterValues_data()
+{
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<bool>("chaldean");
+    QTest::addColumn<bool>("reduceMasterLetters");
+    QTest::addColumn<bool>("wholeAlphabet");
+
+    QTest::newRow("Western, as at first") << "Every letter has a value: " << false << true << true;
+    QTest::newRow("Western, master letters kept") << "untick it and " << false << false << false;
+    QTest::newRow("Chaldean") << "their Chaldean values: " << true << true << true;
+}
+
+void TestShippedContent::helpLetterValues()
+{
+    QFETCH(QString, lead);
+    QFETCH(bool, chaldean);
+    QFETCH(bool, reduceMasterLetters);
+    QFETCH(bool, wholeAlphabet);
+
+    const QString text = helpCalculating(2);
+    const int from = text.indexOf(lead);
+    QVERIFY2(from >= 0, qPrintable(lead + QLatin1String("is not in the Expression help")));
+    const QString table = text.mid(from + lead.size()).section(QLatin1Char('.'), 0, 0);
+
+    CNumerology engine;
+    engine.setCalcMode(chaldean ? 1 : 0);
+    m_GlobSettings[GSReduceMasterLetters] = reduceMasterLetters ? 1 : 0;
+    const auto restore = qScopeGuard([] { resetGlobSettings(); });
+    QString stated;
+    static const QRegularExpression group(
+        QStringLiteral("\\b([A-Z](?:, [A-Z])*(?: and [A-Z])?) (?:are|is|counts) (\\d+)"));
+    for (auto it = group.globalMatch(table); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (const QChar letter : match.captured(1)) {
+            if (!letter.isUpper())
+                continue;
+            QVERIFY2(!stated.contains(letter), qPrintable(letter + QLatin1String(" twice")));
+            stated += letter;
+            const QString name = letter + QLatin1String(" = ");
+            QCOMPARE(name + match.captured(2),
+                     name + QString::number(engine.letterToNumber(letter)));
+        }
+    }
+    QVERIFY2(!stated.isEmpty(), qPrintable(table));
+    if (wholeAlphabet)
+        QCOMPARE(stated.size(), 26);
+}
+
+// Each worked example of a help page, the person JOHN SMITH (short name
+// JOHN) born 29 December 1985 with the forecast date 7 March 2026, states the
+// number the engine computes with the settings as they are at first.
+void TestShippedContent::helpWorkedExamples_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("statement");
+
+    CNumerology e;
+    QVERIFY(e.calculate(QStringLiteral("JOHN SMITH"), QStringLiteral("JOHN"), {}, {}, false,
+                        QDate(1985, 12, 29), QDate(2026, 3, 7), nullptr, 0, 0, true));
+    const auto value = [&e](CNumerology::Result r) {
+        return e.m_results[r].section(QLatin1Char('/'), 0, 0); // without the unreduced total
+    };
+    const struct
+    {
+        int topic;
+        const char *statement;
+        QString number;
+    } rows[] = {
+        {0, "so the Life Path is %1.", QString::number(e.m_lifePath)},
+        {1, "here %1, because", e.m_results[CNumerology::RBirthday]},
+        {2, "so the Expression is %1.", QString::number(e.m_expression)},
+        {2, "JOHN alone gives %1.", value(CNumerology::RMinorExpression)},
+        {3, "so the Minor Expression is %1;", value(CNumerology::RMinorExpression)},
+        {3, "so the Minor Heart's Desire is %1;", value(CNumerology::RMinorHeartDesire)},
+        {3, "so the Minor Personality is %1.", value(CNumerology::RMinorPersonality)},
+        {4, "so the Heart's Desire is %1.", value(CNumerology::RHeartDesire)},
+        {5, "so the Balance is %1.", value(CNumerology::RBalance)},
+        {6, "so the Personality is %1.", value(CNumerology::RPersonality)},
+        {7, "the panel shows them as %1.", e.m_results[CNumerology::RKarmicLessons]},
+        {8, "The Personal Year for 2026 is 5 + 1 = %1.", QString::number(e.personalYear(2026))},
+        {9, "March (3) gives 6 + 3 = %1.", QString::number(e.personalMonth(QDate(2026, 3, 7)))},
+        {9, "gives 9 + 7 = 16, reduced to %1.", QString::number(e.personalDay(QDate(2026, 3, 7)))},
+        {10, "so the karmic debt %1 appears.", e.m_results[CNumerology::RKarmicDebts]},
+        {11, "so the Maturity number is 1 + 8 = %1.", value(CNumerology::RMaturity)},
+        {12, "the panel shows %1.", e.m_results[CNumerology::RHiddenPassion]},
+        {13, "the Subconscious Confidence is %1.",
+         e.m_results[CNumerology::RSubconsciousConfidence]},
+        {14, "The panel shows them as %1;", e.m_results[CNumerology::RPinnacles]},
+        {15, "The panel shows them as %1.", e.m_results[CNumerology::RChallenges]},
+        {35, "here %1.", e.m_results[CNumerology::RRationalThought]},
+    };
+    for (const auto &row : rows) {
+        const QString statement = QString::fromUtf8(row.statement).arg(row.number);
+        QTest::addRow("topic %d: %s", row.topic, qPrintable(statement)) << row.topic << statement;
+    }
+}
+
+void TestShippedContent::helpWorkedExamples()
+{
+    QFETCH(int, topic);
+    QFETCH(QString, statement);
+
+    QVERIFY2(helpCalculating(topic).contains(statement), qPrintable(helpCalculating(topic)));
 }
 
 void TestShippedContent::pictures_data()
