@@ -16,6 +16,7 @@
 #include "engine/compnumerology.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
+#include "engine/readingbounds.h"
 #include "engine/readingsdb.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialprotocol.h"
@@ -224,13 +225,6 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
 
 namespace {
 
-// Whether entry of item shows a text of the layout's own.
-bool ownText(const repItem &item, int entry)
-{
-    return entry < item.texts.size() && entry < item.useStdText.size() && !item.useStdText.at(entry)
-        && !item.texts.at(entry).isEmpty();
-}
-
 } // namespace
 
 TrialWork::Engines::Engines()
@@ -256,7 +250,7 @@ ReadingSet TrialWork::Engines::set()
     return readings;
 }
 
-CalcInput TrialWork::largestInput(bool chaldean)
+CalcInput TrialWork::largestInput()
 {
     CalcInput input;
     input.fullName = SamplePeople::fullName();
@@ -268,31 +262,9 @@ CalcInput TrialWork::largestInput(bool chaldean)
     input.petName = SamplePeople::petName();
     input.petBirth = SamplePeople::petBirth();
     input.forecast = SamplePeople::forecast();
-    input.chaldean = chaldean;
+    // The widest reading shows every section of both calculators.
+    input.chaldean = true;
     return input;
-}
-
-reportSetting TrialWork::longestTexts(const reportSetting &layout)
-{
-    // Whatever entries a person is shown hold the section's longest text.
-    reportSetting longest = layout;
-    for (int kind = 0; kind < ReportKindCount; ++kind) {
-        for (repItem &item : longest.items[kind]) {
-            QString text;
-            for (int entry = 1; entry < item.texts.size(); ++entry) {
-                if (ownText(item, entry) && item.texts.at(entry).size() > text.size())
-                    text = item.texts.at(entry);
-            }
-            if (text.isEmpty())
-                continue;
-            for (int entry = 1; entry < item.texts.size() && entry < item.useStdText.size();
-                 ++entry) {
-                item.texts[entry] = text;
-                item.useStdText[entry] = false;
-            }
-        }
-    }
-    return longest;
 }
 
 TrialWork::Outcome TrialWork::tryLayout(const QString &path)
@@ -303,9 +275,10 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     startWebEngine();
     loadReadingsDatabase(readingsDatabasePath());
 
-    // The largest reading any person can get, under either calculator.
-    m_action(TrialProtocol::Action::Calculate,
-             QStringLiteral("calculating the readings with the Pythagorean calculator"));
+    // The largest reading any person can get: every section with as many
+    // entries as any name and date under either calculator can make it show,
+    // each entry holding the section's longest text.
+    m_action(TrialProtocol::Action::Calculate, QStringLiteral("calculating the readings"));
     m_step(QStringLiteral("reading the file"));
     reportSetting layout;
     {
@@ -316,19 +289,14 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     }
     layout.name = QFileInfo(path).completeBaseName();
     migrateReportSetting(&layout);
-    QList<reportSetting> layouts {longestTexts(layout)};
+    QList<reportSetting> layouts {ReadingBounds::longestTexts(layout)};
+    const ReadingBounds::Widest widest;
     Engines engines;
+    m_step(QStringLiteral("building the readings"));
+    const CalcOutcome done = calculateReadings(engines.set(), largestInput(), &layouts, 1);
     QString problem;
-    for (const bool chaldean : {false, true}) {
-        if (chaldean)
-            m_action(TrialProtocol::Action::Calculate,
-                     QStringLiteral("calculating the readings with the Chaldean calculator"));
-        m_step(QStringLiteral("building the readings"));
-        const CalcOutcome done
-            = calculateReadings(engines.set(), largestInput(chaldean), &layouts, 1);
-        if (!showReadings(engines, done, &problem))
-            return {false, problem};
-    }
+    if (!showReadings(engines, done, &problem))
+        return {false, problem};
 
     m_action(TrialProtocol::Action::Pdf, QStringLiteral("printing the readings to PDF"));
     if (!printReadings(engines, &problem))
@@ -395,6 +363,7 @@ bool TrialWork::showReadings(Engines &engines, const CalcOutcome &done, QString 
             loop.quit();
         });
         showReading(&view, reading.ok, reading.html);
+        m_shown << (reading.ok ? reading.html : QString());
         loop.exec();
         if (!loaded) {
             *problem = QStringLiteral("The %1 reading cannot be shown.").arg(caption);

@@ -55,6 +55,9 @@ public:
     static bool kindFromName(const QString &name, Kind *kind);
 
     Outcome run(Kind kind, const QString &path);
+    // The documents of the readings a layout's trial showed, in the order
+    // shown.
+    const QStringList &shownReadings() const { return m_shown; }
     Outcome tryTemplate(const QString &path);
     Outcome tryLayout(const QString &path);
 
@@ -62,13 +65,8 @@ public:
     // opens.
     static QSize boardSize();
 
-    // A copy of layout in which the entries of each section that the sample
-    // person, partner and pet are shown hold the section's own texts,
-    // longest first: the largest reading people with their numbers can get.
-    static reportSetting longestTexts(const reportSetting &layout);
-
     // What the trial calculates: people with every box filled.
-    static CalcInput largestInput(bool chaldean);
+    static CalcInput largestInput();
 
 private:
     // The main window's engines, set up as it sets them up.
@@ -92,6 +90,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<CAppStyle> m_style;
     bool m_webEngineStarted = false;
+    QStringList m_shown;
     // What the replaced seams held before.
     void (*m_criticalMessage)(QWidget *, const QString &, const QString &);
     void (*m_criticalBox)(QWidget *, const QString &, const QString &);

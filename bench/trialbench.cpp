@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,8 +21,8 @@ struct Tried
 {
     FileTrial::Verdict verdict;
     double ms = 0;
-    QString heaviestStep;
-    double heaviestCpu = 0;
+    // Each action's caption, charge and wall-clock time.
+    QStringList actions;
 };
 
 Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
@@ -28,40 +31,88 @@ Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
     FileTrial::Options options = FileTrial::defaultOptions();
     options.shippedUntried = false;
     options.useCache = cached;
-    options.actionEnded = [&tried](const QString &step, double cpu, double) {
-        if (cpu > tried.heaviestCpu) {
-            tried.heaviestCpu = cpu;
-            tried.heaviestStep = step;
-        }
+    options.actionEnded = [&tried](const QString &caption, double cpu, double wall) {
+        tried.actions << QStringLiteral("%1: %2 s charged, %3 s of wall-clock time")
+                             .arg(caption)
+                             .arg(cpu, 0, 'f', 2)
+                             .arg(wall, 0, 'f', 2);
     };
     QElapsedTimer timer;
     timer.start();
-    tried.verdict = FileTrial::tryFile(path, kind, options);
+    tried.verdict = FileTrial::tryFile(FileTrial::readShared(path, kind), options);
     tried.ms = timer.nsecsElapsed() / 1e6;
     return tried;
 }
 
+// Eight loops on the machine's cores while a trial runs beside them.
+class BusyLoops
+{
+public:
+    BusyLoops()
+    {
+        for (int i = 0; i < 8; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long long n = 0;
+                for (;;)
+                    ++n;
+            }
+            if (pid > 0)
+                m_pids << pid;
+        }
+    }
+    ~BusyLoops()
+    {
+        for (const pid_t pid : qAsConst(m_pids)) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    QVector<pid_t> m_pids;
+};
+
+QString outcome(const FileTrial::Verdict &verdict)
+{
+    if (verdict.accepted)
+        return QStringLiteral("accepted");
+    return verdict.unchecked ? QStringLiteral("not checked now") : QStringLiteral("refused");
+}
+
 void printRow(const QString &name, const Tried &tried)
 {
-    std::printf("%-52s %9.1f ms  %s\n", qPrintable(name), tried.ms,
-                tried.verdict.accepted ? "accepted" : "refused");
+    std::printf("%-60s %9.1f ms  %s\n", qPrintable(name), tried.ms,
+                qPrintable(outcome(tried.verdict)));
     if (!tried.verdict.accepted)
         std::printf("    %s\n", qPrintable(tried.verdict.reason));
-    else if (!tried.heaviestStep.isEmpty())
-        std::printf("    most CPU: %s, %.2f s\n", qPrintable(tried.heaviestStep),
-                    tried.heaviestCpu);
+    for (const QString &action : tried.actions)
+        std::printf("    %s\n", qPrintable(action));
     std::fflush(stdout);
 }
 
-// Tried afresh, then once more from the kept verdict.
-void benchFile(const QString &name, const QString &path, FileTrial::Kind kind,
+// Tried afresh, then from the kept verdict; a file to be taken is tried
+// afresh once more beside eight busy loops, where its verdict must not
+// change.
+void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, bool busyToo,
                const std::function<bool(const QString &)> &wanted)
 {
     if (!wanted(name))
         return;
     QDir(TrialCache::folder()).removeRecursively();
-    printRow(name, tryOnce(path, kind, true));
+    const Tried quiet = tryOnce(path, kind, true);
+    printRow(name, quiet);
     printRow(name + QStringLiteral(", kept verdict"), tryOnce(path, kind, true));
+    if (!busyToo)
+        return;
+    Tried busy;
+    {
+        const BusyLoops loops;
+        busy = tryOnce(path, kind, false);
+    }
+    printRow(name + QStringLiteral(", beside 8 busy loops"), busy);
+    if (outcome(busy.verdict) != outcome(quiet.verdict))
+        std::printf("    THE VERDICT CHANGED WITH THE LOAD\n");
 }
 
 } // namespace
@@ -72,7 +123,7 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
     const QString shipped = getResourcesPath() + QStringLiteral("images/templates");
     for (const QFileInfo &file : QDir(shipped).entryInfoList({QStringLiteral("*.lnr")}))
         benchFile(QStringLiteral("trial template ") + file.completeBaseName(), file.filePath(),
-                  FileTrial::Kind::Template, wanted);
+                  FileTrial::Kind::Template, false, wanted);
 
     const auto benchShared = [&](const QVector<SharedFiles::File> &files, FileTrial::Kind kind,
                                  const char *kindName, const char *suffix) {
@@ -82,10 +133,10 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
                 continue;
             const QString path = folder.filePath(QStringLiteral("Shared") + suffix);
             if (!file.write(path)) {
-                std::printf("%-52s not written\n", qPrintable(name));
+                std::printf("%-60s not written\n", qPrintable(name));
                 continue;
             }
-            benchFile(name, path, kind, wanted);
+            benchFile(name, path, kind, file.accepted, wanted);
         }
     };
     benchShared(SharedFiles::layouts(), FileTrial::Kind::Layout, "layout", ".zqnr");

@@ -4,10 +4,11 @@
 
 class QString;
 
-// Prints what the trial of a shared file costs: each shipped template and a
-// numerologist's layout with photos tried for the first time (the wall time,
-// the outcome and the step that took the most CPU) and again from the kept
-// verdict, then each hostile template and layout of tests/app/sharedfiles.h
-// (refused, and how long after its limit), for those whose name ("trial "
-// and the file's) wanted answers true for.
+// Prints what the trial of a shared file costs with the program's own
+// limits: each shipped template and each template and layout of
+// tests/app/sharedfiles.h tried for the first time (the wall time, the
+// outcome, and each user action's charge and wall-clock time), again from the
+// kept verdict, and, for the files to be taken, afresh beside eight busy
+// loops, for those whose name ("trial " and the file's) wanted answers true
+// for.
 void benchTrials(const std::function<bool(const QString &)> &wanted);

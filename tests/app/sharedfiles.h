@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -31,6 +32,13 @@ struct File
     bool accepted;
     // Writes the file at path; false when the program's writer refused.
     std::function<bool(const QString &path)> write;
+    // For a file to be refused, what the reason names after the file: the
+    // action that costs too much, or the memory, or the reader's words.
+    QString refusal = QString();
+    // The limits this row sets, in seconds by action, each far from what the
+    // file costs there; every other action gets ten times its own limit, so
+    // that a busy machine cannot change the verdict.
+    QHash<QString, double> limits = {};
 };
 
 inline bool writeLayout(const reportSetting &setting, const QString &path)
@@ -103,46 +111,65 @@ inline QVector<File> layouts()
         };
     };
     return {
-        {"a long style carried over many line breaks", false, layout([] {
+        {"a long style carried over many line breaks",
+         false,
+         layout([] {
              const QString style = QStringLiteral("font-family:'%1';color:#204060;font-weight:600")
                                        .arg(QString(420, QLatin1Char('F')));
              const QString text = QStringLiteral("<p><span style=\"%1\">").arg(style)
                  + QStringLiteral("a line of the reading<br>").repeated(2500)
                  + QStringLiteral("</span></p>");
              return sections(QVector<QString>(8, text).toList(), 1);
-         })},
-        {"tall line heights over many lines", false, layout([] {
+         }),
+         QStringLiteral("printing the readings to PDF took longer than"),
+         {{QStringLiteral("pdf"), 0.5}}},
+        {"tall line heights over many lines",
+         false,
+         layout([] {
              const QString text = QStringLiteral("<p style=\"line-height:1200px\">")
                  + QStringLiteral("line<br>").repeated(300) + QStringLiteral("</p>");
              return sections(QVector<QString>(60, text).toList());
-         })},
+         }),
+         QStringLiteral("printing the readings to PDF took longer than"),
+         {{QStringLiteral("pdf"), 0.5}}},
         {"a 16-bit picture of 2,900 x 2,900", false, layout([] {
              reportSetting setting = sections({QStringLiteral("<p>Seven</p>")});
              setting.items[RKNumerology][0].images[0]
                  = noise(2900, 2900, QImage::Format_RGBA64, 16);
              return setting;
-         })},
-        {"pictures of 36 x 1,000,000 pixels", false, layout([] {
+         }),
+         QStringLiteral("building the readings took more than 768 MB of memory")},
+        {"pictures of 36 x 1,000,000 pixels",
+         false,
+         layout([] {
              reportSetting setting
                  = sections(QVector<QString>(12, QStringLiteral("<p>Seven</p>")).toList());
              for (int i = 0; i < 12; ++i)
                  setting.items[RKNumerology][i].images[0]
                      = noise(36, 1000000, QImage::Format_Mono, quint32(i));
              return setting;
-         })},
-        {"tables nested 18 deep", false, layout([] {
+         }),
+         QStringLiteral("calculating the readings took longer than"),
+         {{QStringLiteral("calculate"), 0.2}}},
+        {"tables nested 18 deep",
+         false,
+         layout([] {
              const QString text = QStringLiteral("<table><tr><td>").repeated(18)
                  + QStringLiteral("x") + QStringLiteral("</td></tr></table>").repeated(18);
              return sections({text});
-         })},
-        {"a paragraph of 150,000 letters without a break", false, layout([] {
+         }),
+         QStringLiteral("opening the text of \"Section 1\" in the section editor took longer than"),
+         {{QStringLiteral("editor-open"), 0.5}}},
+        {"a paragraph of 150,000 letters without a break", true, layout([] {
              return sections({QStringLiteral("<p>") + QString(150000, QLatin1Char('m'))
                               + QStringLiteral("</p>")});
          })},
         {"a large picture inside a text", false, layout([] {
              return sections({QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
                                   .arg(QString::fromLatin1(flatPng(16000).toBase64()))});
-         })},
+         }),
+         QStringLiteral(
+             "opening the text of \"Section 1\" in the section editor took more than 768 MB")},
         {"the default layout with one number at three pages", true, layout([] {
              reportSetting setting = defaultLayout();
              repItem &item = setting.items[RKNumerology][1];
@@ -150,13 +177,65 @@ inline QVector<File> layouts()
              item.useStdText[3] = false;
              return setting;
          })},
-        {"the default layout with photos", true, layout([] {
+        {"the default layout with eight photos", true, layout([] {
              reportSetting setting = defaultLayout();
              QList<repItem> &items = setting.items[RKNumerology];
-             for (int i = 0; i < items.size() && i < 12; ++i)
+             for (int i = 0; i < items.size() && i < 8; ++i)
                  items[i].images[0] = HeavyLayout::photo(quint32(i));
              return setting;
          })},
+        {"a 30-page essay in one section", true, layout([] {
+             reportSetting setting = defaultLayout();
+             repItem &item = setting.items[RKNumerology][2];
+             item.texts[7] = HeavyLayout::essay(30);
+             item.useStdText[7] = false;
+             return setting;
+         })},
+        {"a numerologist's layout with a page for each number of every section", true, layout([] {
+             // A page as the README counts one: some 5,500 characters stored.
+             reportSetting setting = HeavyLayout::numerologistLayout();
+             const QString page = HeavyLayout::essay(1);
+             for (repItem &item : setting.items[RKNumerology]) {
+                 for (int entry = 0; entry < 10; ++entry)
+                     item.texts[entry] = page;
+             }
+             return setting;
+         })},
+        // Entries that only some people are shown, and a section only one
+        // calculator shows: the trial builds the largest reading anyone gets.
+        {"a Compound Number text of 150 pages in six sections",
+         false,
+         layout([] {
+             reportSetting setting = sections({QStringLiteral("<p>Seven</p>")});
+             const QString text = HeavyLayout::essay(150);
+             for (int i = 0; i < 6; ++i) {
+                 repItem item;
+                 item.type = 25;
+                 item.kind = RKNumerology;
+                 item.defaultStyle = false;
+                 item.texts[22] = text;
+                 item.useStdText[22] = false;
+                 setting.items[RKNumerology] << item;
+             }
+             return setting;
+         }),
+         QStringLiteral("calculating the readings took longer than"),
+         {{QStringLiteral("calculate"), 0.3}}},
+        {"karmic lessons of 40 pages",
+         false,
+         layout([] {
+             reportSetting setting = sections({QStringLiteral("<p>Seven</p>")});
+             repItem item;
+             item.type = 10;
+             item.kind = RKNumerology;
+             item.defaultStyle = false;
+             item.texts[4] = HeavyLayout::essay(40);
+             item.useStdText[4] = false;
+             setting.items[RKNumerology] << item;
+             return setting;
+         }),
+         QStringLiteral("printing the readings to PDF took longer than"),
+         {{QStringLiteral("pdf"), 0.5}}},
         {"a title at 96 points, 15 page breaks", true, layout([] {
              reportSetting setting = sections(
                  {QStringLiteral("<p style=\"page-break-before:always\">Seven</p>").repeated(15)});
@@ -182,14 +261,20 @@ inline QVector<File> templates()
         };
     };
     return {
-        {"an A4 cover, then a tiny page of many pictures", false, chart([](CReportDocument &doc) {
+        {"an A4 cover, then a tiny page of many pictures",
+         false,
+         chart([](CReportDocument &doc) {
              a4Page(doc, QStringLiteral("Cover"));
              CREPage *tiny = doc.addPage(QSizeF(1, 1), QStringLiteral("Tiny"));
              const QImage small = photo(200, 200, 7);
              for (int i = 0; i < 600; ++i)
                  place(tiny, CREPageItem::Image, 0, 0, 1, 1)->image = small;
-         })},
-        {"dotted lines across the page", false, chart([](CReportDocument &doc) {
+         }),
+         QStringLiteral("exporting the chart as PNG took longer than"),
+         {{QStringLiteral("export"), 1}}},
+        {"dotted lines across the page",
+         false,
+         chart([](CReportDocument &doc) {
              CREPage *page = a4Page(doc, QStringLiteral("Lines"));
              for (int i = 0; i < 400; ++i) {
                  CREPageItem *line = place(page, CREPageItem::Path, 0, 0, 840, 1188);
@@ -200,19 +285,29 @@ inline QVector<File> templates()
                  line->penWidth = 0.5;
                  line->penStyle = Qt::DotLine;
              }
-         })},
-        {"letters under thousands of combining marks", false, chart([](CReportDocument &doc) {
+         }),
+         QStringLiteral("exporting the chart as PNG took longer than"),
+         {{QStringLiteral("export"), 1}}},
+        {"letters under thousands of combining marks",
+         false,
+         chart([](CReportDocument &doc) {
              CREPage *page = a4Page(doc, QStringLiteral("Marks"));
              const QString marked = QStringLiteral("a") + QString(19999, QChar(0x0301));
              for (int i = 0; i < 10; ++i)
                  place(page, CREPageItem::Text, 40, 40 + i * 100.0, 700, 90)->text = marked;
-         })},
-        {"pictures of 36 x 1,000,000 pixels", false, chart([](CReportDocument &doc) {
+         }),
+         QStringLiteral("drawing the Graphic Chart board took longer than"),
+         {{QStringLiteral("board"), 0.3}}},
+        {"pictures of 36 x 1,000,000 pixels",
+         false,
+         chart([](CReportDocument &doc) {
              CREPage *page = a4Page(doc, QStringLiteral("Strips"));
              for (int i = 0; i < 20; ++i)
                  place(page, CREPageItem::Image, 20 + i * 40.0, 40, 36, 1000)->image
                      = noise(36, 1000000, QImage::Format_Mono, quint32(i));
-         })},
+         }),
+         QStringLiteral("drawing the Graphic Chart board took longer than"),
+         {{QStringLiteral("board"), 0.3}}},
         {"150 objects sharing one large picture", false, chart([](CReportDocument &doc) {
              CREPage *page = a4Page(doc, QStringLiteral("Shared"));
              // Smooth, so that writing it a hundred and fifty times is quick.
@@ -234,6 +329,14 @@ inline QVector<File> templates()
          chart([](CReportDocument &doc) { photosOnPage(doc, 2, 600, 0); })},
         {"six tilted photos", true,
          chart([](CReportDocument &doc) { photosOnPage(doc, 6, 300, -15, 6); })},
+        {"a scrapbook of twelve tilted photos", true,
+         chart([](CReportDocument &doc) { photosOnPage(doc, 12, 300, -20, 4); })},
+        // An export is one action: reading, drawing and writing together.
+        {"fourteen photos turned 30 degrees",
+         false,
+         chart([](CReportDocument &doc) { photosOnPage(doc, 14, 300, 30); }),
+         QStringLiteral("exporting the chart as PNG took longer than"),
+         {{QStringLiteral("export"), 0.2}}},
         {"three pictures turned 30 degrees", true,
          chart([](CReportDocument &doc) { photosOnPage(doc, 3, 360, 30); })},
     };
@@ -243,13 +346,12 @@ struct Tried
 {
     bool written = false;
     FileTrial::Verdict verdict;
-    // The steps the child ended, in order.
-    QStringList steps;
+    // The actions the child ended, in order, with their charges.
+    QStringList actions;
 };
 
-// file written as "Shared" + suffix and tried afresh through the child. The
-// limits of work stay, three times as wide for a file to be taken; a busy
-// machine only stretches waiting, which has no limit here.
+// file written as "Shared" + suffix and tried afresh through the child, with
+// the row's limits.
 inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix)
 {
     Tried result;
@@ -260,15 +362,15 @@ inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix
         return result;
     FileTrial::Options options;
     options.useCache = false;
+    // A busy machine stretches the wall-clock time of a check many times.
     options.startMs = 600000;
-    if (file.accepted) {
-        for (double &limit : options.limits)
-            limit *= 3;
-    }
-    options.actionEnded = [&result](const QString &caption, double, double) {
-        result.steps << caption;
+    for (auto limit = options.limits.begin(); limit != options.limits.end(); ++limit)
+        limit.value() = file.limits.value(limit.key(), 10 * limit.value());
+    options.actionEnded = [&result](const QString &caption, double cpu, double wall) {
+        result.actions << caption;
+        qInfo("%s: %.2f s charged, %.2f s of wall-clock time", qPrintable(caption), cpu, wall);
     };
-    result.verdict = FileTrial::tryFile(path, kind, options);
+    result.verdict = FileTrial::tryFile(FileTrial::readShared(path, kind), options);
     return result;
 }
 

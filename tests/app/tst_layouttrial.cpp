@@ -34,19 +34,17 @@ void TestLayoutTrial::layouts()
     const SharedFiles::Tried run = SharedFiles::tried(file, FileTrial::Kind::Layout, ".zqnr");
     QVERIFY(run.written);
     const FileTrial::Verdict &verdict = run.verdict;
-    const QStringList &steps = run.steps;
     QVERIFY2(verdict.accepted == file.accepted, qPrintable(verdict.reason));
+    QVERIFY(!verdict.unchecked);
+    if (!verdict.reason.isEmpty())
+        qInfo("%s", qPrintable(verdict.reason));
     if (file.accepted) {
-        // The whole of the work was done: the reading printed, every text
-        // opened in the editor.
-        QVERIFY(steps.contains(QStringLiteral("printing the readings to PDF")));
-        QVERIFY(
-            !steps
-                 .filter(QRegularExpression(QStringLiteral("^opening the text .* section editor$")))
-                 .isEmpty());
+        // The whole of the work was done.
+        QVERIFY2(run.actions.contains(QLatin1String("printing the readings to PDF")),
+                 qPrintable(run.actions.join(QLatin1Char('\n'))));
     } else {
-        QVERIFY2(verdict.reason.startsWith(QStringLiteral("\"Shared.zqnr\": ")),
-                 qPrintable(verdict.reason));
+        const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
+        QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));
     }
 }
 

@@ -33,15 +33,19 @@ void TestTemplateTrial::templates()
     const SharedFiles::Tried run = SharedFiles::tried(file, FileTrial::Kind::Template, ".lnr");
     QVERIFY(run.written);
     const FileTrial::Verdict &verdict = run.verdict;
-    const QStringList &steps = run.steps;
     QVERIFY2(verdict.accepted == file.accepted, qPrintable(verdict.reason));
+    QVERIFY(!verdict.unchecked);
+    if (!verdict.reason.isEmpty())
+        qInfo("%s", qPrintable(verdict.reason));
     if (file.accepted) {
-        // The whole of the work was done, the designer's painting last.
-        QVERIFY(steps.contains(QStringLiteral("writing the export picture")));
-        QCOMPARE(steps.last(), QStringLiteral("painting it in the chart designer"));
+        // The whole of the work was done.
+        QVERIFY2(
+            !run.actions.isEmpty()
+                && run.actions.last().startsWith(QLatin1String("opening it in the chart designer")),
+            qPrintable(run.actions.join(QLatin1Char('\n'))));
     } else {
-        QVERIFY2(verdict.reason.startsWith(QStringLiteral("\"Shared.lnr\": ")),
-                 qPrintable(verdict.reason));
+        const QString expected = QStringLiteral("\"Shared.lnr\": ") + file.refusal;
+        QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));
     }
 }
 

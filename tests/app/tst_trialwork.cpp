@@ -25,9 +25,10 @@ QString goldenLayout()
     return TestEnvironment::dataPath(QStringLiteral("layouts/custom-picture.zqnr"));
 }
 
-// The steps of a trial, and its outcome.
+// The actions and steps of a trial, and its outcome.
 struct Run
 {
+    QStringList actions;
     QStringList steps;
     TrialWork::Outcome outcome;
 };
@@ -35,7 +36,7 @@ struct Run
 Run tried(TrialWork::Kind kind, const QString &path)
 {
     Run run;
-    TrialWork work([&run](const char *, const QString &caption) { run.steps << caption; },
+    TrialWork work([&run](const char *, const QString &caption) { run.actions << caption; },
                    [&run](const QString &step) { run.steps << step; });
     run.outcome = work.run(kind, path);
     return run;
@@ -65,7 +66,7 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
-    void longestTexts();
+    void largestReading();
     void protocol_data();
     void protocol();
 };
@@ -74,73 +75,74 @@ void TestTrialWork::accepted_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("path");
-    // The steps the trial begins with, as patterns, and the pattern of every
-    // step after them.
-    QTest::addColumn<QStringList>("first");
-    QTest::addColumn<QString>("rest");
+    // The user actions in order, as patterns; the last one repeats.
+    QTest::addColumn<QStringList>("actions");
 
-    const QString page = QStringLiteral("\"[^\"]+\"");
-    QTest::newRow("template")
-        << int(TrialWork::Kind::Template) << shippedTemplate()
-        << QStringList {QStringLiteral("reading the file"),
-                        QStringLiteral("drawing page %1 at board size").arg(page),
-                        QStringLiteral("drawing page %1 for export").arg(page),
-                        QStringLiteral("writing the export picture"),
-                        QStringLiteral("drawing page %1 for the PDF").arg(page),
-                        QStringLiteral("writing the chart picture of the PDF"),
-                        QStringLiteral("opening it in the chart designer"),
-                        QStringLiteral("painting it in the chart designer")}
-        << QString();
+    QTest::newRow("template") << int(TrialWork::Kind::Template) << shippedTemplate()
+                              << QStringList {QStringLiteral("drawing the Graphic Chart board"),
+                                              QStringLiteral("exporting the chart as PNG"),
+                                              QStringLiteral("drawing the chart of the PDF"),
+                                              QStringLiteral("opening it in the chart designer")};
     QTest::newRow("layout")
         << int(TrialWork::Kind::Layout) << goldenLayout()
-        << QStringList {QStringLiteral("reading the file"),
-                        QStringLiteral("decoding its pictures"),
-                        QStringLiteral("finding the entries a person and a partner are shown"),
-                        QStringLiteral("building the largest Numerology reading for a person"),
-                        QStringLiteral("building the largest Celebrities reading for a person"),
-                        QStringLiteral("building the largest Psycho Matrix reading for a person"),
-                        QStringLiteral("building the largest Pet reading for a pet"),
-                        QStringLiteral("building the largest Numerology reading for the partner"),
-                        QStringLiteral(
-                            "building the largest Psycho Matrix reading for the partner"),
-                        QStringLiteral("building the largest Love Compatibility reading for a "
-                                       "person and a partner"),
-                        QStringLiteral("starting the web engine"),
-                        QStringLiteral("showing the Numerology reading in a web page"),
-                        QStringLiteral("showing the Psycho Matrix reading in a web page"),
-                        QStringLiteral("showing the Love Compatibility reading in a web page"),
-                        QStringLiteral("showing the Celebrities reading in a web page"),
-                        QStringLiteral("showing the Pet reading in a web page"),
-                        QStringLiteral("joining the readings for the PDF"),
-                        QStringLiteral("loading the readings for the PDF"),
-                        QStringLiteral("printing the readings to PDF")}
-        << QStringLiteral("opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section editor|"
-                          "typing in the text \"[^\"]+\" of \"[^\"]+\"");
+        << QStringList {
+               QStringLiteral("calculating the readings"),
+               QStringLiteral("printing the readings to PDF"),
+               QStringLiteral("opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section "
+                              "editor|typing in the text \"[^\"]+\" of \"[^\"]+\"")};
 }
 
 void TestTrialWork::accepted()
 {
     QFETCH(int, kind);
     QFETCH(QString, path);
-    QFETCH(QStringList, first);
-    QFETCH(QString, rest);
+    QFETCH(QStringList, actions);
 
     const Run run = tried(TrialWork::Kind(kind), path);
     QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
     QVERIFY(run.outcome.message.isEmpty());
-    QVERIFY2(run.steps.size() >= first.size(), qPrintable(run.steps.join(QLatin1Char('\n'))));
-    for (int i = 0; i < run.steps.size(); ++i) {
-        const QString pattern = i < first.size() ? first.at(i) : rest;
+    QVERIFY2(run.actions.size() >= actions.size(), qPrintable(run.actions.join(QLatin1Char('\n'))));
+    for (int i = 0; i < run.actions.size(); ++i) {
+        const QString pattern = actions.at(std::min(i, int(actions.size()) - 1));
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(pattern))
-                     .match(run.steps.at(i))
+                     .match(run.actions.at(i))
                      .hasMatch(),
-                 qPrintable(run.steps.at(i)));
+                 qPrintable(run.actions.at(i)));
     }
-    if (!rest.isEmpty()) {
-        // The sections are opened, and a section text of its own typed in.
-        QVERIFY(!run.steps.filter(QRegularExpression(QStringLiteral("^opening"))).isEmpty());
-        QVERIFY(!run.steps.filter(QRegularExpression(QStringLiteral("^typing"))).isEmpty());
+}
+
+// The trial builds the largest reading anyone can get, not a sample
+// person's: a section a person is shown up to eight times is built eight
+// times, each time with the section's longest text, and a section only the
+// Chaldean calculator shows is built too.
+void TestTrialWork::largestReading()
+{
+    reportSetting layout;
+    const auto section = [&layout](int type, int entry, const QString &text) {
+        repItem item;
+        item.type = quint32(type);
+        item.kind = RKNumerology;
+        item.defaultStyle = false;
+        item.title = QStringLiteral("Section %1").arg(type);
+        item.texts[entry] = text;
+        item.useStdText[entry] = false;
+        layout.items[RKNumerology] << item;
+    };
+    section(10, 3, QStringLiteral("<p>lessonmark</p>"));
+    section(10, 5, QStringLiteral("<p>short</p>"));
+    section(25, 40, QStringLiteral("<p>compoundmark</p>"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Largest.zqnr"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(writeReportSetting(&file, layout));
     }
+    TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
+    QVERIFY(work.run(TrialWork::Kind::Layout, path).accepted);
+    const QString numerology = work.shownReadings().value(0);
+    QCOMPARE(numerology.count(QStringLiteral("lessonmark")), 8);
+    QCOMPARE(numerology.count(QStringLiteral("compoundmark")), 1);
 }
 
 void TestTrialWork::refused_data()
@@ -187,35 +189,8 @@ void TestTrialWork::refused()
     const Run run = tried(TrialWork::Kind(kind), path);
     QVERIFY(!run.outcome.accepted);
     QCOMPARE(run.outcome.message, expected.simplified());
-    QCOMPARE(run.steps, QStringList {QStringLiteral("reading the file")});
-}
-
-void TestTrialWork::longestTexts()
-{
-    // The entry a number picks for the sample person gets the section's
-    // longest text of its own, once: no copies into rows it is not shown
-    // in. The general text, and sections without texts of their own, stay.
-    reportSetting layout;
-    repItem own;
-    own.kind = RKNumerology;
-    own.type = 1;
-    own.texts[0] = QStringLiteral("<p>general</p>");
-    own.useStdText[0] = false;
-    for (int entry = 1; entry <= 12; ++entry) {
-        own.texts[entry] = QStringLiteral("<p>%1</p>").arg(QString(entry * 10, QLatin1Char('x')));
-        own.useStdText[entry] = false;
-    }
-    repItem standard;
-    standard.kind = RKNumerology;
-    standard.type = 2;
-    layout.items[RKNumerology] << own << standard;
-
-    const reportSetting longest = TrialWork::longestTexts(layout);
-    const repItem &item = longest.items[RKNumerology].at(0);
-    QCOMPARE(item.texts.at(0), own.texts.at(0));
-    QCOMPARE(item.texts.count(own.texts.at(12)), 1);
-    QCOMPARE(longest.items[RKNumerology].at(1).texts, standard.texts);
-    QCOMPARE(longest.items[RKNumerology].at(1).useStdText, standard.useStdText);
+    QCOMPARE(run.steps.last(), QStringLiteral("reading the file"));
+    QCOMPARE(run.actions.size(), 1);
 }
 
 void TestTrialWork::protocol_data()
@@ -257,9 +232,10 @@ void TestTrialWork::protocol()
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.last().startsWith(last), qPrintable(lines.last()));
     QVERIFY(lines.last().size() > last.size() || last == QLatin1String("accepted"));
+    static const QRegularExpression line(
+        QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)
-        QVERIFY2(lines.at(i).startsWith(QLatin1String("step ")), qPrintable(lines.at(i)));
-    QCOMPARE(lines.first(), QStringLiteral("step reading the file"));
+        QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
 }
 
 QTEST_MAIN(TestTrialWork)
