@@ -35,9 +35,9 @@ struct File
     // For a file to be refused, what the reason names after the file: the
     // action that costs too much, or the memory, or the reader's words.
     QString refusal = QString();
-    // The limits this row sets, in seconds by action, each far from what the
-    // file costs there; every other action gets ten times its own limit, so
-    // that a busy machine cannot change the verdict.
+    // The limits this row sets, in seconds by action, each a tenth or less of
+    // what the file costs there; every other action gets thirty times its own
+    // limit, so that a busy machine cannot change the verdict.
     QHash<QString, double> limits = {};
 };
 
@@ -235,7 +235,7 @@ inline QVector<File> layouts()
              return setting;
          }),
          QStringLiteral("printing the readings to PDF took longer than"),
-         {{QStringLiteral("pdf"), 0.5}}},
+         {{QStringLiteral("pdf"), 0.45}}},
         {"a title at 96 points, 15 page breaks", true, layout([] {
              reportSetting setting = sections(
                  {QStringLiteral("<p style=\"page-break-before:always\">Seven</p>").repeated(15)});
@@ -365,7 +365,7 @@ inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix
     // A busy machine stretches the wall-clock time of a check many times.
     options.startMs = 600000;
     for (auto limit = options.limits.begin(); limit != options.limits.end(); ++limit)
-        limit.value() = file.limits.value(limit.key(), 10 * limit.value());
+        limit.value() = file.limits.value(limit.key(), 30 * limit.value());
     options.actionEnded = [&result](const QString &caption, double cpu, double wall) {
         result.actions << caption;
         qInfo("%s: %.2f s charged, %.2f s of wall-clock time", qPrintable(caption), cpu, wall);
