@@ -88,7 +88,7 @@ void TestDialogShots::dialogs()
     {
         CInfoDlgWin ask(&style, nullptr);
         ask.setWindowTitle(QStringLiteral("Warning"));
-        ask.content->textLabel->setText(QStringLiteral("Save changes?"));
+        ask.content->setMessage(QStringLiteral("Save changes?"));
         ask.content->okButton->setText(QStringLiteral("Yes"));
         ask.content->cancelButton->setText(QStringLiteral("No"));
         const QImage shot = shoot(&ask, QStringLiteral("ask-") + tag);
@@ -101,12 +101,23 @@ void TestDialogShots::dialogs()
     {
         CInfoDlgWin info(&style, nullptr, 1.5);
         info.setWindowTitle(QStringLiteral("Information"));
-        info.content->textLabel->setText(
+        info.content->setMessage(
             QStringLiteral("The report was saved.\r\nYou find it in your documents folder."));
         info.content->okButton->move(info.content->okButton->x() - 50, info.content->okButton->y());
         info.content->cancelButton->hide();
         const QImage shot = shoot(&info, QStringLiteral("info-scale-1.5-") + tag);
         QCOMPARE(shot.size(), QSize(600, 345) * info.devicePixelRatioF());
+    }
+    {
+        // A text taller than the screen's room scrolls in a box that grew.
+        CInfoDlgWin info(&style, nullptr);
+        info.setWindowTitle(QStringLiteral("Error"));
+        info.content->setMessage(
+            QStringLiteral("A long refusal, wrapped and scrolled. ").repeated(500));
+        info.content->cancelButton->hide();
+        const QImage shot = shoot(&info, QStringLiteral("info-long-") + tag);
+        QCOMPARE(shot.width(), 400 * info.devicePixelRatioF());
+        QVERIFY(shot.height() > 230 * info.devicePixelRatioF());
     }
     {
         // The main window gives the small dialogs the global dialog sheet;
