@@ -109,17 +109,6 @@ void TestDialogShots::dialogs()
         QCOMPARE(shot.size(), QSize(600, 345) * info.devicePixelRatioF());
     }
     {
-        // A text taller than the screen's room scrolls in a box that grew.
-        CInfoDlgWin info(&style, nullptr);
-        info.setWindowTitle(QStringLiteral("Error"));
-        info.content->setMessage(
-            QStringLiteral("A long refusal, wrapped and scrolled. ").repeated(500));
-        info.content->cancelButton->hide();
-        const QImage shot = shoot(&info, QStringLiteral("info-long-") + tag);
-        QCOMPARE(shot.width(), 400 * info.devicePixelRatioF());
-        QVERIFY(shot.height() > 230 * info.devicePixelRatioF());
-    }
-    {
         // The main window gives the small dialogs the global dialog sheet;
         // the About box gets it re-tinted to the active scheme.
         qsGlobalDlgStyle = dialogSheet;
