@@ -4,12 +4,14 @@
 #include <QDateEdit>
 #include <QString>
 
-// What a whole date typed as digits into a box of the given display format
-// ("MM/dd/yyyy" or "dd/MM/yyyy") stands for. The text may hold separators;
-// only a text with one digit for every letter of the format is a whole date.
+// What a whole date typed into a box of the given display format
+// ("MM/dd/yyyy" or "dd/MM/yyyy") stands for. Digits alone are a whole date
+// with one digit for every letter of the format, or more (no date has
+// those); digits between separators ("3/7/1990") one with every section
+// given and the year in full.
 struct TypedDate
 {
-    bool complete = false; // every digit of the format was typed
+    bool complete = false; // a whole date was typed
     QDate date; // valid only when the digits name a date within the range
     QString problem; // why a complete entry is refused, empty otherwise
 };
@@ -17,14 +19,18 @@ struct TypedDate
 TypedDate typedDate(const QString &text, const QString &format, const QDate &minimum,
                     const QDate &maximum);
 
-// A birth, pet or forecast date box. Clicking or tabbing into it selects its
-// first section, so that typing the digits of a date ("03171990") gives that
-// date through the box's own sections. A date that does not exist or lies
-// outside the range is never turned into another one: the box keeps the
-// date it had, or stays without one, its tool tip says why, and
-// entryRefused tells the owner. A box given a special value text may be
-// left without a date (see makeDateOptional): it holds its minimum date
-// then, and digits typed into it start from today.
+// A birth, pet or forecast date box. Digits typed in a row give the date
+// they make ("03171990", or "3/17/1990" with separators) wherever the cursor
+// stood: they fill the box from its first section. A section selected whole
+// (the year after Ctrl+Right) takes its own digits first, a year typed over
+// the year; more than it and the sections after it hold are a whole date
+// again. What the box cannot take as typed (a date that does not exist or
+// lies outside the range, digits its sections do not show as typed) is
+// never turned into another date: the box keeps the date it had, or stays
+// without one, its tool tip says why, and entryRefused tells the owner. A
+// box given a special value text may be left without a date (see
+// makeDateOptional): it holds its minimum date then, and digits typed into
+// it start from today.
 class CDateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -59,6 +65,15 @@ protected:
 
 private:
     void selectFirstSection();
+    // A section is selected whole, where typed digits replace it.
+    bool sectionSelected() const;
+    void typeDigit(QKeyEvent *event);
+    void typeSeparator(QChar separator);
+    // Types the entry so far again from the first section, as a whole date.
+    void retypeRun();
+    // The sections show the entry typed so far.
+    bool showsRun() const;
+    void endRun();
     // Settles a typed entry before the box interprets its text.
     void finishEntry();
     void refuse(const QString &reason);
@@ -70,8 +85,9 @@ private:
     void announceRefusal();
 
     QDate m_Before; // the date when the entry began; the minimum date for none
-    QString m_Digits; // digits typed since the first section was selected whole
-    bool m_Whole = false; // m_Digits began with the first section selected
+    QString m_Run; // digits and separators typed in a row, the entry as typed
+    int m_RunSection = 0; // the section m_Run began in
+    int m_FieldSection = -1; // the section the digits since a separator began in
     QString m_Refusal;
     QString m_PlainToolTip;
     QString m_Unannounced; // a refusal whose entryRefused is still to come

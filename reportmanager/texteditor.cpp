@@ -32,6 +32,10 @@
 
 namespace {
 
+// A page of the editor's text as the user is told about lengths, in
+// characters as the editor shows them.
+constexpr int TextPageLength = 5500;
+
 // Texts come from layouts that anyone may share, so the editor shows pictures
 // only from where report pages may show them. Any other picture, and one that
 // does not load, shows as a missing one; never as nothing, for then the
@@ -291,7 +295,7 @@ void CTextEditor::editText()
     QString stored;
     QString problem;
     if (!empty && !storeCustomText(document->toHtml("UTF-8"), sizeOffset, &stored, &problem)) {
-        refuseEdit(problem, stored.size());
+        refuseEdit(problem, document->characterCount() - 1, stored.size());
         return;
     }
     m_undoSteps = document->availableUndoSteps();
@@ -302,7 +306,7 @@ void CTextEditor::editText()
         workTexts[entry] = empty ? QString() : stored;
 }
 
-void CTextEditor::refuseEdit(const QString &problem, int storedLength)
+void CTextEditor::refuseEdit(const QString &problem, int textLength, int storedLength)
 {
     // The edit is the last undo step, or the last one taken back.
     QTextDocument *document = textEdit->document();
@@ -312,9 +316,21 @@ void CTextEditor::refuseEdit(const QString &problem, int storedLength)
     else
         document->undo();
     m_refusing = false;
-    const int pages = problem == SectionMarkup::textTooLong()
-        ? std::max(1, SectionMarkup::pagesBeyond(storedLength))
-        : 0;
+    int pages = 0;
+    if (problem == SectionMarkup::textTooLong()) {
+        // The bound holds the stored form, which adds its markup to every
+        // paragraph and format: a pasted text of many short paragraphs
+        // stores half again its length or more. The user sees and cuts the
+        // text, so the excess is told in its pages: the share of the text
+        // whose stored form is the excess, its markup taken as spread
+        // evenly over it. Cutting that many pages makes it fit. The text's
+        // length measured against the stored bound would name far fewer,
+        // and a text cut by them would be refused again.
+        const qint64 excess = qint64(storedLength) - SectionMarkup::MaxTextLength;
+        const qint64 textExcess
+            = excess <= 0 ? 0 : (excess * textLength + storedLength - 1) / storedLength;
+        pages = int(std::max<qint64>(1, (textExcess + TextPageLength - 1) / TextPageLength));
+    }
     CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"),
                                     LayoutLimits::editRefusal(layoutName, sectionName, pages),
                                     this);

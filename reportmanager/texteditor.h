@@ -91,8 +91,9 @@ protected:
 private:
     bool hasEntry(int entry) const;
     // Takes back the edit that made the current text one a layout cannot
-    // store, and says so.
-    void refuseEdit(const QString &problem, int storedLength);
+    // store, and says so; the text refused had textLength characters as the
+    // editor shows them, storedLength in the form a layout stores.
+    void refuseEdit(const QString &problem, int textLength, int storedLength);
     void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
 
     // The document's undo steps after the last edit taken.

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -67,6 +68,31 @@ void CInfoDlg::initStyle()
     }
 }
 
+void CInfoDlg::setMessage(const QString &text)
+{
+    textLabel->setText(text);
+    const int w = int(contentWidth * scale);
+    // The text starts 20 pixels down; the buttons take the 60 below it.
+    const int rest = 80;
+    if (!textArea)
+        textArea = new QScrollArea(this);
+    textArea->move(textLabel->pos());
+    const int textHeight = showMessageText(textArea, textLabel, w - 32, int(230 * scale) - rest,
+                                           messageTextRoom(parentWidget(), rest));
+    textArea->show();
+    const QSize size(w, textHeight + rest);
+    resize(size);
+    okButton->move(okButton->x(), int(size.height() - 30 * scale));
+    cancelButton->move(cancelButton->x(), okButton->y());
+    QWidget *frame = parentWidget();
+    if (!frame)
+        return;
+    frame->setFixedSize(size);
+    if (QWidget *owner = frame->parentWidget())
+        frame->move(centredOverParent(owner, size));
+    ASCheckScreenBoundary(frame);
+}
+
 void CInfoDlg::OnOk()
 {
     result = 0;
@@ -100,10 +126,10 @@ int CInfoDlgWin::runMessageBox(MessageKind kind, CAppStyle *style, const QString
     if (messageBoxHandler)
         return messageBoxHandler(kind, title, text, parent);
 
-    auto frame = new CInfoDlgWin(style, parent, 0, 400);
+    auto frame = new CInfoDlgWin(style, parent);
     frame->setWindowTitle(title);
     CInfoDlg *content = frame->content;
-    content->textLabel->setText(text);
+    content->setMessage(text);
     if (kind == AskMessage) {
         content->okButton->setText(QStringLiteral("Yes"));
         content->cancelButton->setText(QStringLiteral("No"));

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "messagetext.h"
+
 #include <QDialog>
 #include <QWidget>
 
 class CAppStyle;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The content of the program's own styled message box: a centred text and
 // two buttons. The frame CInfoDlgWin is its parent; callers that need more
-// (an input field) add their own widgets to it.
+// (an input field) add their own widgets to it and place the label
+// themselves, message boxes use setMessage.
 class CInfoDlg : public QWidget
 {
     Q_OBJECT
@@ -22,10 +26,17 @@ public:
     QPushButton *cancelButton = nullptr;
     CAppStyle *appStyle = nullptr;
     QLabel *textLabel = nullptr;
+    // Where setMessage puts textLabel; nullptr before.
+    QScrollArea *textArea = nullptr;
     // -1 until "Ok"; "Cancel" sets it back to -1.
     int result = -1;
     double scale = 1.0;
     int contentWidth = 400;
+
+    // Shows a message as every message box of the program does (see
+    // showMessageText): the box keeps its width and grows to the text's
+    // height, up to what its screen has room for.
+    void setMessage(const QString &text);
 
 public Q_SLOTS:
     void OnOk();
@@ -40,7 +51,7 @@ class CInfoDlgWin : public QDialog
     Q_OBJECT
 
 public:
-    CInfoDlgWin(CAppStyle *style, QWidget *parent, double scale = 0, int width = 400);
+    CInfoDlgWin(CAppStyle *style, QWidget *parent, double scale = 0, int width = MessageBoxWidth);
 
     CInfoDlg *content = nullptr;
 

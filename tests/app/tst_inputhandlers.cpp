@@ -1,7 +1,9 @@
 #include "app/optionaldate.h"
 #include "app/updatecheck.h"
 #include "app/zqnum.h"
+#include "engine/compnumerology.h"
 #include "engine/numerology.h"
+#include "panels/infocalendarwidget.h"
 #include "panels/infonamewidget.h"
 #include "panels/infowidget.h"
 #include "panels/peoplefile.h"
@@ -85,6 +87,18 @@ bool clickIntoDateBox(QDateEdit *box)
         TestEnvironment::WaitMs);
 }
 
+// A click at a text position of a date box that has the focus already.
+bool clickAtPosition(QDateEdit *box, int position)
+{
+    QLineEdit *text = box->findChild<QLineEdit *>();
+    text->setCursorPosition(position);
+    const QPoint at
+        = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(1, 0);
+    text->setCursorPosition(0);
+    QTest::mouseClick(text, Qt::LeftButton, {}, at);
+    return text->cursorPosition() == position && !text->hasSelectedText();
+}
+
 // Shown and active, so that the boxes take the focus and the keys.
 bool shown(CZQNum *w)
 {
@@ -125,6 +139,8 @@ private slots:
     void typedDate();
     void typedDateCounts_data();
     void typedDateCounts();
+    void dateTypedAnywhere_data();
+    void dateTypedAnywhere();
     void commandDropsTypedDate_data();
     void commandDropsTypedDate();
     void optionalDateRefused_data();
@@ -720,6 +736,141 @@ void TestInputHandlers::typedDateCounts()
     QCOMPARE((partner ? w->m_Partner : w->m_Person)->m_birthDate, typed);
     QCOMPARE(w->m_NameButton->text(),
              QStringLiteral("Anna\n") + stored.birthDate.toString("MM/dd/yyyy"));
+}
+
+// Digits typed in a row into each date box of the main window, wherever
+// its cursor stands, then the command that counts with the date: the whole
+// date typed is the one counted; one the box cannot take is said and the
+// command counts with the date the box keeps.
+enum DateBox { PersonBox, PartnerBox, PetBox, ForecastBox, AdvisorBox };
+
+void TestInputHandlers::dateTypedAnywhere_data()
+{
+    QTest::addColumn<int>("boxKind");
+    QTest::addColumn<QString>("moves"); // keys after the click into the box
+    QTest::addColumn<int>("click"); // then a click at this text position
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("refusal");
+    const QDate typed(1990, 3, 17);
+    const QString digits = QStringLiteral("03171990");
+    const QString yearSelected = QStringLiteral("Ctrl+Right, Ctrl+Right");
+    QTest::newRow("person, Home") << int(PersonBox) << "Home" << -1 << digits << typed << QString();
+    QTest::newRow("person, click in the day")
+        << int(PersonBox) << "" << 4 << digits << typed << QString();
+    QTest::newRow("partner, End") << int(PartnerBox) << "End" << -1 << digits << typed << QString();
+    QTest::newRow("partner, click in the year")
+        << int(PartnerBox) << "" << 8 << digits << typed << QString();
+    QTest::newRow("pet, End, Left")
+        << int(PetBox) << "End, Left" << -1 << digits << typed << QString();
+    QTest::newRow("pet, Right, separators")
+        << int(PetBox) << "Right" << -1 << "3/17/1990" << typed << QString();
+    QTest::newRow("forecast, click in the year")
+        << int(ForecastBox) << "" << 8 << digits << typed << QString();
+    QTest::newRow("forecast, year selected")
+        << int(ForecastBox) << yearSelected << -1 << digits << typed << QString();
+    QTest::newRow("advisor, End") << int(AdvisorBox) << "End" << -1 << digits << typed << QString();
+    // A year typed over the selected year changes the year alone.
+    QTest::newRow("person, year selected, a year")
+        << int(PersonBox) << yearSelected << -1 << "1991" << QDate(1991, 1, 2) << QString();
+    QTest::newRow("partner, Home, 31 February")
+        << int(PartnerBox) << "Home" << -1 << "02312000" << QDate()
+        << "There is no such date as 02/31/2000.";
+    QTest::newRow("forecast, End, nine digits")
+        << int(ForecastBox) << "End" << -1 << "031719901" << QDate()
+        << "There is no such date as 03/17/19901.";
+    QTest::newRow("pet, click in the day, a year")
+        << int(PetBox) << "" << 4 << "1991" << QDate() << "1991 is not a whole date.";
+}
+
+void TestInputHandlers::dateTypedAnywhere()
+{
+    QFETCH(int, boxKind);
+    QFETCH(QString, moves);
+    QFETCH(int, click);
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    QFETCH(QString, refusal);
+    const QDate kept(2000, 1, 2);
+    const QDate counted = date.isValid() ? date : kept;
+    auto w = makeWindow();
+    QVERIFY(shown(w.get()));
+    w->m_FullName->setText(QStringLiteral("Anna Bell"));
+    w->m_ShortName->setText(QStringLiteral("Anna"));
+    w->m_PartnerFullName->setText(QStringLiteral("Tom Bell"));
+    w->m_PetName->setText(QStringLiteral("Rex"));
+    w->m_AnName->setText(QStringLiteral("Anne"));
+    const QList<QDateEdit *> boxes {w->m_BirthDate, w->m_PartnerBirthDate, w->m_PetDate,
+                                    w->m_ForecastDate, w->m_AnDate};
+    for (QDateEdit *box : boxes)
+        box->setDate(kept);
+    QDateEdit *box = boxes.at(boxKind);
+    if (boxKind == PersonBox || boxKind == PartnerBox)
+        QTest::mouseClick(w->m_NameButton, Qt::LeftButton); // the entry panel
+    else if (boxKind == PetBox)
+        w->setMode(MainWindowLayout::PagePet);
+    else if (boxKind == AdvisorBox)
+        w->setMode(MainWindowLayout::PageNameAdvisor);
+
+    QVERIFY(clickIntoDateBox(box));
+    const QKeySequence sequence(moves);
+    for (int i = 0; i < sequence.count(); ++i)
+        QTest::keyClick(box, Qt::Key(sequence[i] & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(sequence[i] & Qt::KeyboardModifierMask));
+    if (click >= 0)
+        QVERIFY(clickAtPosition(box, click));
+    QTest::keyClicks(box, keys);
+
+    // The command that counts with the date.
+    const auto command = [&] {
+        if (boxKind == PetBox)
+            QTest::mouseClick(w->m_PetCalc, Qt::LeftButton);
+        else if (boxKind == AdvisorBox)
+            QTest::mouseClick(w->m_AnCalc, Qt::LeftButton);
+        else
+            QTest::mouseClick(w->m_NameButton, Qt::LeftButton); // APPLY
+    };
+    if (boxKind == ForecastBox)
+        QTest::mouseClick(w->m_NameButton, Qt::LeftButton); // the entry panel
+    command();
+    const QStringList told {box->accessibleName() + QStringLiteral("\r\n") + refusal
+                            + QStringLiteral(" The box keeps 01/02/2000.")};
+    QTRY_COMPARE(messages, refusal.isEmpty() ? QStringList() : told);
+    if (!refusal.isEmpty()) {
+        // Refused at the command: nothing is counted until it is given again.
+        QCOMPARE(box->date(), kept);
+        command();
+        QCOMPARE(messages.size(), 1);
+    }
+    QCOMPARE(box->date(), counted);
+
+    const QString day = QLocale::c().toString(counted, QStringLiteral("MMM d yyyy"));
+    switch (boxKind) {
+    case PersonBox:
+        QCOMPARE(w->m_Person->m_birthDate, counted);
+        QVERIFY(w->m_Person->reportHtml.contains(QStringLiteral("ANNA BELL (ANNA), ") + day));
+        break;
+    case PartnerBox:
+        QCOMPARE(w->m_Partner->m_birthDate, counted);
+        QVERIFY(w->m_Comp->reportHtml.contains(QStringLiteral("TOM BELL, ") + day));
+        break;
+    case ForecastBox:
+        QCOMPARE(w->m_Person->m_forecastDate, counted);
+        QCOMPARE(w->m_CalendarPanel->m_Date, counted);
+        break;
+    case PetBox: {
+        CNumerology pet; // the pet's numbers as the engine counts them with that date
+        QVERIFY(
+            pet.calculatePet(QStringLiteral("REX"), QString(), counted, kept, false, nullptr, 0));
+        QCOMPARE(w->m_Pet->m_results[CNumerology::RBirthday],
+                 pet.m_results[CNumerology::RBirthday]);
+        break;
+    }
+    case AdvisorBox:
+        QCOMPARE(optionalDate(box), counted);
+        QVERIFY(w->m_Analyzer->reportHtml.contains(QLatin1String("Your date number")));
+        break;
+    }
 }
 
 // Digits typed into the pet box, then a command that puts dates into the

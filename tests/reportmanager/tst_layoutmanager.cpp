@@ -1012,11 +1012,16 @@ void TestLayoutManager::textEditStoresCustomText()
 
 namespace {
 QString keptAfterPaste;
-}
+int excessPages = 0;
+} // namespace
 
 // A paste that makes a section's text longer than a layout stores is taken
 // back at once, with a message naming the layout, the section and the
-// excess; what the editor keeps is saved.
+// excess in pages of the text pasted (5,500 characters a page): a paste
+// that many pages shorter is taken, one a page less short is not. Its
+// short paragraphs store half again their length, so pages of the stored
+// form, or the text's length against the stored bound, say otherwise.
+// What the editor keeps is saved.
 void TestLayoutManager::textEditRefusesTooLongPaste()
 {
     resetTextTables();
@@ -1029,34 +1034,49 @@ void TestLayoutManager::textEditRefusesTooLongPaste()
         if (!editor)
             return int(QDialog::Rejected);
         editor->textEdit->setPlainText(QStringLiteral("Kept"));
-        // Some 3 pages more than a text holds, in paragraphs of prose.
-        const QString paragraph = QStringLiteral("Seven is a seeker. ").repeated(40);
-        const int paragraphs = (SectionMarkup::MaxTextLength + 3 * SectionMarkup::StoredPageLength)
-            / paragraph.size();
-        auto *mime = new QMimeData;
-        mime->setText((paragraph + QLatin1Char('\n')).repeated(paragraphs));
-        QGuiApplication::clipboard()->setMimeData(mime);
-        editor->textEdit->moveCursor(QTextCursor::End);
-        editor->textEdit->paste();
+        // Lines of 220 characters, 25 to a page, some 1.2 million in all.
+        const QString line = QStringLiteral("Seven is a seeker. ").repeated(12).left(219);
+        const int lines = 1200679 / 220;
+        const QString pasted
+            = (line + QLatin1Char('\n')).repeated(lines) + line.left(1200679 - 220 * lines);
+        const auto paste = [editor](const QString &text) {
+            auto *mime = new QMimeData;
+            mime->setText(text);
+            QGuiApplication::clipboard()->setMimeData(mime);
+            editor->textEdit->moveCursor(QTextCursor::End);
+            editor->textEdit->paste();
+        };
+        paste(pasted);
         keptAfterPaste = editor->textEdit->toPlainText();
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("\\AThe text of \"Life Path\" in the layout "
+                                                "\"Beta\" would be (\\d+) pages longer than a "
+                                                "section text can be\\.\\z"))
+                  .match(messages.value(0).text);
+        excessPages = match.captured(1).toInt();
+        if (excessPages > 1) {
+            paste(pasted.mid(25 * 220 * (excessPages - 1)));
+            paste(pasted.mid(25 * 220 * excessPages));
+            if (messages.size() == 2 && editor->textEdit->toPlainText().size() > 1000000)
+                editor->textEdit->undo();
+        }
         editor->OnOk();
         return int(QDialog::Accepted);
     };
     keptAfterPaste.clear();
+    excessPages = 0;
     dlg->editButton->click();
     QCOMPARE(keptAfterPaste, QStringLiteral("Kept"));
-    QCOMPARE(messages.size(), 1);
-    const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("\\AThe text of \"Life Path\" in the layout \"Beta\" "
-                                            "would be (\\d+) pages longer than a section text can "
-                                            "be\\.\\z"))
-              .match(messages.first().text);
-    QVERIFY2(match.hasMatch(), qPrintable(messages.first().text));
-    QVERIFY(match.captured(1).toInt() >= 3);
+    QVERIFY2(excessPages > 1, qPrintable(messages.value(0).text));
+    // Refused a page short of the count, taken at the count.
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.at(1).text,
+             QStringLiteral("The text of \"Life Path\" in the layout \"Beta\" would be 1 page "
+                            "longer than a section text can be."));
     QVERIFY(
         dlg->settings.at(1).items[RKNumerology].at(0).texts.at(0).contains(QLatin1String("Kept")));
     dlg->OnOk();
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.size(), 2);
 }
 
 void TestLayoutManager::editTable_data()

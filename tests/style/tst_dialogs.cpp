@@ -8,12 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void infoMessageBox_data();
     void infoMessageBox();
     void messageBoxHandler();
+    void messageShownWhole_data();
+    void messageShownWhole();
 
     void boundedPosition_data();
     void boundedPosition();
@@ -361,6 +367,66 @@ void TestDialogs::messageBoxHandler()
     CInfoDlgWin::showInfoMessageBox(m_style, QStringLiteral("Info"), QString(), nullptr);
     QCOMPARE(s_handled.kind, int(CInfoDlgWin::InfoMessage));
     QVERIFY(CInfoDlgWin::setMessageBoxHandler(nullptr) == &answerNo);
+}
+
+// A message of any length, in the program's own box or in a QMessageBox:
+// all of it in one wrapped label that can be selected and copied, the box
+// as wide as the program's boxes and as tall as the text needs, a text
+// taller than the screen's room scrolling inside a box that stays on it.
+void TestDialogs::messageShownWhole_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<int>("length");
+    QTest::newRow("own box, short") << true << 20;
+    QTest::newRow("own box, 300 characters") << true << 300;
+    QTest::newRow("own box, 20,000 characters") << true << 20000;
+    QTest::newRow("QMessageBox, 300 characters") << false << 300;
+    QTest::newRow("QMessageBox, 20,000 characters") << false << 20000;
+}
+
+void TestDialogs::messageShownWhole()
+{
+    QFETCH(bool, own);
+    QFETCH(int, length);
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("word%1 ").arg(i);
+    text.truncate(length);
+    QRect box;
+    QString shown;
+    QString copied;
+    bool wraps = false;
+    bool scrolls = false;
+    bool whole = false;
+    whenModal([&](QWidget *dialog) {
+        box = dialog->geometry();
+        auto *area = dialog->findChild<QScrollArea *>();
+        auto *label = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
+        if (label) {
+            shown = label->text();
+            wraps = label->wordWrap() && label->width() == area->viewport()->width();
+            scrolls = area->verticalScrollBar()->maximum() > 0;
+            whole = label->height() >= label->heightForWidth(label->width());
+            label->setFocus();
+            QTest::keySequence(label, QKeySequence::SelectAll);
+            QTest::keySequence(label, QKeySequence::Copy);
+            copied = QGuiApplication::clipboard()->text();
+        }
+        dialog->close();
+    });
+    if (own)
+        CInfoDlgWin::showInfoMessageBox(m_style, QStringLiteral("Error"), text, nullptr);
+    else
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+    QCOMPARE(shown, text);
+    QCOMPARE(copied, text);
+    QVERIFY(wraps && whole);
+    QCOMPARE(box.width(), MessageBoxWidth);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(box));
+    QCOMPARE(scrolls, box.height() > screen.height() / 2);
+    if (own && length < 100)
+        QCOMPARE(box.height(), 230); // a short text keeps the box's own height
 }
 
 void TestDialogs::boundedPosition_data()

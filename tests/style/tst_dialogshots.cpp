@@ -88,7 +88,7 @@ void TestDialogShots::dialogs()
     {
         CInfoDlgWin ask(&style, nullptr);
         ask.setWindowTitle(QStringLiteral("Warning"));
-        ask.content->textLabel->setText(QStringLiteral("Save changes?"));
+        ask.content->setMessage(QStringLiteral("Save changes?"));
         ask.content->okButton->setText(QStringLiteral("Yes"));
         ask.content->cancelButton->setText(QStringLiteral("No"));
         const QImage shot = shoot(&ask, QStringLiteral("ask-") + tag);
@@ -101,7 +101,7 @@ void TestDialogShots::dialogs()
     {
         CInfoDlgWin info(&style, nullptr, 1.5);
         info.setWindowTitle(QStringLiteral("Information"));
-        info.content->textLabel->setText(
+        info.content->setMessage(
             QStringLiteral("The report was saved.\r\nYou find it in your documents folder."));
         info.content->okButton->move(info.content->okButton->x() - 50, info.content->okButton->y());
         info.content->cancelButton->hide();
