@@ -156,7 +156,8 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     setDateFormat(m_Settings.dayFirst);
     setFullManual();
 
-    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, &m_RefusedLayouts);
+    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, &m_RefusedLayouts,
+                       &m_LayoutFiles);
     fillLayoutCombo(QString());
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
@@ -443,11 +444,15 @@ void CZQNum::OnReportManager()
     } else {
         m_NumerologistCombo->clear();
         // What the manager stored is what its folder holds, unless the user
-        // had the folder open or a layout was not stored.
-        if (manager->content->settingsAsStored)
-            m_Layouts = inFolderOrder(manager->content->settings);
-        else
-            loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false);
+        // had the folder open or a layout was not stored; the files it wrote
+        // keep the standing it gave them.
+        if (manager->content->settingsAsStored) {
+            m_LayoutFiles = manager->content->layoutFiles();
+            m_Layouts = inFolderOrder(manager->content->settings, &m_LayoutFiles);
+        } else {
+            loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr,
+                               &m_LayoutFiles);
+        }
         fillLayoutCombo(manager->content->chosenName);
     }
     delete manager;

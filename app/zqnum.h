@@ -3,6 +3,7 @@
 #include "app/painterboard.h"
 #include "app/readingset.h"
 #include "app/settingsfile.h"
+#include "filetrial/sharedfile.h"
 #include "layouts/reportsetting.h"
 #include "panels/peoplefile.h"
 
@@ -327,13 +328,21 @@ public:
     QPushButton *m_PrintButton = nullptr;
 
     QList<reportSetting> m_Layouts;
+    // The file each layout was read from (or the Report Manager wrote),
+    // parallel to m_Layouts: what is tried is what the readings are built
+    // from.
+    QList<FileTrial::SharedFile> m_LayoutFiles;
     // The layout files start-up could not read, told once it has finished.
     QStringList m_RefusedLayouts;
     // The layout readings are built with: the chosen one once its file has
-    // passed its trial (FileTrial), or the one in use before a refusal.
+    // passed its trial (FileTrial), or the one in use before a refusal. A
+    // file changed since it was read is read and tried again first.
     int layoutIndex();
     // The window's engines, as Calculate builds them.
     ReadingSet readingSet() const;
+    // Reads the file of layout row again in place of what was read before;
+    // false, with *problem, when it cannot be read.
+    bool rereadLayout(int row, QString *problem);
     QString m_LayoutInUse;
     bool m_CheckingLayout = false;
     QTimer *m_StartTimer = nullptr;

@@ -257,6 +257,27 @@ void CZQNum::discardDates()
         box->discardEntry();
 }
 
+bool CZQNum::rereadLayout(int row, QString *problem)
+{
+    const QString path
+        = QDir(getUserFolder()).filePath(m_Layouts.at(row).name + QLatin1String(LayoutFileSuffix));
+    const FileTrial::SharedFile file
+        = FileTrial::readShared(path, FileTrial::Kind::Layout, problem);
+    if (!file.isValid())
+        return false;
+    reportSetting setting;
+    QString reason;
+    if (!readLayoutFile(file, &setting, &reason, false)) {
+        *problem = QStringLiteral("%1: %2").arg(file.quotedName(), reason);
+        return false;
+    }
+    m_Layouts[row] = setting;
+    while (m_LayoutFiles.size() <= row)
+        m_LayoutFiles.append(FileTrial::SharedFile());
+    m_LayoutFiles[row] = file;
+    return true;
+}
+
 int CZQNum::layoutIndex()
 {
     const int index = m_NumerologistCombo->currentIndex();
@@ -271,25 +292,46 @@ int CZQNum::layoutIndex()
     // responsive meanwhile) are built with the one in use.
     if (m_CheckingLayout)
         return inUse();
-    const QString name = m_Layouts.at(index - 1).name;
-    const QString path = QDir(getUserFolder()).filePath(name + QLatin1String(LayoutFileSuffix));
-    if (!QFileInfo::exists(path)) {
+    const int row = index - 1;
+    const auto keepPrevious = [&](const QString &reason) {
+        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), reason);
+        // A layout in use whose file was replaced by one that is not used
+        // is itself no longer a choice.
+        if (m_LayoutInUse.compare(m_Layouts.at(row).name, Qt::CaseInsensitive) == 0)
+            m_LayoutInUse.clear();
+        const int previous = inUse();
+        const QSignalBlocker blocker(m_NumerologistCombo);
+        m_NumerologistCombo->setCurrentIndex(previous);
+        return previous;
+    };
+    const QString name = m_Layouts.at(row).name;
+    // What the trial judges is what the readings are built from: a file
+    // changed since it was read, or one whose bytes were let go as judged
+    // and whose verdict is gone since, is read again. A layout read from no
+    // file has nothing to try, unless a file of its name is there now.
+    FileTrial::SharedFile file = m_LayoutFiles.value(row);
+    const QString fileName = name + QLatin1String(LayoutFileSuffix);
+    const bool read = file.isValid() && QFileInfo(file.path).fileName() == fileName;
+    if (!read && !QFileInfo::exists(QDir(getUserFolder()).filePath(fileName))) {
         m_LayoutInUse = name;
         return index;
+    }
+    if (!read || file.changedOnDisk()
+        || (file.bytes.isEmpty() && FileTrial::standing(file) == FileTrial::Standing::Untried)) {
+        QString problem;
+        if (!rereadLayout(row, &problem))
+            return keepPrevious(problem);
+        file = m_LayoutFiles.at(row);
     }
     m_CheckingLayout = true;
-    const FileTrial::Verdict verdict = FileTrial::tryFile(path, FileTrial::Kind::Layout);
+    const FileTrial::Verdict verdict = FileTrial::tryFile(file);
     m_CheckingLayout = false;
-    if (verdict.accepted) {
-        m_LayoutInUse = name;
-        return index;
-    }
-    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), verdict.reason);
-    // The layout chosen before stays.
-    const int previous = inUse();
-    const QSignalBlocker blocker(m_NumerologistCombo);
-    m_NumerologistCombo->setCurrentIndex(previous);
-    return previous;
+    if (!verdict.accepted)
+        return keepPrevious(verdict.reason);
+    if (row < m_LayoutFiles.size() && m_LayoutFiles.at(row).digest == file.digest)
+        dropJudgedBytes(&m_LayoutFiles[row]);
+    m_LayoutInUse = name;
+    return index;
 }
 
 ReadingSet CZQNum::readingSet() const

@@ -1,15 +1,20 @@
 #include "layouts/layoutfolder.h"
 
+#include "filetrial/filetrial.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QVector>
+
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -90,36 +95,64 @@ QStringList staleLayoutFiles(const QStringList &loadedFiles, const QList<reportS
     return stale;
 }
 
+bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, QString *problem,
+                    bool decodePictures)
+{
+    QBuffer buffer;
+    buffer.setData(file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reportSetting read;
+    if (!readReportSetting(&buffer, &read, problem, decodePictures))
+        return false;
+    const QString fileName = QFileInfo(file.path).fileName();
+    read.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));
+    migrateReportSetting(&read);
+    *setting = std::move(read);
+    return true;
+}
+
+void dropJudgedBytes(FileTrial::SharedFile *file)
+{
+    if (!file->bytes.isEmpty() && FileTrial::standing(*file) != FileTrial::Standing::Untried)
+        file->bytes = QByteArray();
+}
+
 void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStringList *loadedFiles,
-                        bool decodePictures, QStringList *refused)
+                        bool decodePictures, QStringList *refused,
+                        QList<FileTrial::SharedFile> *files)
 {
     list->clear();
     if (loadedFiles)
         loadedFiles->clear();
     if (refused)
         refused->clear();
+    if (files)
+        files->clear();
     QDir().mkpath(folder);
     const QDir dir(folder);
 
-    const int suffixLength = int(qstrlen(LayoutFileSuffix));
     for (const QString &fileName : listLayoutFiles(dir)) {
-        QFile file(dir.filePath(fileName));
+        const QString path = dir.filePath(fileName);
+        // A folder of that name is no file anyone meant as a layout.
+        if (QFileInfo(path).isDir())
+            continue;
+        QString error;
+        FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout, &error);
         reportSetting setting;
         QString problem;
-        if (!file.open(QIODevice::ReadOnly)
-            || !readReportSetting(&file, &setting, &problem, decodePictures)) {
-            // A folder of that name is no file anyone meant as a layout.
-            if (refused && !QFileInfo(file.fileName()).isDir())
-                refused->append(
-                    QStringLiteral("\"%1\": %2")
-                        .arg(fileName, problem.isEmpty() ? file.errorString() : problem));
+        if (!file.isValid() || !readLayoutFile(file, &setting, &problem, decodePictures)) {
+            if (refused)
+                refused->append(file.isValid() ? QStringLiteral("\"%1\": %2").arg(fileName, problem)
+                                               : error);
             continue;
         }
-        setting.name = fileName.left(fileName.size() - suffixLength);
-        migrateReportSetting(&setting);
         list->append(setting);
         if (loadedFiles)
             loadedFiles->append(fileName);
+        if (files) {
+            dropJudgedBytes(&file);
+            files->append(file);
+        }
     }
 }
 
@@ -137,20 +170,32 @@ SettingNameError checkLayoutFileName(const QString &name, const QString &folder,
     return SettingNameError::None;
 }
 
-QList<reportSetting> inFolderOrder(QList<reportSetting> list)
+QList<reportSetting> inFolderOrder(QList<reportSetting> list, QList<FileTrial::SharedFile> *files)
 {
+    QVector<int> order(list.size());
+    std::iota(order.begin(), order.end(), 0);
     // The folder lists its files by name, ignoring case first.
-    std::stable_sort(list.begin(), list.end(), [](const reportSetting &a, const reportSetting &b) {
-        const QString first = fileNameOf(a);
-        const QString second = fileNameOf(b);
-        const int order = first.compare(second, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : first < second;
+    std::stable_sort(order.begin(), order.end(), [&list](int a, int b) {
+        const QString first = fileNameOf(list.at(a));
+        const QString second = fileNameOf(list.at(b));
+        const int compared = first.compare(second, Qt::CaseInsensitive);
+        return compared != 0 ? compared < 0 : first < second;
     });
-    return list;
+    QList<reportSetting> sorted;
+    QList<FileTrial::SharedFile> sortedFiles;
+    for (int index : qAsConst(order)) {
+        sorted.append(list.at(index));
+        if (files)
+            sortedFiles.append(files->value(index));
+    }
+    if (files)
+        *files = sortedFiles;
+    return sorted;
 }
 
 bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
-                        QStringList *loadedFiles, QStringList *problems)
+                        QStringList *loadedFiles, QStringList *problems,
+                        const LayoutWritten &written)
 {
     if (!QDir().mkpath(folder))
         return false;
@@ -159,14 +204,15 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
     QStringList known = loadedFiles ? *loadedFiles : QStringList();
     const Qt::CaseSensitivity cs = fileNameCaseSensitivity(dir.absolutePath());
     bool allWritten = true;
-    QStringList written;
-    for (const reportSetting &setting : *list) {
+    QStringList writtenFiles;
+    for (int index = 0; index < list->size(); ++index) {
+        const reportSetting &setting = list->at(index);
         const QString fileName = fileNameOf(setting);
         const QString path = dir.filePath(fileName);
         // Two settings of one name would overwrite each other, and a file this
         // list was not loaded from may be a layout the load could not read.
         SettingNameError nameError = fileNameProblem(setting.name);
-        if (nameError == SettingNameError::None && written.contains(fileName, cs))
+        if (nameError == SettingNameError::None && writtenFiles.contains(fileName, cs))
             nameError = SettingNameError::InUse;
         if (nameError == SettingNameError::None && inFolderUnloaded(path, fileName, known, cs))
             nameError = SettingNameError::FileInFolder;
@@ -181,15 +227,24 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
                 problems->append(notSaved + problem);
             continue;
         }
+        // Written in full before the file, so that those who record what
+        // was written are told exactly the bytes the file holds.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const bool serialized = writeReportSetting(&buffer, setting);
+        buffer.close();
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !writeReportSetting(&file, setting)
+        if (!serialized || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
             || !file.commit()) {
             allWritten = false;
             if (problems)
                 problems->append(notSaved + QStringLiteral("its file could not be written."));
             continue;
         }
-        written.append(fileName);
+        if (written)
+            written(index, path, bytes);
+        writtenFiles.append(fileName);
         if (!known.contains(fileName, cs))
             known.append(fileName);
     }

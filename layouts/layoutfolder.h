@@ -1,10 +1,13 @@
 #pragma once
 
+#include "filetrial/sharedfile.h"
 #include "layouts/layoutlist.h"
 #include "layouts/reportsetting.h"
 
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 // The layouts folder holds one "<name>.zqnr" file per setting. The caller
 // passes the folder (the user folder); both operations create it when missing.
@@ -18,15 +21,34 @@
 
 constexpr const char *LayoutFileSuffix = ".zqnr";
 
+// The setting that the bytes of a layout file hold, named after the file and
+// migrated, as the folder's read makes it. False when the reader refuses the
+// bytes; problem, when given, then says why.
+bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
+                    QString *problem = nullptr, bool decodePictures = true);
+
 // Empties list, then appends one migrated setting per readable layout file, in
 // case-insensitive name order. Unreadable and damaged files are skipped;
 // refused, when given, receives one line per skipped file, its name and the
 // reader's reason. Without decodePictures, pictures wait encoded until the
 // layout is used (see readReportSetting), which keeps the lists of layouts
 // quick to fill.
+// Each file is read once and its setting parsed from those bytes; files, when
+// given, receives them parallel to list, so that a trial judges exactly what
+// the setting was built from. The bytes are kept only where they may still be
+// tried (FileTrial::Standing::Untried); the digest always stays.
 void loadReportSettings(QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles = nullptr, bool decodePictures = true,
-                        QStringList *refused = nullptr);
+                        QStringList *refused = nullptr,
+                        QList<FileTrial::SharedFile> *files = nullptr);
+
+// Drops the bytes of a layout file that no trial needs any more (its content
+// is the program's own, shipped or judged); the digest stays.
+void dropJudgedBytes(FileTrial::SharedFile *file);
+
+// Told of each layout file written, with the index of its setting and exactly
+// the bytes the file now holds.
+using LayoutWritten = std::function<void(int index, const QString &path, const QByteArray &bytes)>;
 
 // Writes one file per setting (each written completely before it replaces the
 // old one) and deletes the files of layouts that were loaded and are gone.
@@ -34,14 +56,18 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder,
 // hold, is not written and its old file stays. Deletes nothing when a setting
 // could not be written, so a renamed layout never loses both files. Returns
 // false when anything failed; problems, when given, receives one sentence per
-// layout that was not written, naming it.
+// layout that was not written, naming it. written, when given, is told of
+// every file written.
 bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
-                        QStringList *loadedFiles, QStringList *problems = nullptr);
+                        QStringList *loadedFiles, QStringList *problems = nullptr,
+                        const LayoutWritten &written = LayoutWritten());
 
 // The settings that a successful saveReportSettings wrote, in the order
 // loadReportSettings would read them back: what the folder holds without
-// reading every file again.
-QList<reportSetting> inFolderOrder(QList<reportSetting> list);
+// reading every file again. files, when given, holds an entry parallel to
+// each setting and is put in the same order.
+QList<reportSetting> inFolderOrder(QList<reportSetting> list,
+                                   QList<FileTrial::SharedFile> *files = nullptr);
 
 // Whether saveReportSettings can store a setting of this name in folder, given
 // the files the load before it read: the name must make a file name of its own

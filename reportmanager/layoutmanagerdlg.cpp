@@ -50,6 +50,7 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
     : QWidget(parent)
     , style(style)
     , m_folder(getUserFolder() + QLatin1Char('/'))
+    , m_openedName(name)
 {
     // The scheme's window sheet paints the background of this plain widget.
     setAttribute(Qt::WA_StyledBackground);
@@ -90,12 +91,30 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
     settingsList = new QListWidget(this);
     settingsList->setGeometry(400, 375, 170, 132);
     // A layout's pictures are decoded once it is chosen in the list.
-    loadReportSettings(&settings, m_folder, &m_loadedFiles, false);
+    QList<FileTrial::SharedFile> files;
+    loadReportSettings(&settings, m_folder, &m_loadedFiles, false, nullptr, &files);
+    const bool trials = FileTrial::defaultOptions().runTrials;
     int chosenRow = -1;
     for (int i = 0; i < settings.size(); ++i) {
         settingsList->addItem(settings.at(i).name);
         if (settings.at(i).name == name)
             chosenRow = i;
+        LayoutEntry read;
+        read.file = files.value(i);
+        read.changed = false;
+        switch (FileTrial::standing(read.file, &read.reason)) {
+        case FileTrial::Standing::Untried:
+            read.use = LayoutEntry::Use::Untried;
+            break;
+        case FileTrial::Standing::Refused:
+        case FileTrial::Standing::Unchecked:
+            read.use = trials ? LayoutEntry::Use::Refused : LayoutEntry::Use::Usable;
+            break;
+        default:
+            read.use = LayoutEntry::Use::Usable;
+            break;
+        }
+        m_entries.append(read);
     }
     connect(settingsList, &QListWidget::currentRowChanged, this,
             &CLayoutManagerDlg::OnSelectSetting);
@@ -119,8 +138,18 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
             &CLayoutManagerDlg::OnItemSelected);
     connect(availableList->containerWidget, &CWCLContainerWidget::itemSel, this,
             &CLayoutManagerDlg::OnItemSelectedAlt);
-    for (CWCLContainer *list : qAsConst(lists))
+    for (CWCLContainer *list : qAsConst(lists)) {
         list->setGeometry(list->geometry().adjusted(1, 1, -1, -1));
+        connect(list->containerWidget, &CWCLContainerWidget::sectionsMoved, this,
+                &CLayoutManagerDlg::markChanged);
+    }
+    refusalLabel = new QLabel(this);
+    refusalLabel->setGeometry(orderList->geometry().united(availableList->geometry()));
+    refusalLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    refusalLabel->setWordWrap(true);
+    refusalLabel->setTextFormat(Qt::PlainText);
+    refusalLabel->setMargin(12);
+    refusalLabel->hide();
 
     OnRepName(kindCombo->currentIndex());
     initStyle();
@@ -136,9 +165,38 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
         parentWidget()->setWindowTitle(QStringLiteral("Report Manager"));
     OnRepName(kindCombo->currentIndex());
     updateFields();
+    m_opening = false;
 }
 
 CLayoutManagerDlg::~CLayoutManagerDlg() = default;
+
+CLayoutManagerDlg::LayoutEntry &CLayoutManagerDlg::entry(int row)
+{
+    // Settings appended without an entry were made here.
+    while (m_entries.size() <= row)
+        m_entries.append(LayoutEntry());
+    return m_entries[row];
+}
+
+bool CLayoutManagerDlg::editable(int row)
+{
+    return row >= 0 && row < settings.size() && entry(row).use == LayoutEntry::Use::Usable;
+}
+
+QList<FileTrial::SharedFile> CLayoutManagerDlg::layoutFiles()
+{
+    QList<FileTrial::SharedFile> files;
+    for (int row = 0; row < settings.size(); ++row)
+        files.append(entry(row).file);
+    return files;
+}
+
+void CLayoutManagerDlg::markChanged()
+{
+    const int row = currentRow();
+    if (editable(row))
+        entry(row).changed = true;
+}
 
 void CLayoutManagerDlg::initStyle()
 {
@@ -151,6 +209,7 @@ void CLayoutManagerDlg::initStyle()
               contentColorButton, newButton, copyButton, deleteButton, renameButton, folderButton})
             style->setWidgetStyle(button, WTButton);
         style->setWidgetStyle(settingsList, WTListPanel);
+        style->setWidgetStyle(refusalLabel, WTListPanel);
         style->setWidgetStyle(okButton, WTOkButton);
         style->setWidgetStyle(cancelButton, WTCancelButton);
     }
@@ -196,6 +255,12 @@ void CLayoutManagerDlg::setToItems(int kind, int row)
         return;
     CWCLContainerWidget *surface = lists.at(0)->containerWidget;
     surface->clearItems();
+    // The sections of a layout that is not used are not opened at all.
+    if (!editable(row)) {
+        currentItem = nullptr;
+        updateFields();
+        return;
+    }
     LayoutPictures::decode(&settings[row]);
     for (const repItem &item : qAsConst(settings[row].items[kind])) {
         auto *tile = new CWCLItem(style, surface);
@@ -215,7 +280,9 @@ void CLayoutManagerDlg::setToItems(int kind, int row)
 
 void CLayoutManagerDlg::itemsToSet(int kind, int row)
 {
-    if (row < 0 || row >= settings.size() || kind < 0 || kind >= ReportKindCount)
+    // The list shows no sections of a layout that is not used: there is
+    // nothing to take back.
+    if (!editable(row) || kind < 0 || kind >= ReportKindCount)
         return;
     QList<repItem> &list = settings[row].items[kind];
     list.clear();
@@ -229,10 +296,23 @@ void CLayoutManagerDlg::updateFields()
 {
     disconnect(defaultCheck, &QCheckBox::clicked, this, &CLayoutManagerDlg::OnCheckDef);
     itemsToSet(currentKind(), currentRow());
-    const bool haveSetting = currentRow() >= 0;
-    lists.at(0)->setEnabled(haveSetting);
-    lists.at(1)->setEnabled(haveSetting);
-    kindCombo->setEnabled(haveSetting);
+    const int row = currentRow();
+    const bool refused = row >= 0 && row < settings.size() && !editable(row);
+    const bool canEdit = row >= 0 && !refused;
+    lists.at(0)->setEnabled(canEdit);
+    lists.at(1)->setEnabled(canEdit);
+    kindCombo->setEnabled(canEdit);
+    hideAllImagesCheck->setEnabled(!refused);
+    // With nothing to copy, Copy starts from the built-in layout.
+    copyButton->setEnabled(!refused);
+    for (CWCLContainer *list : qAsConst(lists))
+        list->setVisible(!refused);
+    refusalLabel->setVisible(refused);
+    if (refused)
+        refusalLabel->setText(
+            QStringLiteral("This layout is not used:\n\n%1\n\nIts sections are not opened. You "
+                           "can rename or delete it.")
+                .arg(entry(row).reason));
 
     repItem section;
     if (currentItem)
@@ -418,10 +498,16 @@ void CLayoutManagerDlg::OnAddSetting()
 
 void CLayoutManagerDlg::OnAddSetting(CLayoutManagerDlg::INSERTType valT)
 {
+    // A layout that is not used is not copied either.
+    const int row = currentRow();
+    if (valT == INSERT_COPY && row >= 0 && row < settings.size() && !editable(row))
+        return;
     QString name;
     if (!askSettingName(QStringLiteral("New setting"), &name))
         return;
     settings.append(makeNewSetting(settings, currentRow(), int(valT), name));
+    // Made here: the user's own.
+    entry(settings.size() - 1) = LayoutEntry();
     settingsList->addItem(name);
     settingsList->setCurrentRow(settingsList->count() - 1);
 }
@@ -440,6 +526,8 @@ void CLayoutManagerDlg::OnDelSetting()
     currentItem = nullptr;
     lists.at(0)->containerWidget->clearItems();
     removeSetting(&settings, row);
+    if (row < m_entries.size())
+        m_entries.removeAt(row);
     {
         const QSignalBlocker blocker(settingsList);
         settingsList->clear();
@@ -470,34 +558,44 @@ void CLayoutManagerDlg::OnFolderSetting()
     LayoutDialogs::openUrl(QUrl::fromLocalFile(m_folder));
 }
 
-bool CLayoutManagerDlg::layoutTried(int row)
+void CLayoutManagerDlg::judgeLayout(int row)
 {
     if (row < 0 || row >= settings.size())
-        return true;
-    // A layout from the folder is tried as its file holds it; one made in
-    // this window has no file yet and was made here.
-    const QString path
-        = QDir(m_folder).filePath(settings.at(row).name + QLatin1String(LayoutFileSuffix));
-    if (!QFileInfo::exists(path))
-        return true;
-    const FileTrial::Verdict verdict = FileTrial::tryFile(path, FileTrial::Kind::Layout);
-    if (!verdict.accepted)
-        CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), verdict.reason, this);
-    return verdict.accepted;
+        return;
+    bool fresh = false;
+    if (entry(row).use == LayoutEntry::Use::Untried) {
+        // Exactly the bytes the setting was read from are tried.
+        const FileTrial::SharedFile file = entry(row).file;
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file);
+        LayoutEntry &tried = entry(row);
+        if (tried.file.digest != file.digest)
+            return;
+        if (verdict.accepted) {
+            tried.use = LayoutEntry::Use::Usable;
+            dropJudgedBytes(&tried.file);
+        } else {
+            tried.use = LayoutEntry::Use::Refused;
+            tried.reason = verdict.reason;
+            fresh = true;
+        }
+    }
+    LayoutEntry &judged = entry(row);
+    if (judged.use != LayoutEntry::Use::Refused || judged.told)
+        return;
+    judged.told = true;
+    // A refusal known before is shown in the window as it opens; a box for
+    // it at every opening would only repeat it.
+    if (fresh || !m_opening)
+        CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), judged.reason, this);
 }
 
 void CLayoutManagerDlg::OnSelectSetting(int)
 {
-    if (!layoutTried(currentRow())) {
-        // The layout shown before stays.
-        const QSignalBlocker blocker(settingsList);
-        settingsList->setCurrentRow(m_shownRow);
-        return;
-    }
-    m_shownRow = currentRow();
+    judgeLayout(currentRow());
     currentItem = nullptr;
     showHideAllImages(currentKind());
     setToItems(currentKind(), currentRow());
+    updateFields();
 }
 
 void CLayoutManagerDlg::showHideAllImages(int kind)
@@ -553,8 +651,25 @@ void CLayoutManagerDlg::OnItemSelectedAlt(void *)
 void CLayoutManagerDlg::OnOk(bool noClose)
 {
     QStringList problems;
-    const bool saved = saveReportSettings(&settings, m_folder, &m_loadedFiles, &problems);
-    if (settingsList->currentItem())
+    const auto written = [this](int index, const QString &path, const QByteArray &bytes) {
+        LayoutEntry &stored = entry(index);
+        // What the user made or changed here is their own; a layout from
+        // elsewhere written out unchanged stays what it was.
+        if (stored.changed || !stored.file.isValid())
+            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+        else
+            FileTrial::carryStanding(stored.file, bytes);
+        stored.file = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
+        stored.changed = false;
+        dropJudgedBytes(&stored.file);
+    };
+    const bool saved = saveReportSettings(&settings, m_folder, &m_loadedFiles, &problems, written);
+    const int row = currentRow();
+    // The opener keeps the layout it had rather than take one that is not
+    // used, which was told here already.
+    if (row >= 0 && row < settings.size() && !editable(row))
+        chosenName = m_openedName;
+    else if (settingsList->currentItem())
         chosenName = settingsList->currentItem()->text();
     // Even a partly failed save may have changed files, so the opener must
     // reload; but the window stays open to say so instead of closing as if
@@ -601,7 +716,8 @@ void CLayoutManagerDlg::OnHeaderFont()
 {
     if (!currentItem)
         return;
-    editFont(&currentItem->headerFont, false, 16);
+    if (editFont(&currentItem->headerFont, false, 16))
+        markChanged();
     itemsToSet(currentKind(), currentRow());
 }
 
@@ -609,7 +725,8 @@ void CLayoutManagerDlg::OnContentFont()
 {
     if (!currentItem)
         return;
-    editFont(&currentItem->contentFont, true, 14);
+    if (editFont(&currentItem->contentFont, true, 14))
+        markChanged();
     itemsToSet(currentKind(), currentRow());
 }
 
@@ -617,8 +734,10 @@ void CLayoutManagerDlg::OnContentFont()
 void CLayoutManagerDlg::editColor(QColor *target)
 {
     QColor color = *target;
-    if (LayoutDialogs::pickColor(style, &color))
+    if (LayoutDialogs::pickColor(style, &color)) {
         *target = QColor(color.rgb());
+        markChanged();
+    }
     itemsToSet(currentKind(), currentRow());
 }
 
@@ -641,33 +760,55 @@ void CLayoutManagerDlg::OnSetName()
     CInfoDlgWin dialog(style, this, 1.0, 400);
     QLineEdit *field = addNameField(&dialog, QStringLiteral("New Name"), currentItem->title);
     LayoutDialogs::exec(&dialog);
-    if (dialog.content->result == 0 && currentItem)
+    if (dialog.content->result == 0 && currentItem) {
         currentItem->title = field->text();
+        markChanged();
+    }
     itemsToSet(currentKind(), currentRow());
+}
+
+std::unique_ptr<CTextEditor> CLayoutManagerDlg::openTextEditor(CAppStyle *style, repItem *item,
+                                                               QWidget *parent)
+{
+    QString *table = nullptr;
+    int size = kNumerTableSize;
+    getMassText(item->kind, int(item->type), &table, &size);
+    if (!table)
+        return nullptr;
+    auto editor
+        = std::make_unique<CTextEditor>(style, &item->texts, &item->images, &item->useStdText,
+                                        table, item->kind, int(item->type), parent, size);
+    editor->sectionName = LayoutLimits::sectionName(*item);
+    return editor;
 }
 
 void CLayoutManagerDlg::OnTextEdit()
 {
     if (!currentItem)
         return;
-    QString *table = nullptr;
-    int size = kNumerTableSize;
-    getMassText(currentItem->kind, int(currentItem->type), &table, &size);
-    if (!table)
+    repItem section = currentItem->section();
+    const std::unique_ptr<CTextEditor> editor = openTextEditor(style, &section, this);
+    if (!editor)
         return;
-    CTextEditor editor(style, &currentItem->texts, &currentItem->images, &currentItem->useStdText,
-                       table, currentItem->kind, int(currentItem->type), this, size);
-    editor.sectionName = LayoutLimits::sectionName(currentItem->section());
     // What the rest of the layout leaves of one file's pictures.
     const int row = currentRow();
     if (row >= 0 && row < settings.size()) {
-        editor.layoutName = settings.at(row).name;
+        editor->layoutName = settings.at(row).name;
         itemsToSet(currentKind(), row);
-        editor.picturePixelsLeft = LayoutLimits::MaxPicturePixels
+        editor->picturePixelsLeft = LayoutLimits::MaxPicturePixels
             - LayoutLimits::picturePixels(settings.at(row))
-            + LayoutLimits::picturePixels(currentItem->images);
+            + LayoutLimits::picturePixels(section.images);
     }
-    LayoutDialogs::exec(&editor);
+    LayoutDialogs::exec(editor.get());
+    // The editor writes its lists back on its "Ok" only, changed or not.
+    if (currentItem
+        && (section.texts != currentItem->texts || section.images != currentItem->images
+            || section.useStdText != currentItem->useStdText)) {
+        currentItem->texts = section.texts;
+        currentItem->images = section.images;
+        currentItem->useStdText = section.useStdText;
+        markChanged();
+    }
     itemsToSet(currentKind(), currentRow());
 }
 
@@ -676,6 +817,7 @@ void CLayoutManagerDlg::OnCheckDef()
     if (!currentItem)
         return;
     currentItem->defaultStyle = defaultCheck->isChecked();
+    markChanged();
     itemsToSet(currentKind(), currentRow());
     updateFields();
 }
@@ -685,6 +827,7 @@ void CLayoutManagerDlg::OnCheckCurImage()
     if (!currentItem)
         return;
     setOption(&currentItem->options, hideImageOption, hideImageCheck->isChecked());
+    markChanged();
     itemsToSet(currentKind(), currentRow());
     updateFields();
 }
@@ -693,8 +836,10 @@ void CLayoutManagerDlg::OnCheckAllImages()
 {
     const QString key = hideImagesKey(currentKind());
     const int row = currentRow();
-    if (row >= 0 && row < settings.size() && !key.isEmpty())
+    if (editable(row) && !key.isEmpty()) {
         setOption(&settings[row].flags, key, hideAllImagesCheck->isChecked());
+        markChanged();
+    }
     itemsToSet(currentKind(), row);
     updateFields();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetrial/sharedfile.h"
 #include "layouts/reportsetting.h"
 
 #include <QDialog>
@@ -8,12 +9,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class CAppStyle;
 class CWCLContainer;
 class CWCLItem;
 class CInfoDlgWin;
+class CTextEditor;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -22,6 +27,13 @@ class QPushButton;
 // of the chosen setting per report kind, and the controls that change them.
 // It works on its own copy of the settings and writes them only on "Ok" (or
 // "Folder"); the opener reads resultCode and chosenName afterwards.
+//
+// A layout the user makes or changes here is the program's own: the bytes
+// "Ok" writes for it are recorded so (FileTrial::recordOwn) and never tried.
+// A layout from elsewhere is tried when it is first selected, and is shown
+// and changed only once accepted; one that is refused, or could not be
+// checked, stays listed with its reason, and can be renamed or deleted but
+// not changed or copied. Written out unchanged, it keeps its standing.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
@@ -47,6 +59,18 @@ public:
     // Appends one template tile to the available list.
     void addItem(int kind, int type, const QString &title);
 
+    // The section editor on item's texts as "Edit" opens it, at its size,
+    // not yet run; null for a section without texts of its own. The editor
+    // edits item's lists, which must outlive it.
+    static std::unique_ptr<CTextEditor> openTextEditor(CAppStyle *style, repItem *item,
+                                                       QWidget *parent);
+
+    // The file each setting stands in, parallel to settings: as the folder
+    // was read, or as "Ok" last wrote it; not valid for a layout made here
+    // and not written yet. The bytes are kept only where a trial may still
+    // need them.
+    QList<FileTrial::SharedFile> layoutFiles();
+
     // The setting chosen when "Ok" last ran; empty until then.
     QString chosenName;
 
@@ -68,6 +92,8 @@ public:
     QPushButton *folderButton = nullptr;
     QCheckBox *hideAllImagesCheck = nullptr;
     QCheckBox *hideImageCheck = nullptr;
+    // In place of the section lists while the selected layout is not used.
+    QLabel *refusalLabel = nullptr;
 
     // [0] "Field order", [1] "Available fields".
     QList<CWCLContainer *> lists;
@@ -121,16 +147,36 @@ private:
     void editColor(QColor *color);
     int currentKind() const;
     int currentRow() const;
-    // Whether the layout of row may be shown: a layout from the folder is
-    // tried first (FileTrial), and a refusal is told.
-    bool layoutTried(int row);
+
+    struct LayoutEntry
+    {
+        enum class Use { Untried, Usable, Refused };
+        FileTrial::SharedFile file;
+        Use use = Use::Usable;
+        // Why a refused layout is not used, naming its file.
+        QString reason;
+        // Made or changed here since it was last written.
+        bool changed = true;
+        // Whether the refusal was told in a box.
+        bool told = false;
+    };
+    // The entry of a setting; a setting without one was made here.
+    LayoutEntry &entry(int row);
+    bool editable(int row);
+    // Tries a layout from elsewhere the first time it is selected, and tells
+    // once why a layout is not used.
+    void judgeLayout(int row);
+    // Marks the current layout as the user's own work.
+    void markChanged();
 
     QString m_folder;
     QStringList m_loadedFiles;
+    QList<LayoutEntry> m_entries;
+    // The layout the opener had chosen.
+    QString m_openedName;
+    bool m_opening = true;
     // The user may have added or changed files there since they were read.
     bool m_folderOpened = false;
-    // The row whose layout the sections show.
-    int m_shownRow = -1;
 };
 
 // The "Report Manager" window around its content.

@@ -278,6 +278,9 @@ bool CWCLContainerWidget::acceptDrop(const QMimeData *mime, QObject *source, con
     if (!keepDrops) {
         removeGap();
         updateContainer();
+        // A template dropped back among the templates changes nothing.
+        if (static_cast<CWCLContainerWidget *>(source)->keepDrops)
+            emit sectionsMoved();
         emit itemSel(nullptr);
         return true;
     }
@@ -299,6 +302,7 @@ bool CWCLContainerWidget::acceptDrop(const QMimeData *mime, QObject *source, con
     removeGap();
     updateContainer();
     tile->move(tile->targetPos);
+    emit sectionsMoved();
     emit itemSel(tile);
     return true;
 }

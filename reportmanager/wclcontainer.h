@@ -113,6 +113,9 @@ public:
 
 Q_SIGNALS:
     void itemSel(void *item);
+    // A drop added, moved or removed a section of the list that keeps its
+    // drops; told before the tile is selected.
+    void sectionsMoved();
 
 public Q_SLOTS:
     void OnItemSel(void *item);

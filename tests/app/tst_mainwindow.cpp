@@ -126,6 +126,8 @@ private slots:
     void constructorBuildsWindow();
     void layoutChoiceListsLayouts();
     void refusedLayoutKeepsChoice();
+    void layoutReadAgainBeforeUse_data();
+    void layoutReadAgainBeforeUse();
     void managerOkKeepsItsList_data();
     void managerOkKeepsItsList();
     void pageSwitching_data();
@@ -437,7 +439,7 @@ void TestMainWindow::refusedLayoutKeepsChoice()
     options.arguments = QStringList {
         QStringLiteral("-c"),
         QStringLiteral("case \"$2\" in *Heavy*) echo 'step printing the readings to PDF'; "
-                       "echo 'refused It prints too slowly.';; *) echo accepted;; esac"),
+                       "echo 'refused It prints too slowly.';; *) echo 'accepted 0 0';; esac"),
         QStringLiteral("child")};
     static QStringList boxes;
     boxes.clear();
@@ -459,6 +461,75 @@ void TestMainWindow::refusedLayoutKeepsChoice()
                           "It prints too slowly."});
     QCOMPARE(window->m_NumerologistCombo->currentText(), QStringLiteral("Light"));
     QVERIFY(!window->m_Person->reportHtml.isEmpty());
+    CNumerology::s_criticalMessage = quiet;
+    options = before;
+    // The stand-in's verdicts are no trial's.
+    QDir(TrialCache::folder()).removeRecursively();
+}
+
+// The readings are built from the bytes that were tried: a layout file
+// replaced after the window read it is read and tried again before use.
+void TestMainWindow::layoutReadAgainBeforeUse_data()
+{
+    QTest::addColumn<QString>("first"); // the title of its first section
+    QTest::addColumn<QString>("then"); // the same, in the file put in its place
+    QTest::addColumn<bool>("used");
+
+    QTest::newRow("replaced by one the trial refuses") << "Light"
+                                                       << "Heavy at last" << false;
+    QTest::newRow("replaced by one the trial accepts") << "Heavy"
+                                                       << "Light at last" << true;
+}
+
+void TestMainWindow::layoutReadAgainBeforeUse()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(bool, used);
+    QList<reportSetting> layouts {reportSetting()};
+    initialDefSetting(&layouts[0]);
+    layouts[0].name = QStringLiteral("Shared");
+    layouts[0].items[RKNumerology][0].title = first;
+    QStringList loaded;
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    const QString runs = TestEnvironment::homePath() + QStringLiteral("/runs.txt");
+    QFile::remove(runs);
+    FileTrial::Options &options = FileTrial::defaultOptions();
+    const FileTrial::Options before = options;
+    options.runTrials = true;
+    options.program = QStringLiteral("/bin/sh");
+    // The verdict goes by the text the child was given.
+    options.arguments = QStringList {
+        QStringLiteral("-c"),
+        QStringLiteral("echo run >> '%1'; if tr -d '\\000' < \"$2\" | grep -q Heavy; then "
+                       "echo 'refused It prints too slowly.'; else echo 'accepted 0 0'; fi")
+            .arg(runs),
+        QStringLiteral("child")};
+    static QStringList boxes;
+    boxes.clear();
+    const auto quiet
+        = std::exchange(CNumerology::s_criticalMessage,
+                        [](QWidget *, const QString &title, const QString &) { boxes << title; });
+
+    auto window = makeWindow();
+    window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
+    window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
+    window->m_NumerologistCombo->setCurrentIndex(1);
+    QCOMPARE(window->m_NumerologistCombo->currentIndex(), used ? 0 : 1);
+    layouts[0].items[RKNumerology][0].title = then;
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QFile file(QDir(getUserFolder()).filePath(QStringLiteral("Shared.zqnr")));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    window->m_NumerologistCombo->setCurrentIndex(1);
+    window->OnCalcNum();
+
+    QCOMPARE(window->m_NumerologistCombo->currentIndex(), used ? 1 : 0);
+    QCOMPARE(window->m_Layouts.at(0).items[RKNumerology].at(0).title, then);
+    QCOMPARE(readFile(runs), QByteArray("run\nrun\n"));
+    QCOMPARE(boxes, QStringList {QStringLiteral("Warning")});
     CNumerology::s_criticalMessage = quiet;
     options = before;
     // The stand-in's verdicts are no trial's.
@@ -524,6 +595,17 @@ void TestMainWindow::managerOkKeepsItsList()
     QCOMPARE(names, expected);
     QCOMPARE(expected.contains(QStringLiteral("Copied in")), folderOpened);
     QCOMPARE(window->m_NumerologistCombo->count(), expected.size() + 1);
+    // Each layout with the file it stands in, as the manager wrote it: the
+    // one made there is the user's own.
+    QCOMPARE(window->m_LayoutFiles.size(), window->m_Layouts.size());
+    for (int i = 0; i < window->m_Layouts.size(); ++i) {
+        const FileTrial::SharedFile &file = window->m_LayoutFiles.at(i);
+        QCOMPARE(QFileInfo(file.path).fileName(), names.at(i) + QStringLiteral(".zqnr"));
+        QCOMPARE(file.digest,
+                 FileTrial::contentDigest(FileTrial::Kind::Layout, readFile(file.path)));
+        if (names.at(i) == QStringLiteral("Added"))
+            QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
+    }
 }
 
 void TestMainWindow::pageSwitching_data()

@@ -13,6 +13,7 @@
 #include "reportmanager/imagepreview.h"
 #include "reportmanager/texteditor.h"
 #include "style/appstyle.h"
+#include "testenvironment.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -41,7 +42,10 @@ private Q_SLOTS:
 
     void opensOnNamedSetting_data();
     void opensOnNamedSetting();
-    void refusedLayoutNotShown();
+    void ownWorkUntried_data();
+    void ownWorkUntried();
+    void refusedLayoutReachable_data();
+    void refusedLayoutReachable();
     void emptyFolder();
     void okAndCancel_data();
     void okAndCancel();
@@ -140,6 +144,58 @@ QStringList settingNames(const QList<reportSetting> &settings)
     return list;
 }
 
+// Trials by a stand-in child that notes each start and refuses a layout
+// whose text says "Shared"; everything put back, with no verdict or record
+// kept, when it goes.
+struct StandInTrials
+{
+    StandInTrials()
+        : before(FileTrial::defaultOptions())
+    {
+        QDir(TrialCache::folder()).removeRecursively();
+        QFile::remove(runsPath());
+        FileTrial::Options &options = FileTrial::defaultOptions();
+        options.runTrials = true;
+        options.program = QStringLiteral("/bin/sh");
+        options.arguments = QStringList {
+            QStringLiteral("-c"),
+            QStringLiteral("echo run >> '%1'; if tr -d '\\000' < \"$2\" | grep -q Shared; then "
+                           "echo 'step reading the file'; echo 'refused It is too heavy.'; "
+                           "else echo 'accepted 0 0'; fi")
+                .arg(runsPath()),
+            QStringLiteral("child")};
+    }
+    ~StandInTrials()
+    {
+        FileTrial::defaultOptions() = before;
+        QDir(TrialCache::folder()).removeRecursively();
+    }
+    static QString runsPath() { return TestEnvironment::homePath() + QStringLiteral("/runs.txt"); }
+    static int runs() { return fileBytes(runsPath()).count('\n'); }
+
+    const FileTrial::Options before;
+};
+
+FileTrial::Standing standingOf(const QString &name)
+{
+    return FileTrial::standing(FileTrial::readShared(
+        ManagerScript::layoutsFolder() + name + QStringLiteral(".zqnr"), FileTrial::Kind::Layout));
+}
+
+// The layouts of the folder as the user's own, except those named, whose
+// content was accepted by an earlier trial.
+void recordFolder(const QStringList &accepted = QStringList())
+{
+    for (const QString &file : ManagerScript::layoutFiles()) {
+        const QByteArray bytes = fileBytes(ManagerScript::layoutsFolder() + file);
+        if (accepted.contains(QFileInfo(file).completeBaseName()))
+            TrialCache::store(FileTrial::contentDigest(FileTrial::Kind::Layout, bytes),
+                              TrialCache::Entry {true, QString()});
+        else
+            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+    }
+}
+
 } // namespace
 
 void TestLayoutManager::initTestCase()
@@ -191,40 +247,132 @@ QStringList TestLayoutManager::rowNames() const
     return list;
 }
 
-// A layout of the folder that the trial refuses is named in a box when it
-// is selected, and the layout shown before stays shown.
-void TestLayoutManager::refusedLayoutNotShown()
+// What the user makes or changes here is written as their own and never
+// tried, now or when it is opened again; a layout from elsewhere left as it
+// was keeps its standing.
+void TestLayoutManager::ownWorkUntried_data()
 {
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    // Put back however the test ends, with no verdict of the stand-in kept.
-    const std::unique_ptr<FileTrial::Options, std::function<void(FileTrial::Options *)>> before(
-        new FileTrial::Options(options), [](FileTrial::Options *kept) {
-            FileTrial::defaultOptions() = *kept;
-            delete kept;
-            QDir(TrialCache::folder()).removeRecursively();
-        });
-    options.runTrials = true;
-    options.program = QStringLiteral("/bin/sh");
-    options.arguments
-        = QStringList {QStringLiteral("-c"),
-                       QStringLiteral("case \"$2\" in *Beta*) echo 'step reading the file'; "
-                                      "echo 'refused It is too heavy.';; *) echo accepted;; esac"),
-                       QStringLiteral("child")};
-    // Verdicts the real trial reached for these files before.
-    QDir(TrialCache::folder()).removeRecursively();
-    CLayoutManagerDlg *manager = open(QStringLiteral("Alpha"));
-    QCOMPARE(manager->settingsList->currentRow(), 0);
-    const int sections = orderTiles().size();
-    messages.clear();
-    manager->settingsList->setCurrentRow(1);
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.at(0).text,
-             QStringLiteral("\"Beta.zqnr\": reading the file: It is too heavy."));
-    QCOMPARE(manager->settingsList->currentRow(), 0);
-    QCOMPARE(orderTiles().size(), sections);
-    manager->settingsList->setCurrentRow(2);
-    QCOMPARE(manager->settingsList->currentRow(), 2);
-    QCOMPARE(messages.size(), 1);
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("written"); // the layout whose file is checked
+    QTest::addColumn<bool>("gammaOwn"); // Gamma, accepted before, is own afterwards
+
+    QTest::newRow("new") << "new"
+                         << "Omega" << false;
+    QTest::newRow("copy of an own layout") << "copy"
+                                           << "Beta copy" << false;
+    QTest::newRow("rename of an own layout") << "rename"
+                                             << "Bravo" << false;
+    QTest::newRow("section dragged into an accepted layout") << "drag"
+                                                             << "Gamma" << true;
+}
+
+void TestLayoutManager::ownWorkUntried()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, written);
+    QFETCH(bool, gammaOwn);
+    StandInTrials trials;
+    recordFolder({QStringLiteral("Gamma")});
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
+    names = QStringList {written};
+    if (command == QLatin1String("drag")) {
+        dlg->settingsList->setCurrentRow(2);
+        dragTile(dlg->lists.at(1)->containerWidget, availableTiles().at(1),
+                 dlg->lists.at(0)->containerWidget, QPoint(50, 10));
+    } else {
+        const QMap<QString, QPushButton *> buttons {
+            {"new", dlg->newButton}, {"copy", dlg->copyButton}, {"rename", dlg->renameButton}};
+        buttons.value(command)->click();
+    }
+    dlg->okButton->click();
+    QVERIFY(!m_win->isVisible());
+    QCOMPARE(standingOf(written), FileTrial::Standing::Own);
+    QCOMPARE(standingOf(QStringLiteral("Gamma")),
+             gammaOwn ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+
+    dlg = open(written);
+    QCOMPARE(dlg->settingsList->currentItem()->text(), written);
+    QVERIFY(dlg->kindCombo->isEnabled());
+    QVERIFY(!orderTiles().isEmpty());
+    QCOMPARE(StandInTrials::runs(), 0);
+    QVERIFY(messages.isEmpty());
+}
+
+// A layout from elsewhere that the trial refuses is tried once, then listed
+// with its reason in place of its sections; it can be renamed or deleted,
+// not changed or copied, and stays refused however Ok writes it.
+void TestLayoutManager::refusedLayoutReachable_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("left"); // the refused layout's name afterwards, none when deleted
+
+    QTest::newRow("written back by Ok") << "ok"
+                                        << "Shared";
+    QTest::newRow("renamed") << "rename"
+                             << "Moved";
+    QTest::newRow("deleted") << "delete"
+                             << "";
+}
+
+void TestLayoutManager::refusedLayoutReachable()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, left);
+    StandInTrials trials;
+    recordFolder();
+    // Without the flags a layout of today holds: Ok writes other bytes.
+    reportSetting shared;
+    shared.name = QStringLiteral("Shared");
+    shared.items[RKNumerology] << section(RKNumerology, 1, QStringLiteral("Shared wisdom"));
+    const QList<reportSetting> one {shared};
+    QStringList loaded;
+    QVERIFY(saveReportSettings(&one, layoutsFolder(), &loaded));
+    const QByteArray before = fileBytes(layoutsFolder() + QStringLiteral("Shared.zqnr"));
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
+    QCOMPARE(StandInTrials::runs(), 0);
+    const QString reason = QStringLiteral("\"Shared.zqnr\": reading the file: It is too heavy.");
+    for (int pass = 0; pass < 2; ++pass) {
+        dlg->settingsList->setCurrentRow(0);
+        dlg->settingsList->setCurrentRow(3);
+        QCOMPARE(dlg->settingsList->currentRow(), 3);
+        QCOMPARE(StandInTrials::runs(), 1);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().title, QStringLiteral("Error"));
+        QCOMPARE(messages.first().text, reason);
+        QVERIFY(dlg->refusalLabel->isVisible());
+        QVERIFY(dlg->refusalLabel->text().contains(reason));
+        QVERIFY(orderTiles().isEmpty());
+        QVERIFY(!dlg->kindCombo->isEnabled());
+    }
+    dlg->OnAddSetting();
+    QVERIFY(nameBoxes.isEmpty());
+    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
+    QCOMPARE(titles(dlg->settings.at(3).items[RKNumerology]), QStringList {"Shared wisdom"});
+
+    if (command == QLatin1String("rename")) {
+        names = QStringList {left};
+        dlg->renameButton->click();
+    } else if (command == QLatin1String("delete")) {
+        answers = {0};
+        dlg->deleteButton->click();
+    }
+    dlg->okButton->click();
+    QVERIFY(!m_win->isVisible());
+    // The opener keeps the layout it had rather than take a refused one.
+    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    if (left.isEmpty()) {
+        QCOMPARE(layoutFiles(), (QStringList {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"}));
+    } else {
+        QVERIFY(fileBytes(layoutsFolder() + left + QStringLiteral(".zqnr")) != before);
+        QCOMPARE(standingOf(left), FileTrial::Standing::Refused);
+        // Opened on it again: its reason shows, with no box and no trial.
+        dlg = open(left);
+        QCOMPARE(dlg->settingsList->currentRow(), 3);
+        QVERIFY(dlg->refusalLabel->isVisible());
+        QCOMPARE(messages.size(), 1);
+    }
+    QCOMPARE(StandInTrials::runs(), 1);
 }
 
 void TestLayoutManager::opensOnNamedSetting_data()
