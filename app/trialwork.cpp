@@ -22,6 +22,7 @@
 #include "filetrial/trialprotocol.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
+#include "layouts/layoutfolder.h"
 #include "layouts/layoutmigration.h"
 #include "layouts/layoutpictures.h"
 #include "reportmanager/layoutmanagerdlg.h"
@@ -280,15 +281,15 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     // each entry holding the section's longest text.
     m_action(TrialProtocol::Action::Calculate, QStringLiteral("calculating the readings"));
     m_step(QStringLiteral("reading the file"));
+    // As the main window and the Report Manager read their lists.
     reportSetting layout;
     {
-        QFile file(path);
         QString problem;
-        if (!file.open(QIODevice::ReadOnly) || !readReportSetting(&file, &layout, &problem, false))
-            return {false, oneLine(problem.isEmpty() ? file.errorString() : problem)};
+        const FileTrial::SharedFile file
+            = FileTrial::readShared(path, FileTrial::Kind::Layout, &problem);
+        if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
+            return {false, oneLine(problem)};
     }
-    layout.name = QFileInfo(path).completeBaseName();
-    migrateReportSetting(&layout);
     QList<reportSetting> layouts {ReadingBounds::longestTexts(layout)};
     const ReadingBounds::Widest widest;
     Engines engines;
@@ -416,15 +417,15 @@ void TrialWork::editSections(const reportSetting &layout)
             // The editor edits its own copies; what is typed is never kept.
             repItem item = original;
             QString *table = nullptr;
-            int size = 0;
-            CLayoutManagerDlg::getMassText(item.kind, int(item.type), &table, &size);
+            CLayoutManagerDlg::getMassText(item.kind, int(item.type), &table);
             if (!table)
                 continue;
             const QString name = quoted(sectionName(item));
             m_action(TrialProtocol::Action::EditorOpen,
                      QStringLiteral("opening the text of %1 in the section editor").arg(name));
-            CTextEditor editor(m_style.get(), &item.texts, &item.images, &item.useStdText, table,
-                               item.kind, int(item.type), nullptr, size);
+            const std::unique_ptr<CTextEditor> opened
+                = CLayoutManagerDlg::openTextEditor(m_style.get(), &item, nullptr);
+            CTextEditor &editor = *opened;
             // At the size the Report Manager opens it, laid out as shown.
             editor.show();
             QApplication::processEvents();
