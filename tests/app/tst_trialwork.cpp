@@ -6,6 +6,7 @@
 #include "base/apppaths.h"
 #include "designer/reportdocument.h"
 #include "layouts/layoutfile.h"
+#include "layouts/layoutfolder.h"
 #include "testenvironment.h"
 
 #include <QProcess>
@@ -177,12 +178,10 @@ void TestTrialWork::refused()
         CReportDocument doc(nullptr, nullptr);
         QVERIFY(!doc.loadFromFile(path, &expected));
     } else {
-        QFile file(path);
+        const FileTrial::SharedFile file
+            = FileTrial::readShared(path, FileTrial::Kind::Layout, &expected);
         reportSetting setting;
-        QVERIFY(!file.open(QIODevice::ReadOnly)
-                || !readReportSetting(&file, &setting, &expected, false));
-        if (expected.isEmpty())
-            expected = file.errorString();
+        QVERIFY(!file.isValid() || !readLayoutFile(file, &setting, &expected, false));
     }
     QVERIFY(!expected.isEmpty());
 
