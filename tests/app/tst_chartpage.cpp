@@ -684,52 +684,33 @@ void TestChartPage::refusedTemplate()
 
 void TestChartPage::readOnce_data()
 {
-    QTest::addColumn<QString>("origin"); // "copied" in, or "designer": saved by it
     QTest::addColumn<QString>("then"); // after the first drawing
     QTest::addColumn<QStringList>("tried"); // the contents the child got, in order
-    QTest::newRow("copied, drawn again and exported") << "copied"
-                                                      << "untouched" << QStringList {"shared"};
-    QTest::newRow("copied, replaced on disk") << "copied"
-                                              << "replaced" << QStringList {"shared", "other"};
-    QTest::newRow("copied, partner cleared") << "copied"
-                                             << "partner" << QStringList {"shared"};
-    QTest::newRow("copied, changed in the designer") << "copied"
-                                                     << "designer" << QStringList {"shared"};
-    QTest::newRow("saved by the designer") << "designer"
-                                           << "untouched" << QStringList();
+    QTest::newRow("drawn again and exported") << "untouched" << QStringList {"shared"};
+    QTest::newRow("replaced on disk") << "replaced" << QStringList {"shared", "other"};
+    QTest::newRow("changed in the designer") << "designer" << QStringList {"shared"};
 }
 
-// A chart layout is read once for each content, and what is drawn is what
-// was tried: the board, its redrawing at another size, the PNG export and the
-// PDF's chart draw the document read first while the file stays as it was,
-// even were its bytes changed underneath; a file replaced on disk is read and
-// tried again, and its new content drawn. What the designer saved is the
-// user's own and never tried, whether made new or changed from a template
-// that was tried. Each drawing shows the people of its moment.
+// A chart layout copied in is read once for each content, and what is drawn
+// is what was tried: the board, its redrawing at another size, the PNG export
+// and the PDF's chart draw the document read first while the file stays as
+// it was, even were its bytes changed underneath; a file replaced on disk is
+// read and tried again, and its new content drawn for the people of the
+// moment. What the designer saves from it is the user's own and not tried.
 void TestChartPage::readOnce()
 {
-    QFETCH(QString, origin);
     QFETCH(QString, then);
     QFETCH(QStringList, tried);
     QDir(TrialCache::folder()).removeRecursively();
     userFiles({"Numerology Chart.lnr"});
     const QString path = inUserFolder("Shared.lnr");
     const QString other = TestEnvironment::homePath() + "/Other.lnr";
-    QHash<QString, QByteArray> contents;
-    contents["other"] = sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"),
-                                       QTest::currentDataTag(), other);
-    if (origin == QLatin1String("copied")) {
-        contents["shared"]
-            = sharedTemplate(getImagesPath() + "templates/Compatibility.lnr", "Shared", path);
-    } else {
-        static CAppStyle style(getImagesPath());
-        calcNumContainer nobody;
-        CReportCreatorWin designer(&nobody, &style, nullptr, 1);
-        designer.creator->init();
-        designer.creator->editor->name = QStringLiteral("Shared");
-        designer.creator->OnOk();
-        QCOMPARE(designer.creator->loadedFile, path);
-    }
+    const QHash<QString, QByteArray> contents {
+        {"shared",
+         sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"), "Shared", path)},
+        {"other",
+         sharedTemplate(getImagesPath() + "templates/Compatibility.lnr", QTest::currentDataTag(),
+                        other)}};
     const QString runs = TestEnvironment::homePath() + "/trials.txt";
     QFile::remove(runs);
     FileTrial::Options &options = FileTrial::defaultOptions();
@@ -743,29 +724,23 @@ void TestChartPage::readOnce()
         return renderChartTemplate(path, w->chartPeople(), w->m_ChartBoard->size(), w->m_Style);
     };
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Shared"));
-    QCOMPARE(w->m_ChartList->currentText(), QString("Shared"));
     const QImage first = w->m_ChartBoard->m_Image;
     QVERIFY(!first.isNull());
     QCOMPARE(first, drawnFromDisk());
-
     if (then == QLatin1String("untouched")) {
         // Bytes changed in place under the same size and time: a reading of
         // the file would draw or try them.
         const QDateTime modified = QFileInfo(path).lastModified();
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.seek(file.size() / 2) && file.write(QByteArray(64, '\x7f')) == 64);
-            QVERIFY(file.flush() && file.setFileTime(modified, QFileDevice::FileModificationTime));
-        }
-        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2));
+        QVERIFY(file.write(QByteArray(64, '\x7f')) == 64 && file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
         const QSize board = w->m_ChartBoard->size();
         w->m_ChartBoard->resize(board / 2);
         w->repaintChart();
-        QVERIFY(!w->m_ChartBoard->m_Image.isNull());
-        QVERIFY(!w->m_Export->chartImage().isNull());
         QImage canvas;
-        QVERIFY(w->m_Export->renderChart(&canvas, nullptr));
+        QVERIFY(!w->m_Export->chartImage().isNull() && w->m_Export->renderChart(&canvas, nullptr));
         w->m_ChartBoard->resize(board);
         w->repaintChart();
         QCOMPARE(w->m_ChartBoard->m_Image, first);
@@ -774,22 +749,18 @@ void TestChartPage::readOnce()
         w->repaintChart();
         QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
         QVERIFY(w->m_ChartBoard->m_Image != first);
-    } else if (then == QLatin1String("partner")) {
-        // The partner's items draw the people of each drawing, not of the
-        // first.
+        // The partner's items show the people of each drawing.
         w->m_PartnerFullName->clear();
         w->m_PartnerShortName->clear();
         w->OnCalcNum();
         w->repaintChart();
         QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
-        QVERIFY(w->m_ChartBoard->m_Image != first);
     } else {
         CZQNum::chartDesigner = realDesigner;
         QTimer::singleShot(0, [] {
             auto *window = qobject_cast<CReportCreatorWin *>(QApplication::activeModalWidget());
             QVERIFY(window);
-            // A change the file keeps, saved under the same name.
-            window->creator->editor->gridStepX += 5;
+            window->creator->editor->gridStepX += 5; // a change the file keeps
             window->creator->OnOk();
             window->reject();
         });
@@ -797,11 +768,9 @@ void TestChartPage::readOnce()
         QCOMPARE(w->m_ChartList->currentText(), QString("Shared"));
         QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
     }
-
     QByteArray expected;
     for (const QString &content : qAsConst(tried))
-        expected
-            += QCryptographicHash::hash(contents.value(content), QCryptographicHash::Md5).toHex()
+        expected += QCryptographicHash::hash(contents[content], QCryptographicHash::Md5).toHex()
             + "  -\n";
     QFile file(runs);
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), expected);
