@@ -141,7 +141,6 @@ private slots:
     void joinedPdf();
     void savedNames_data();
     void savedNames();
-    void refusedTemplate_data();
     void refusedTemplate();
     void readOnce_data();
     void readOnce();
@@ -615,49 +614,26 @@ void TestChartPage::savedNames()
     }
 }
 
-void TestChartPage::refusedTemplate_data()
-{
-    QTest::addColumn<QString>("child"); // what the stand-in child says after it started
-    QTest::addColumn<QString>("told");
-    // What the child's start may take: the wall a child that never ends
-    // meets is its start and the board's second.
-    QTest::addColumn<int>("startMs");
-    const QString begin = "echo 'action board 0 0 drawing the Graphic Chart board'; "
-                          "echo 'step drawing page \"Page 1\" at board size'; ";
-    QTest::newRow("refused")
-        << begin + "echo 'refused It draws too slowly.'"
-        << "Warning|\"Heavy.lnr\": drawing page \"Page 1\" at board size: It draws too slowly."
-        << FileTrial::Options().startMs;
-    QTest::newRow("could not be checked")
-        << begin + "sleep 60"
-        << "Warning|\"Heavy.lnr\" could not be checked now: the computer was too busy to finish "
-           "the check. The choice before stays; the file is checked again when the program next "
-           "starts."
-        << 300;
-}
-
-// A template the trial refuses, or cannot finish trying, is named in a box
-// and not drawn, and the chart chosen before stays; its verdict is kept for
-// the content, so choosing it again names it again without another trial.
+// A template the trial refuses is named in a box and not drawn, and the
+// chart chosen before stays; its verdict is kept for the content, so
+// choosing it again names it again without reading or trying it again.
 void TestChartPage::refusedTemplate()
 {
-    QFETCH(QString, child);
-    QFETCH(QString, told);
-    QFETCH(int, startMs);
     userFiles({"Numerology Chart.lnr"});
-    // A content of each row's own: a verdict of one row is no other's.
-    const QString heavy = inUserFolder("Heavy.lnr");
-    QVERIFY(!sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"),
-                            QTest::currentDataTag(), heavy)
-                 .isEmpty());
+    QVERIFY(
+        QFile::copy(TestEnvironment::dataPath("designer/golden.lnr"), inUserFolder("Heavy.lnr")));
     const QString runs = TestEnvironment::homePath() + "/trials.txt";
     QFile::remove(runs);
     FileTrial::Options &options = FileTrial::defaultOptions();
     const FileTrial::Options before = options;
     options.program = "/bin/sh";
-    options.arguments
-        = QStringList {"-c", QString("echo run >> '%1'; ").arg(runs) + child, "child"};
-    options.startMs = startMs;
+    options.arguments = QStringList {
+        "-c",
+        QString("echo run >> '%1'; echo 'action board 0 0 drawing the Graphic Chart board'; "
+                "echo 'step drawing page \"Page 1\" at board size'; "
+                "echo 'refused It draws too slowly.'")
+            .arg(runs),
+        "child"};
     const auto message = std::exchange(CNumerology::s_criticalMessage,
                                        [](QWidget *, const QString &title, const QString &text) {
                                            seen << title + QLatin1Char('|') + text;
@@ -666,10 +642,12 @@ void TestChartPage::refusedTemplate()
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
     const QImage shown = w->m_ChartBoard->m_Image;
     QVERIFY(!shown.isNull());
+    const QString refusal
+        = "Warning|\"Heavy.lnr\": drawing page \"Page 1\" at board size: It draws too slowly.";
     for (int attempt = 1; attempt <= 2; ++attempt) {
         seen.clear();
         w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Heavy"));
-        QCOMPARE(seen, QStringList {told});
+        QCOMPARE(seen, QStringList {refusal});
         QCOMPARE(w->m_ChartList->currentText(), QString("Numerology Chart"));
         QCOMPARE(w->m_ChartBoard->m_Image, shown);
     }

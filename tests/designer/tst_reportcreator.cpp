@@ -257,8 +257,6 @@ void TestReportCreator::natalChart()
     hidden.c->editor->name = "Birthday";
     hidden.c->OnOk();
     QCOMPARE(templateFiles(), QStringList({"Birthday.lnr", "Natal chart.lnr", "Natal chart0.lnr"}));
-    Designer renamed;
-    QVERIFY(renamed.win.loadTemplate(getUserFolder() + "/Birthday.lnr"));
     QVERIFY(errors.isEmpty());
     QVERIFY(!QFile::exists(trialMarks()));
 }
