@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/chartsource.h"
 #include "app/painterboard.h"
 #include "app/readingset.h"
 #include "app/settingsfile.h"
@@ -146,10 +147,10 @@ public:
     static QString (*askFileName)(bool save, const QString &title, const QString &folder,
                                   const QString &filter);
 
-    // Renders a chart template for the Graphic Chart page and the exports;
-    // replaceable so that a test can count the renderings.
-    static QImage (*renderChart)(const QString &path, const calcNumContainer &people,
-                                 const QSize &size, CAppStyle *style, QString *error);
+    // Draws the loaded chart template for the Graphic Chart page and the
+    // exports; replaceable so that a test can count the drawings.
+    static QImage (*renderChart)(ChartSource &source, const calcNumContainer &people,
+                                 const QSize &size, QString *error);
     // Runs the chart designer modally on a template (empty path: a new one)
     // and returns the path of the template it saved, empty when none.
     // Replaceable so that a test never opens the designer.
@@ -157,11 +158,13 @@ public:
 
     // The chosen chart layout rendered with the current people: fitted into
     // size, or at full resolution for 0 x 0; null when there is no layout or
-    // it cannot be read (the reason in *error).
+    // it cannot be read, or was refused (the reason in *error). The board and
+    // both exports draw the one document m_ChartSource read and tried.
     QImage getChart(QSize size, QString *error = nullptr);
-    // Whether the chart template at path may be drawn: a template from
-    // elsewhere is tried once (FileTrial); *error holds the refusal.
-    bool chartTried(const QString &path, QString *error);
+    // Makes the chart layout at path the one drawn (ChartSource::load); it
+    // is remembered as the choice to return to after a refusal unless it
+    // was refused itself.
+    bool loadChart(const QString &path, QString *error);
     QString runChartDesigner(const QString &templatePath);
     // The person's and the partner's engines, as the designer reads them;
     // null for one not entered (no partner without a person).
@@ -214,9 +217,11 @@ public:
     QWebEngineView *m_AnalyzerView = nullptr;
     MyQWebEngineView *m_GuideView = nullptr;
     CPainterBoard *m_ChartBoard = nullptr;
-    // The template the chart page drew last, and whether one is being tried.
+    // The template the chart page draws, read and tried once for each
+    // content, and the choice it was loaded for: the one a refused choice
+    // returns to.
+    ChartSource m_ChartSource;
     QString m_ChartInUse;
-    bool m_CheckingChart = false;
 
     // tool buttons, indexed by page number
     std::array<QPushButton *, MainWindowLayout::PageCount> m_PageButtons {};

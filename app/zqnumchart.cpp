@@ -3,13 +3,11 @@
 
 #include "app/zqnum.h"
 
-#include "app/chartrender.h"
 #include "base/apppaths.h"
 #include "designer/calcnumcontainer.h"
 #include "designer/reportcreator.h"
 #include "designer/reportpe.h"
 #include "engine/numerology.h"
-#include "filetrial/filetrial.h"
 #include "style/infodlg.h"
 
 #include <QComboBox>
@@ -40,9 +38,11 @@ QString openChartDesigner(CZQNum *window, const QString &templatePath)
 
 } // namespace
 
-QImage (*CZQNum::renderChart)(const QString &path, const calcNumContainer &people,
-                              const QSize &size, CAppStyle *style, QString *error)
-    = renderChartTemplate;
+QImage (*CZQNum::renderChart)(ChartSource &source, const calcNumContainer &people,
+                              const QSize &size, QString *error)
+    = [](ChartSource &source, const calcNumContainer &people, const QSize &size, QString *error) {
+          return source.draw(people, size, error);
+      };
 QString (*CZQNum::chartDesigner)(CZQNum *window, const QString &templatePath) = openChartDesigner;
 
 calcNumContainer CZQNum::chartPeople() const
@@ -78,21 +78,14 @@ void CZQNum::OnUpdateListReport()
             &CZQNum::slotGChart);
 }
 
-bool CZQNum::chartTried(const QString &path, QString *error)
+bool CZQNum::loadChart(const QString &path, QString *error)
 {
-    // Another draw asked for while the template is being tried (the window
-    // stays responsive meanwhile) waits for the one that asked first.
-    if (m_CheckingChart) {
-        if (error)
-            *error = QStringLiteral("Checking the chart layout…");
-        return false;
-    }
-    m_CheckingChart = true;
-    const FileTrial::Verdict verdict = FileTrial::tryFile(path, FileTrial::Kind::Template);
-    m_CheckingChart = false;
-    if (!verdict.accepted && error)
-        *error = verdict.reason;
-    return verdict.accepted;
+    const bool loaded = m_ChartSource.load(path, m_Style, error);
+    // A template that passed its trial but cannot be read is still the
+    // user's choice; only a refused one gives way to the one before.
+    if (loaded || m_ChartSource.failure() == ChartSource::Failure::Unreadable)
+        m_ChartInUse = path;
+    return loaded;
 }
 
 QImage CZQNum::getChart(QSize size, QString *error)
@@ -100,11 +93,9 @@ QImage CZQNum::getChart(QSize size, QString *error)
     const int index = m_ChartList->currentIndex();
     if (index < 0 || index >= m_ChartList->count())
         return QImage();
-    const QString path = m_ChartList->itemData(index).toString();
-    if (!chartTried(path, error))
+    if (!loadChart(m_ChartList->itemData(index).toString(), error))
         return QImage();
-    m_ChartInUse = path;
-    return renderChart(path, chartPeople(), size, m_Style, error);
+    return renderChart(m_ChartSource, chartPeople(), size, error);
 }
 
 void CZQNum::repaintChart()
@@ -119,8 +110,10 @@ void CZQNum::slotGChart(int value)
 {
     if (m_ChartList->count() == 0 || value < 0 || value >= m_ChartList->count())
         return;
+    // A refusal is told here once; the board then shows the chart before.
     QString refusal;
-    if (!chartTried(m_ChartList->itemData(value).toString(), &refusal) && !m_CheckingChart) {
+    if (!loadChart(m_ChartList->itemData(value).toString(), &refusal)
+        && m_ChartSource.failure() == ChartSource::Failure::Refused) {
         CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refusal);
         // The chart chosen before stays.
         const QSignalBlocker blocker(m_ChartList);

@@ -58,14 +58,12 @@ void CZQNum::buildExport()
     sources.nameAdvisor = m_Analyzer;
     m_Export->setSources(sources);
     m_Export->chartImage = [this] {
-        return getChart(QSize(0, 0));
+        return getChart(ChartSource::exportSize());
     };
-    // The report shows the chart at most 600 x 800; twice that prints
-    // sharply, while the full resolution would make the PDF ten times slower.
     // The chart comes drawn on white and opaque: the report takes it as it
     // is, without a copy drawn again and kept besides.
     m_Export->renderChart = [this](QImage *canvas, QString *error) {
-        *canvas = getChart(QSize(1200, 1600), error);
+        *canvas = getChart(ChartSource::pdfSize(), error);
         return !canvas->isNull();
     };
 }

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 void execDialog(QDialog *dialog)
@@ -464,24 +466,51 @@ CReportCreatorWin::CReportCreatorWin(calcNumContainer *data, CAppStyle *style, Q
 
 bool CReportCreatorWin::loadTemplate(const QString &path)
 {
-    // A template from elsewhere is tried before the designer draws it.
-    const FileTrial::Verdict verdict = FileTrial::tryFile(path, FileTrial::Kind::Template);
+    QString error;
+    FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Template, &error);
+    if (file.isValid())
+        return loadTemplate(std::move(file));
+    if (CReportCreator::errorBox)
+        CReportCreator::errorBox(QStringLiteral("Error"), error);
+    return loaded(path, false);
+}
+
+bool CReportCreatorWin::loadTemplate(FileTrial::SharedFile file)
+{
+    // A template from elsewhere is tried before the designer draws it, and
+    // what is drawn is exactly the content that was tried.
+    const FileTrial::Verdict verdict = FileTrial::tryFile(file);
     if (!verdict.accepted && CReportCreator::errorBox)
         CReportCreator::errorBox(QStringLiteral("Error"), verdict.reason);
-    const bool loaded = verdict.accepted && creator->editor->loadFromFile(path);
-    if (loaded && creator->container) {
+    const bool read = verdict.accepted && creator->editor->loadFromBytes(file.bytes);
+    // The document keeps the pictures' data itself; the strips and the
+    // first paint decode pictures beside it.
+    file.bytes = QByteArray();
+    if (read && creator->container) {
         m_partnerView = ChartBinding::partnerView(*creator->container);
         ChartBinding::bind(creator->editor, &m_partnerView);
     }
+    return loaded(file.path, read);
+}
+
+bool CReportCreatorWin::loaded(const QString &path, bool read)
+{
     // A file that could not be read is not replaced by the next save.
-    creator->loadedFile = loaded ? path : QString();
+    creator->loadedFile = read ? path : QString();
     // The strips must not keep tiles of the pages the load replaced.
     creator->init();
     // What was read is what the file holds: only a change from here on is
     // worth the question on closing. A file that could not be read leaves a
     // new template that was never saved.
-    creator->unsaved = loaded ? 0 : -1;
-    return loaded;
+    creator->unsaved = read ? 0 : -1;
+    return read;
+}
+
+QImage CReportCreatorWin::firstPaint()
+{
+    // Off screen, at the size the window opens at: grabbing lays out and
+    // paints every pane as showing it does.
+    return grab().toImage();
 }
 
 void CReportCreatorWin::reject()

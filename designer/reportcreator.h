@@ -2,6 +2,7 @@
 
 #include "designer/calcnumcontainer.h"
 #include "designer/repage.h"
+#include "filetrial/sharedfile.h"
 
 #include <QDialog>
 #include <QImage>
@@ -206,8 +207,13 @@ public:
 
     // Loads a template file into the editor, remembers it as the file being
     // edited and refreshes the strips; false (with an empty document and no
-    // file being edited) when it cannot be read.
+    // file being edited) when it cannot be read or its trial refuses it (the
+    // error box says why). The file is read once, and the bytes tried are
+    // the bytes loaded; a file read already is given whole.
     bool loadTemplate(const QString &path);
+    bool loadTemplate(FileTrial::SharedFile file);
+    // The window painted once as it first shows, off screen.
+    QImage firstPaint();
 
     CReportCreator *creator;
 
@@ -219,6 +225,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Ends a load of the file at path, read or not.
+    bool loaded(const QString &path, bool read);
+
     // The people swapped, for the items of a loaded template that show the
     // partner; it lives as long as the window draws them.
     calcNumContainer m_partnerView;

@@ -7,6 +7,7 @@
 #include "designer/reportcreator.h"
 #include "designer/reportpe.h"
 #include "designer/reportpepages.h"
+#include "filetrial/filetrial.h"
 #include "style/appstyle.h"
 #include "style/infodlg.h"
 
@@ -129,7 +130,8 @@ void CReportCreator::OnOk()
     // The new file is complete before anything is removed: a failed write
     // leaves both the old file and the window as they were.
     // A template the reader would refuse is not written; the box says why.
-    if (file.isEmpty() || !editor->saveToFile(file)) {
+    QByteArray written;
+    if (file.isEmpty() || !editor->saveToFile(file, nullptr, &written)) {
         const QString why = editor->limitProblem();
         if (errorBox)
             errorBox(QStringLiteral("Error"),
@@ -137,6 +139,8 @@ void CReportCreator::OnOk()
                                    : QStringLiteral("Can't save report!\r\n") + why);
         return;
     }
+    // What the user made here is the program's own: it is never tried.
+    FileTrial::recordOwn(FileTrial::Kind::Template, written);
     if (!loadedFile.isEmpty() && !sameFile(loadedFile, file))
         QFile::remove(loadedFile);
     loadedFile = file;

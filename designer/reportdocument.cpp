@@ -6,6 +6,7 @@
 #include "designer/repageitem.h"
 #include "designer/style.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QImage>
@@ -588,13 +589,13 @@ void CReportDocument::relinkBlockReferences()
     }
 }
 
-bool CReportDocument::saveToFile(const QString &path, QString *errorString)
+QByteArray CReportDocument::saveToBytes(QString *errorString)
 {
     const auto failed = [&](const QString &why) {
         m_saveError = why;
         if (errorString)
             *errorString = why;
-        return false;
+        return QByteArray();
     };
     m_saveError.clear();
     if (pageLists.isEmpty() || pageLists.first()->isEmpty())
@@ -604,17 +605,58 @@ bool CReportDocument::saveToFile(const QString &path, QString *errorString)
     const QString problem = limitProblem();
     if (!problem.isEmpty())
         return failed(problem);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return failed(buffer.errorString());
+    QDataStream s(&buffer);
+    if (save(s) != 0 || bytes.isEmpty())
+        return failed(QStringLiteral("The template could not be put into a file."));
+    return bytes;
+}
+
+bool CReportDocument::saveToFile(const QString &path, QString *errorString, QByteArray *written)
+{
+    const auto failed = [&](const QString &why) {
+        m_saveError = why;
+        if (errorString)
+            *errorString = why;
+        return false;
+    };
+    const QByteArray bytes = saveToBytes(errorString);
+    if (bytes.isEmpty())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    QDataStream s(&file);
-    if (save(s) != 0) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return failed(file.errorString());
     }
     if (!file.commit())
         return failed(file.errorString());
+    if (written)
+        *written = bytes;
     return true;
+}
+
+bool CReportDocument::loadFromDevice(QIODevice *device, QString *errorString)
+{
+    QDataStream s(device);
+    if (load(s) != 0) {
+        if (errorString)
+            *errorString = m_loadError;
+        return false;
+    }
+    return true;
+}
+
+bool CReportDocument::loadFromBytes(const QByteArray &bytes, QString *errorString)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadFromDevice(&buffer, errorString);
 }
 
 bool CReportDocument::loadFromFile(const QString &path, QString *errorString)
@@ -626,11 +668,5 @@ bool CReportDocument::loadFromFile(const QString &path, QString *errorString)
             *errorString = m_loadError;
         return false;
     }
-    QDataStream s(&file);
-    if (load(s) != 0) {
-        if (errorString)
-            *errorString = m_loadError;
-        return false;
-    }
-    return true;
+    return loadFromDevice(&file, errorString);
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class QDataStream;
+class QIODevice;
 class QSizeF;
 class CAppStyle;
 class CDrawMode;
@@ -68,12 +69,20 @@ public:
     int load(QDataStream &s);
     QString loadError() const { return m_loadError; }
 
-    // Whole-file forms. Saving writes through QSaveFile, so a failure leaves
-    // the old file intact, and writes nothing when limitProblem() finds
-    // something the reader would refuse; both report failure in errorString
-    // when given, and saving also in saveError().
-    bool saveToFile(const QString &path, QString *errorString = nullptr);
+    // Whole-file forms. The bytes of a file are made in memory first, so
+    // that what is written is exactly what the caller may record of it
+    // (written); nothing when limitProblem() finds something the reader
+    // would refuse. Saving writes through QSaveFile, so a failure leaves the
+    // old file intact. Failures are told in errorString when given, and
+    // those of saving also in saveError().
+    QByteArray saveToBytes(QString *errorString = nullptr);
+    bool saveToFile(const QString &path, QString *errorString = nullptr,
+                    QByteArray *written = nullptr);
     QString saveError() const { return m_saveError; }
+    // Loading a file that was read already (bytes), or one on disk, or
+    // what a device gives from where it stands.
+    bool loadFromBytes(const QByteArray &bytes, QString *errorString = nullptr);
+    bool loadFromDevice(QIODevice *device, QString *errorString = nullptr);
     bool loadFromFile(const QString &path, QString *errorString = nullptr);
 
     // True when a reference to block placed on page would make drawing

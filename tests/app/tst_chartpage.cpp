@@ -10,6 +10,7 @@
 #include "base/apppaths.h"
 #include "designer/calcnumcontainer.h"
 #include "designer/reportcreator.h"
+#include "designer/reportdocument.h"
 #include "designer/reportpe.h"
 #include "engine/numerology.h"
 #include "filetrial/filetrial.h"
@@ -105,6 +106,18 @@ bool waitForPdf(CZQNum *w)
                                       2 * TestEnvironment::WaitMs);
 }
 
+// A template from elsewhere at path: source under another name, so that its
+// content is no shipped one and no other row's. Returns its bytes.
+QByteArray sharedTemplate(const QString &source, const QString &name, const QString &path)
+{
+    CReportDocument doc(nullptr, nullptr);
+    QByteArray written;
+    if (!doc.loadFromFile(source))
+        return QByteArray();
+    doc.name = name;
+    return doc.saveToFile(path, nullptr, &written) ? written : QByteArray();
+}
+
 } // namespace
 
 class TestChartPage : public QObject
@@ -129,15 +142,17 @@ private slots:
     void savedNames_data();
     void savedNames();
     void refusedTemplate();
+    void readOnce_data();
+    void readOnce();
     void screenshots();
 };
 
 void TestChartPage::initTestCase()
 {
-    CZQNum::renderChart = [](const QString &path, const calcNumContainer &people, const QSize &size,
-                             CAppStyle *style, QString *error) {
+    CZQNum::renderChart = [](ChartSource &source, const calcNumContainer &people, const QSize &size,
+                             QString *error) {
         ++renders;
-        return renderChartTemplate(path, people, size, style, error);
+        return source.draw(people, size, error);
     };
     realDesigner = CZQNum::chartDesigner;
     realFileQuestion = CZQNum::askFileName;
@@ -163,6 +178,9 @@ void TestChartPage::initTestCase()
     };
     CReportCreator::runDialog = [](QDialog *) {
         seen << QStringLiteral("page dialog");
+    };
+    CReportCreator::errorBox = [](const QString &title, const QString &text) {
+        seen << title + QLatin1Char('|') + text;
     };
     GenPDFfromHTML::urlOpener = [](const QUrl &url) {
         seen << QStringLiteral("opened|") + url.toLocalFile();
@@ -597,38 +615,41 @@ void TestChartPage::savedNames()
 }
 
 // A template the trial refuses is named in a box and not drawn, and the
-// chart chosen before stays; its verdict is kept, so choosing it again
-// names it again without another trial.
+// chart chosen before stays; its verdict is kept for the content, so
+// choosing it again names it again without reading or trying it again.
 void TestChartPage::refusedTemplate()
 {
     userFiles({"Numerology Chart.lnr"});
     QVERIFY(
         QFile::copy(TestEnvironment::dataPath("designer/golden.lnr"), inUserFolder("Heavy.lnr")));
     const QString runs = TestEnvironment::homePath() + "/trials.txt";
+    QFile::remove(runs);
     FileTrial::Options &options = FileTrial::defaultOptions();
     const FileTrial::Options before = options;
     options.program = "/bin/sh";
-    options.arguments
-        = QStringList {"-c",
-                       QString("echo run >> '%1'; echo 'step drawing page \"Page 1\" for export'; "
-                               "echo 'refused It draws too slowly.'")
-                           .arg(runs),
-                       "child"};
+    options.arguments = QStringList {
+        "-c",
+        QString("echo run >> '%1'; echo 'action board 0 0 drawing the Graphic Chart board'; "
+                "echo 'step drawing page \"Page 1\" at board size'; "
+                "echo 'refused It draws too slowly.'")
+            .arg(runs),
+        "child"};
     const auto message = std::exchange(CNumerology::s_criticalMessage,
                                        [](QWidget *, const QString &title, const QString &text) {
                                            seen << title + QLatin1Char('|') + text;
                                        });
     auto w = makeWindow();
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
-    QVERIFY(!w->m_ChartBoard->m_Image.isNull());
+    const QImage shown = w->m_ChartBoard->m_Image;
+    QVERIFY(!shown.isNull());
     const QString refusal
-        = "Warning|\"Heavy.lnr\": drawing page \"Page 1\" for export: It draws too slowly.";
+        = "Warning|\"Heavy.lnr\": drawing page \"Page 1\" at board size: It draws too slowly.";
     for (int attempt = 1; attempt <= 2; ++attempt) {
         seen.clear();
         w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Heavy"));
         QCOMPARE(seen, QStringList {refusal});
         QCOMPARE(w->m_ChartList->currentText(), QString("Numerology Chart"));
-        QVERIFY(!w->m_ChartBoard->m_Image.isNull());
+        QCOMPARE(w->m_ChartBoard->m_Image, shown);
     }
     QFile file(runs);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -636,6 +657,102 @@ void TestChartPage::refusedTemplate()
     options = before;
     CNumerology::s_criticalMessage = message;
     // The stand-in's verdicts are no trial's.
+    QDir(TrialCache::folder()).removeRecursively();
+}
+
+void TestChartPage::readOnce_data()
+{
+    QTest::addColumn<QString>("then"); // after the first drawing
+    QTest::addColumn<QStringList>("tried"); // the contents the child got, in order
+    QTest::newRow("drawn again and exported") << "untouched" << QStringList {"shared"};
+    QTest::newRow("replaced on disk") << "replaced" << QStringList {"shared", "other"};
+    QTest::newRow("changed in the designer") << "designer" << QStringList {"shared"};
+}
+
+// A chart layout copied in is read once for each content, and what is drawn
+// is what was tried: the board, its redrawing at another size, the PNG export
+// and the PDF's chart draw the document read first while the file stays as
+// it was, even were its bytes changed underneath; a file replaced on disk is
+// read and tried again, and its new content drawn for the people of the
+// moment. What the designer saves from it is the user's own and not tried.
+void TestChartPage::readOnce()
+{
+    QFETCH(QString, then);
+    QFETCH(QStringList, tried);
+    QDir(TrialCache::folder()).removeRecursively();
+    userFiles({"Numerology Chart.lnr"});
+    const QString path = inUserFolder("Shared.lnr");
+    const QString other = TestEnvironment::homePath() + "/Other.lnr";
+    const QHash<QString, QByteArray> contents {
+        {"shared",
+         sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"), "Shared", path)},
+        {"other",
+         sharedTemplate(getImagesPath() + "templates/Compatibility.lnr", QTest::currentDataTag(),
+                        other)}};
+    const QString runs = TestEnvironment::homePath() + "/trials.txt";
+    QFile::remove(runs);
+    FileTrial::Options &options = FileTrial::defaultOptions();
+    const FileTrial::Options before = options;
+    options.program = "/bin/sh";
+    options.arguments = QStringList {
+        "-c", QString("md5sum < \"$2\" >> '%1'; echo 'accepted 0 0'").arg(runs), "child"};
+
+    auto w = makeWindow();
+    const auto drawnFromDisk = [&w, &path] {
+        return renderChartTemplate(path, w->chartPeople(), w->m_ChartBoard->size(), w->m_Style);
+    };
+    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Shared"));
+    const QImage first = w->m_ChartBoard->m_Image;
+    QVERIFY(!first.isNull());
+    QCOMPARE(first, drawnFromDisk());
+    if (then == QLatin1String("untouched")) {
+        // Bytes changed in place under the same size and time: a reading of
+        // the file would draw or try them.
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2));
+        QVERIFY(file.write(QByteArray(64, '\x7f')) == 64 && file.flush());
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        const QSize board = w->m_ChartBoard->size();
+        w->m_ChartBoard->resize(board / 2);
+        w->repaintChart();
+        QImage canvas;
+        QVERIFY(!w->m_Export->chartImage().isNull() && w->m_Export->renderChart(&canvas, nullptr));
+        w->m_ChartBoard->resize(board);
+        w->repaintChart();
+        QCOMPARE(w->m_ChartBoard->m_Image, first);
+    } else if (then == QLatin1String("replaced")) {
+        QVERIFY(QFile::remove(path) && QFile::copy(other, path));
+        w->repaintChart();
+        QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
+        QVERIFY(w->m_ChartBoard->m_Image != first);
+        // The partner's items show the people of each drawing.
+        w->m_PartnerFullName->clear();
+        w->m_PartnerShortName->clear();
+        w->OnCalcNum();
+        w->repaintChart();
+        QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
+    } else {
+        CZQNum::chartDesigner = realDesigner;
+        QTimer::singleShot(0, [] {
+            auto *window = qobject_cast<CReportCreatorWin *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->creator->editor->gridStepX += 5; // a change the file keeps
+            window->creator->OnOk();
+            window->reject();
+        });
+        w->m_ChartEdit->click();
+        QCOMPARE(w->m_ChartList->currentText(), QString("Shared"));
+        QCOMPARE(w->m_ChartBoard->m_Image, drawnFromDisk());
+    }
+    QByteArray expected;
+    for (const QString &content : qAsConst(tried))
+        expected += QCryptographicHash::hash(contents[content], QCryptographicHash::Md5).toHex()
+            + "  -\n";
+    QFile file(runs);
+    QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), expected);
+    options = before;
     QDir(TrialCache::folder()).removeRecursively();
 }
 
@@ -676,9 +793,11 @@ void TestChartPage::screenshots()
     FileTrial::Options &options = FileTrial::defaultOptions();
     const FileTrial::Options before = options;
     options.program = "/bin/sh";
-    options.arguments
-        = QStringList {"-c", "echo 'step drawing page \"Page 2\" for export'; sleep 3", "child"};
-    options.startMs = 1500;
+    options.arguments = QStringList {"-c",
+                                     "echo 'action export 0 0 exporting the chart as PNG'; "
+                                     "echo 'step drawing page \"Page 2\" for export'; sleep 2; "
+                                     "echo 'refused It draws too slowly.'",
+                                     "child"};
     const auto grabScreen = [w = w.get()](const QString &path) {
         w->screen()->grabWindow(0).save(path);
     };

@@ -12,6 +12,7 @@
 #include "designer/reportpepages.h"
 #include "designer/templatelimits.h"
 #include "designerfixture.h"
+#include "filetrial/filetrial.h"
 #include "hostiletemplates.h"
 #include "style/appstyle.h"
 #include "style/infodlg.h"
@@ -49,6 +50,12 @@ void confirmPaperSize(std::function<void(CPaperSizeDlg *)> fill)
         fill(frame->content);
         frame->content->OnOk();
     };
+}
+
+// Where a trial's stand-in marks each start.
+QString trialMarks()
+{
+    return TestEnvironment::homePath() + QStringLiteral("/trials.txt");
 }
 
 QStringList templateFiles()
@@ -170,6 +177,15 @@ void TestReportCreator::initTestCase()
         color = QColor(200, 40, 40);
         return true;
     };
+    // A trial would be a stand-in that refuses and leaves a mark for each
+    // start: what the designer opens here is shipped or its own.
+    FileTrial::Options &options = FileTrial::defaultOptions();
+    options.program = QStringLiteral("/bin/sh");
+    options.arguments
+        = QStringList {"-c",
+                       QStringLiteral("echo run >> '%1'; echo 'refused not a file of the program'")
+                           .arg(trialMarks()),
+                       "child"};
 }
 
 void TestReportCreator::init()
@@ -227,6 +243,7 @@ void TestReportCreator::natalChart()
     QCOMPARE(templateFiles(),
              QStringList({"Natal chart.lnr", "Natal chart0.lnr", "Natal chart1.lnr"}));
 
+    // What the designer saved is opened again untried.
     Designer hidden;
     QVERIFY(hidden.win.loadTemplate(saved));
     const QImage chart = CManagerThumbnailDlg::slotPrintReport(0, &hidden.win, QSize(400, 400));
@@ -241,6 +258,7 @@ void TestReportCreator::natalChart()
     hidden.c->OnOk();
     QCOMPARE(templateFiles(), QStringList({"Birthday.lnr", "Natal chart.lnr", "Natal chart0.lnr"}));
     QVERIFY(errors.isEmpty());
+    QVERIFY(!QFile::exists(trialMarks()));
 }
 
 void TestReportCreator::addField_data()
