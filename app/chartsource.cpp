@@ -63,6 +63,7 @@ bool ChartSource::load(const FileTrial::SharedFile &file, CAppStyle *style, QStr
     auto doc = std::make_unique<CReportDocument>(&m_person, style);
     if (!doc->loadFromBytes(file.bytes, &why)) {
         m_failure = Failure::Unreadable;
+        m_readerError = why;
         if (error)
             *error = QCoreApplication::translate("CZQNum",
                                                  "The chart layout \"%1\" cannot be shown:\n%2")

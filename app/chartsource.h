@@ -51,6 +51,8 @@ public:
     // knows to be the program's own; no trial.
     bool load(const FileTrial::SharedFile &file, CAppStyle *style, QString *error = nullptr);
     Failure failure() const { return m_failure; }
+    // For an unreadable template, what the template reader said.
+    QString readerError() const { return m_readerError; }
 
     // The file whose document is held, without its bytes once the document
     // is built from them; not valid before a load succeeded.
@@ -70,6 +72,7 @@ public:
 
 private:
     FileTrial::SharedFile m_file;
+    QString m_readerError;
     // The people as the document's items see them: the person's and, for
     // the partner's items, the partner in the person's place.
     calcNumContainer m_person;

@@ -1,5 +1,6 @@
 #include "app/trialwork.h"
 
+#include "app/chartsource.h"
 #include "app/myqwebengineview.h"
 #include "app/pdfexport.h"
 #include "app/reportexport.h"
@@ -178,38 +179,40 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
     if (!m_folder.isValid())
         return {false, QStringLiteral("There is no temporary folder to try the file in.")};
 
+    // As the Graphic Chart page draws its board when the template is chosen.
     m_action(TrialProtocol::Action::Board, QStringLiteral("drawing the Graphic Chart board"));
     m_step(QStringLiteral("reading the file"));
-    // As renderChartTemplate binds them: the items keep pointers to both.
-    calcNumContainer person = people.container;
-    calcNumContainer partner = ChartBinding::partnerView(people.container);
-    CReportDocument doc(&person, m_style.get());
-    QString reason;
-    if (!doc.loadFromFile(path, &reason))
-        return {false, oneLine(reason)};
-    ChartBinding::bind(&doc, &partner);
-
-    const CREPage *page = CManagerThumbnailDlg::chartPage(0, &doc);
-    const QString pageName = page ? quoted(page->name) : QStringLiteral("of the chart");
-    m_step(QStringLiteral("drawing page %1 at board size").arg(pageName));
-    CManagerThumbnailDlg::slotPrintReport(0, &doc, boardSize());
-
-    m_action(TrialProtocol::Action::Export, QStringLiteral("exporting the chart as PNG"));
-    m_step(QStringLiteral("drawing page %1 for export").arg(pageName));
-    const QImage full = CManagerThumbnailDlg::slotPrintReport(0, &doc, QSize(0, 0));
-    m_step(QStringLiteral("writing the export picture"));
     QString error;
-    if (!CReportExport::writeChartImage(full, m_folder.filePath(QStringLiteral("chart.png")),
-                                        &error))
-        return {false, oneLine(error)};
+    const auto readerWords = [&error](const ChartSource &chart) {
+        return oneLine(chart.readerError().isEmpty() ? error : chart.readerError());
+    };
+    auto source = std::make_unique<ChartSource>();
+    if (!source->load(path, m_style.get(), &error))
+        return {false, readerWords(*source)};
+    m_step(QStringLiteral("drawing the chart at board size"));
+    source->draw(people.container, boardSize());
 
-    // The joined PDF's chart: twice the size the report shows it at.
+    // An export reads, draws and writes, as one user action.
+    m_action(TrialProtocol::Action::Export, QStringLiteral("exporting the chart as PNG"));
+    {
+        m_step(QStringLiteral("reading the file"));
+        ChartSource exported;
+        if (!exported.load(path, m_style.get(), &error))
+            return {false, readerWords(exported)};
+        m_step(QStringLiteral("drawing the chart for export"));
+        const QImage full = exported.draw(people.container, ChartSource::exportSize());
+        m_step(QStringLiteral("writing the export picture"));
+        if (!CReportExport::writeChartImage(full, m_folder.filePath(QStringLiteral("chart.png")),
+                                            &error))
+            return {false, oneLine(error)};
+    }
+
+    // The chart of the joined PDF, as the report takes it.
     m_action(TrialProtocol::Action::Pdf, QStringLiteral("drawing the chart of the PDF"));
-    m_step(QStringLiteral("drawing page %1 for the PDF").arg(pageName));
-    CChartNumerology chart;
-    chart.preloadRes(CManagerThumbnailDlg::slotPrintReport(0, &doc, QSize(1200, 1600)));
-    m_step(QStringLiteral("writing the chart picture of the PDF"));
-    CReportExport::chartParagraph(chart.canvas());
+    CReportExport::chartParagraph(source->draw(people.container, ChartSource::pdfSize()));
+    // The designer opens with the page's chart drawn already, but not read
+    // twice into memory meanwhile.
+    source.reset();
 
     m_action(TrialProtocol::Action::Designer, QStringLiteral("opening it in the chart designer"));
     calcNumContainer designerPeople = people.container;
@@ -217,7 +220,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
     if (!designer.loadTemplate(path))
         return {false, oneLine(designer.creator->editor->loadError())};
     m_step(QStringLiteral("painting it in the chart designer"));
-    designer.grab();
+    designer.firstPaint();
     return {true, QString()};
 }
 

@@ -66,14 +66,16 @@ SharedFile readShared(const QString &path, Kind kind, QString *error)
                       .arg(MaxSharedFileBytes >> 20);
         return SharedFile();
     }
-    QByteArray bytes = file.read(MaxSharedFileBytes + 1);
-    if (bytes.size() > MaxSharedFileBytes || file.error() != QFile::NoError) {
+    // What the file holds now, read in one piece; a file that grows while
+    // it is read is read again by whoever asks next.
+    QByteArray bytes(int(file.size()), Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got != bytes.size() || !file.atEnd()) {
         if (error)
-            *error = bytes.size() > MaxSharedFileBytes
-                ? QStringLiteral("%1 is larger than %2 MB, more than any file of its kind holds.")
-                      .arg(name)
-                      .arg(MaxSharedFileBytes >> 20)
-                : QStringLiteral("%1 could not be read: %2").arg(name, file.errorString());
+            *error = QStringLiteral("%1 could not be read: %2")
+                         .arg(name,
+                              got < 0 ? file.errorString()
+                                      : QStringLiteral("it changed while it was read"));
         return SharedFile();
     }
     SharedFile shared;
