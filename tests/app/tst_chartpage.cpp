@@ -15,6 +15,7 @@
 #include "engine/numerology.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
+#include "standintrial.h"
 #include "style/appstyle.h"
 #include "style/infodlg.h"
 #include "testenvironment.h"
@@ -624,16 +625,11 @@ void TestChartPage::refusedTemplate()
         QFile::copy(TestEnvironment::dataPath("designer/golden.lnr"), inUserFolder("Heavy.lnr")));
     const QString runs = TestEnvironment::homePath() + "/trials.txt";
     QFile::remove(runs);
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    const FileTrial::Options before = options;
-    options.program = "/bin/sh";
-    options.arguments = QStringList {
-        "-c",
+    const StandInTrial standIn(
         QString("echo run >> '%1'; echo 'action board 0 0 drawing the Graphic Chart board'; "
                 "echo 'step drawing page \"Page 1\" at board size'; "
                 "echo 'refused It draws too slowly.'")
-            .arg(runs),
-        "child"};
+            .arg(runs));
     const auto message = std::exchange(CNumerology::s_criticalMessage,
                                        [](QWidget *, const QString &title, const QString &text) {
                                            seen << title + QLatin1Char('|') + text;
@@ -654,10 +650,7 @@ void TestChartPage::refusedTemplate()
     QFile file(runs);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("run\n"));
-    options = before;
     CNumerology::s_criticalMessage = message;
-    // The stand-in's verdicts are no trial's.
-    QDir(TrialCache::folder()).removeRecursively();
 }
 
 void TestChartPage::readOnce_data()
@@ -691,11 +684,7 @@ void TestChartPage::readOnce()
                         other)}};
     const QString runs = TestEnvironment::homePath() + "/trials.txt";
     QFile::remove(runs);
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    const FileTrial::Options before = options;
-    options.program = "/bin/sh";
-    options.arguments = QStringList {
-        "-c", QString("md5sum < \"$2\" >> '%1'; echo 'accepted 0 0'").arg(runs), "child"};
+    const StandInTrial standIn(QString("md5sum < \"$2\" >> '%1'; echo 'accepted 0 0'").arg(runs));
 
     auto w = makeWindow();
     const auto drawnFromDisk = [&w, &path] {
@@ -752,8 +741,6 @@ void TestChartPage::readOnce()
             + "  -\n";
     QFile file(runs);
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), expected);
-    options = before;
-    QDir(TrialCache::folder()).removeRecursively();
 }
 
 void TestChartPage::screenshots()
@@ -790,14 +777,9 @@ void TestChartPage::screenshots()
         QFile::copy(TestEnvironment::dataPath("designer/golden.lnr"), inUserFolder("Shared.lnr")));
     w->OnUpdateListReport();
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    const FileTrial::Options before = options;
-    options.program = "/bin/sh";
-    options.arguments = QStringList {"-c",
-                                     "echo 'action export 0 0 exporting the chart as PNG'; "
-                                     "echo 'step drawing page \"Page 2\" for export'; sleep 2; "
-                                     "echo 'refused It draws too slowly.'",
-                                     "child"};
+    const StandInTrial standIn("echo 'action export 0 0 exporting the chart as PNG'; "
+                               "echo 'step drawing page \"Page 2\" for export'; sleep 2; "
+                               "echo 'refused It draws too slowly.'");
     const auto grabScreen = [w = w.get()](const QString &path) {
         w->screen()->grabWindow(0).save(path);
     };
@@ -808,8 +790,6 @@ void TestChartPage::screenshots()
             box->close();
     });
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Shared"));
-    options = before;
-    QDir(TrialCache::folder()).removeRecursively();
 }
 
 QTEST_MAIN(TestChartPage)

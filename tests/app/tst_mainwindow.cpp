@@ -18,6 +18,7 @@
 #include "panels/infotodaywidget.h"
 #include "reportmanager/layoutdialogs.h"
 #include "reportmanager/layoutmanagerdlg.h"
+#include "standintrial.h"
 #include "style/appstyle.h"
 #include "style/settingsdlg.h"
 #include "testenvironment.h"
@@ -432,15 +433,9 @@ void TestMainWindow::refusedLayoutKeepsChoice()
     }
     QStringList loaded;
     QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    const FileTrial::Options before = options;
-    options.runTrials = true;
-    options.program = QStringLiteral("/bin/sh");
-    options.arguments = QStringList {
-        QStringLiteral("-c"),
+    const StandInTrial standIn(
         QStringLiteral("case \"$2\" in *Heavy*) echo 'step printing the readings to PDF'; "
-                       "echo 'refused It prints too slowly.';; *) echo 'accepted 0 0';; esac"),
-        QStringLiteral("child")};
+                       "echo 'refused It prints too slowly.';; *) echo 'accepted 0 0';; esac"));
     static QStringList boxes;
     boxes.clear();
     const auto quiet = std::exchange(CNumerology::s_criticalMessage,
@@ -462,9 +457,6 @@ void TestMainWindow::refusedLayoutKeepsChoice()
     QCOMPARE(window->m_NumerologistCombo->currentText(), QStringLiteral("Light"));
     QVERIFY(!window->m_Person->reportHtml.isEmpty());
     CNumerology::s_criticalMessage = quiet;
-    options = before;
-    // The stand-in's verdicts are no trial's.
-    QDir(TrialCache::folder()).removeRecursively();
 }
 
 // The readings are built from the bytes that were tried: a layout file
@@ -494,17 +486,11 @@ void TestMainWindow::layoutReadAgainBeforeUse()
     QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
     const QString runs = TestEnvironment::homePath() + QStringLiteral("/runs.txt");
     QFile::remove(runs);
-    FileTrial::Options &options = FileTrial::defaultOptions();
-    const FileTrial::Options before = options;
-    options.runTrials = true;
-    options.program = QStringLiteral("/bin/sh");
     // The verdict goes by the text the child was given.
-    options.arguments = QStringList {
-        QStringLiteral("-c"),
+    const StandInTrial standIn(
         QStringLiteral("echo run >> '%1'; if tr -d '\\000' < \"$2\" | grep -q Heavy; then "
                        "echo 'refused It prints too slowly.'; else echo 'accepted 0 0'; fi")
-            .arg(runs),
-        QStringLiteral("child")};
+            .arg(runs));
     static QStringList boxes;
     boxes.clear();
     const auto quiet
@@ -531,9 +517,6 @@ void TestMainWindow::layoutReadAgainBeforeUse()
     QCOMPARE(readFile(runs), QByteArray("run\nrun\n"));
     QCOMPARE(boxes, QStringList {QStringLiteral("Warning")});
     CNumerology::s_criticalMessage = quiet;
-    options = before;
-    // The stand-in's verdicts are no trial's.
-    QDir(TrialCache::folder()).removeRecursively();
 }
 
 void TestMainWindow::managerOkKeepsItsList_data()

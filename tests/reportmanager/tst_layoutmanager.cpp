@@ -12,6 +12,7 @@
 #include "layouts/sectionmarkup.h"
 #include "reportmanager/imagepreview.h"
 #include "reportmanager/texteditor.h"
+#include "standintrial.h"
 #include "style/appstyle.h"
 #include "testenvironment.h"
 
@@ -150,30 +151,17 @@ QStringList settingNames(const QList<reportSetting> &settings)
 struct StandInTrials
 {
     StandInTrials()
-        : before(FileTrial::defaultOptions())
-    {
-        QDir(TrialCache::folder()).removeRecursively();
-        QFile::remove(runsPath());
-        FileTrial::Options &options = FileTrial::defaultOptions();
-        options.runTrials = true;
-        options.program = QStringLiteral("/bin/sh");
-        options.arguments = QStringList {
-            QStringLiteral("-c"),
+        : standIn(
             QStringLiteral("echo run >> '%1'; if tr -d '\\000' < \"$2\" | grep -q Shared; then "
                            "echo 'step reading the file'; echo 'refused It is too heavy.'; "
                            "else echo 'accepted 0 0'; fi")
-                .arg(runsPath()),
-            QStringLiteral("child")};
-    }
-    ~StandInTrials()
+                .arg(runsPath()))
     {
-        FileTrial::defaultOptions() = before;
-        QDir(TrialCache::folder()).removeRecursively();
+        QFile::remove(runsPath());
     }
+    const StandInTrial standIn;
     static QString runsPath() { return TestEnvironment::homePath() + QStringLiteral("/runs.txt"); }
     static int runs() { return fileBytes(runsPath()).count('\n'); }
-
-    const FileTrial::Options before;
 };
 
 FileTrial::Standing standingOf(const QString &name)
