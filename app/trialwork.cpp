@@ -192,6 +192,12 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
     m_step(QStringLiteral("drawing the chart at board size"));
     source->draw(people.container, boardSize());
 
+    // The chart of the joined PDF, as the report takes it.
+    m_action(TrialProtocol::Action::Pdf, QStringLiteral("drawing the chart of the PDF"));
+    CReportExport::chartParagraph(source->draw(people.container, ChartSource::pdfSize()));
+    // One template in memory at a time, as in the program.
+    source.reset();
+
     // An export reads, draws and writes, as one user action.
     m_action(TrialProtocol::Action::Export, QStringLiteral("exporting the chart as PNG"));
     {
@@ -206,13 +212,6 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
                                             &error))
             return {false, oneLine(error)};
     }
-
-    // The chart of the joined PDF, as the report takes it.
-    m_action(TrialProtocol::Action::Pdf, QStringLiteral("drawing the chart of the PDF"));
-    CReportExport::chartParagraph(source->draw(people.container, ChartSource::pdfSize()));
-    // The designer opens with the page's chart drawn already, but not read
-    // twice into memory meanwhile.
-    source.reset();
 
     m_action(TrialProtocol::Action::Designer, QStringLiteral("opening it in the chart designer"));
     calcNumContainer designerPeople = people.container;

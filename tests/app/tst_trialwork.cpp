@@ -81,8 +81,8 @@ void TestTrialWork::accepted_data()
 
     QTest::newRow("template") << int(TrialWork::Kind::Template) << shippedTemplate()
                               << QStringList {QStringLiteral("drawing the Graphic Chart board"),
-                                              QStringLiteral("exporting the chart as PNG"),
                                               QStringLiteral("drawing the chart of the PDF"),
+                                              QStringLiteral("exporting the chart as PNG"),
                                               QStringLiteral("opening it in the chart designer")};
     QTest::newRow("layout")
         << int(TrialWork::Kind::Layout) << goldenLayout()
