@@ -537,6 +537,9 @@ bool CReportDocument::readBody(QDataStream &s, int version)
     if (pageLists.isEmpty() || pageLists.first()->isEmpty())
         return false;
     relinkBlockReferences();
+    // References draw their block's thumbnail. Nothing shows a page's own
+    // (saving makes the preview afresh): drawing every page here would
+    // decode every picture of the file, the bulk of a booklet's reading.
     for (CREPage *block : qAsConst(blocks))
         block->generateThumbnail(false);
     for (const QList<CREPage *> *list : qAsConst(pageLists)) {
@@ -545,7 +548,6 @@ bool CReportDocument::readBody(QDataStream &s, int version)
                 if (item->inner && item->inner->type == CREPageItem::BlockReference)
                     item->inner->blockImage = item->inner->blockPage->thumbnail;
             }
-            page->generateThumbnail(false);
         }
     }
     return true;

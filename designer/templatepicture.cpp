@@ -2,17 +2,32 @@
 
 #include <QBuffer>
 #include <QCache>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QImageReader>
 
 namespace {
 
-// Pictures a file brought, decoded, by key. Cost: their pixels.
-QCache<qint64, QImage> &decodedPictures()
+// A picture a file brought, decoded, with the data it was decoded from.
+struct Decoded
 {
-    static QCache<qint64, QImage> cache(int(TemplatePicture::KeptPixels));
+    QByteArray png;
+    QImage image;
+};
+
+// Decoded pictures by a hash of their data, so that a file read again (the
+// chart is read for each draw: the Graphic Chart page, then its export)
+// finds the pictures it brought the last time. Cost: their pixels, and the
+// data kept with them at a quarter of its bytes.
+QCache<uint, Decoded> &decodedPictures()
+{
+    static QCache<uint, Decoded> cache {int(TemplatePicture::KeptPixels)};
     return cache;
+}
+
+uint dataHash(const QByteArray &png)
+{
+    // Any seed but 0 lets Qt hash with the processor's CRC instructions.
+    return qHash(png, 0x4c756d61U);
 }
 
 // Keys of pictures a file brought count down from -1, so that they never
@@ -54,15 +69,19 @@ QImage TemplatePicture::toImage() const
 {
     if (m_png.isEmpty())
         return m_image;
-    QCache<qint64, QImage> &cache = decodedPictures();
-    if (const QImage *known = cache.object(m_key))
-        return *known;
+    QCache<uint, Decoded> &cache = decodedPictures();
+    const uint hash = dataHash(m_png);
+    if (const Decoded *known = cache.object(hash)) {
+        if (known->png.constData() == m_png.constData() || known->png == m_png)
+            return known->image;
+    }
     const QImage decoded = BoundedRead::decodeStoredImage(m_png);
     // A picture that does not decode is kept too, so that it is not tried
     // at every draw; one larger than the whole cache is not kept.
-    const qint64 pixels = qMax<qint64>(1, qint64(decoded.width()) * decoded.height());
-    if (pixels <= KeptPixels)
-        cache.insert(m_key, new QImage(decoded), int(pixels));
+    const qint64 cost
+        = qMax<qint64>(1, qint64(decoded.width()) * decoded.height()) + m_png.size() / 4;
+    if (cost <= KeptPixels)
+        cache.insert(hash, new Decoded {m_png, decoded}, int(cost));
     return decoded;
 }
 
@@ -76,14 +95,12 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
         return false;
     if (png.isEmpty())
         return true;
-    const QByteArray digest
-        = reading ? QCryptographicHash::hash(png, QCryptographicHash::Sha1) : QByteArray();
-    if (reading) {
-        const auto known = reading->read.constFind(digest);
-        if (known != reading->read.constEnd()) {
-            *picture = known.value();
-            return true;
-        }
+    // Found or made room for at once: hashing a picture's data is a good
+    // part of reading it.
+    TemplatePicture *known = reading ? &reading->read[png] : nullptr;
+    if (known && !known->isNull()) {
+        *picture = *known;
+        return true;
     }
     const QSize size = decodedSize(png);
     const qint64 pixels = qint64(size.width()) * size.height();
@@ -98,7 +115,7 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     picture->m_key = nextStoredKey();
     if (reading) {
         reading->budget.pixelsLeft -= pixels;
-        reading->read.insert(digest, *picture);
+        *known = *picture;
     }
     return true;
 }

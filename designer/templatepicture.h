@@ -34,19 +34,20 @@ public:
     // The picture's pixels; null when there are none or the data a file
     // stored turn out not to decode. Decoded pictures are kept for a while,
     // up to a bound on their pixels together, so that a page drawn again
-    // (the editor's view, a chart shown after its thumbnail) does not decode
-    // them again.
+    // (the editor's view, a chart read again for its export) does not
+    // decode the same data again.
     QImage toImage() const;
 
     // Reads a picture as QDataStream's QImage operator writes it, checked
     // as BoundedRead::readImage checks it but kept as its data. reading is
-    // shared by all pictures of one file: a picture stored again is the one
-    // read first and takes nothing more from the budget. On refusal the
-    // stream is marked corrupt; a picture beyond the budget leaves its
-    // pixelsLeft below zero.
+    // shared by all pictures of one file: a picture stored again (the same
+    // bytes) is the one read first and takes nothing more from the budget.
+    // On refusal the stream is marked corrupt; a picture beyond the budget
+    // leaves its pixelsLeft below zero.
     struct Reading
     {
         BoundedRead::ReadBudget budget;
+        // By their stored data, which the pictures share.
         QHash<QByteArray, TemplatePicture> read;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
