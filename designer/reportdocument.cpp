@@ -339,6 +339,7 @@ int CReportDocument::save(QDataStream &s)
         s << qint32(FormatVersion) << name << qint32(1) << *first->thumbnail;
     }
     first->generateThumbnail(false);
+    const TemplatePicture::Saving saving(pictures());
     s << qint32(gridShown ? 1 : 0) << qint32(snapToGrid ? 1 : 0)
       << qint32(drawMode->showBoundaries ? 1 : 0) << gridStepX << gridStepY;
     numberBlockReferences();

@@ -4,6 +4,12 @@
 #include <QCache>
 #include <QDataStream>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,9 @@ uint dataHash(const QByteArray &png)
     // Any seed but 0 lets Qt hash with the processor's CRC instructions.
     return qHash(png, 0x4c756d61U);
 }
+
+// The pictures' data encoded for the document being saved, by key.
+const QHash<qint64, QByteArray> *encodedForSaving = nullptr;
 
 // Keys of pictures a file brought count down from -1, so that they never
 // meet the (positive) cache keys of images.
@@ -120,10 +129,65 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     return true;
 }
 
+TemplatePicture::Saving::Saving(const QVector<TemplatePicture> &pictures)
+    : m_outer(encodedForSaving)
+{
+    QVector<QPair<qint64, QImage>> images;
+    for (const TemplatePicture &picture : pictures) {
+        if (picture.m_png.isEmpty() && !picture.m_image.isNull()
+            && !m_encoded.contains(picture.m_key)) {
+            m_encoded.insert(picture.m_key, QByteArray());
+            images.append({picture.m_key, picture.m_image});
+        }
+    }
+    QVector<QByteArray> encoded(images.size());
+    std::atomic<int> next {0};
+    const auto work = [&]() {
+        for (int i = next++; i < images.size(); i = next++) {
+            QBuffer buffer(&encoded[i]);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            if (!writer.write(images.at(i).second))
+                encoded[i].clear();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < qMin(QThread::idealThreadCount(), images.size()); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    // A picture that did not encode is left to the QImage operator, which
+    // fails on it as it always has.
+    for (int i = 0; i < images.size(); ++i) {
+        if (encoded.at(i).isEmpty())
+            m_encoded.remove(images.at(i).first);
+        else
+            m_encoded[images.at(i).first] = encoded.at(i);
+    }
+    encodedForSaving = &m_encoded;
+}
+
+TemplatePicture::Saving::~Saving()
+{
+    encodedForSaving = m_outer;
+}
+
 QDataStream &operator<<(QDataStream &s, const TemplatePicture &picture)
 {
-    if (picture.m_png.isEmpty())
-        return s << picture.m_image;
+    if (picture.m_png.isEmpty()) {
+        const QByteArray *encoded = nullptr;
+        if (encodedForSaving && s.version() >= 5) {
+            const auto found = encodedForSaving->constFind(picture.m_key);
+            if (found != encodedForSaving->constEnd())
+                encoded = &found.value();
+        }
+        if (!encoded)
+            return s << picture.m_image;
+        s << qint32(1);
+        s.writeRawData(encoded->constData(), encoded->size());
+        return s;
+    }
     s << qint32(1);
     s.writeRawData(picture.m_png.constData(), picture.m_png.size());
     return s;

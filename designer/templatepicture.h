@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSize>
+#include <QVector>
 
 class QDataStream;
 
@@ -54,6 +55,24 @@ public:
 
     // The pixels that decoded pictures are kept up to.
     static constexpr qint64 KeptPixels = 32 * 1000 * 1000;
+
+    // While one lives (a document being saved), the given pictures are
+    // written as encoded here: encoding photographs is the bulk of saving,
+    // so their images are encoded on all cores at once, and a picture
+    // placed many times is encoded once. The bytes are those the QImage
+    // operator writes.
+    class Saving
+    {
+    public:
+        explicit Saving(const QVector<TemplatePicture> &pictures);
+        ~Saving();
+        Saving(const Saving &) = delete;
+        Saving &operator=(const Saving &) = delete;
+
+    private:
+        QHash<qint64, QByteArray> m_encoded;
+        const QHash<qint64, QByteArray> *m_outer;
+    };
 
 private:
     QImage m_image;
