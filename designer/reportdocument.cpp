@@ -340,6 +340,7 @@ int CReportDocument::save(QDataStream &s)
         s << qint32(FormatVersion) << name << qint32(1) << *first->thumbnail;
     }
     first->generateThumbnail(false);
+    const TemplatePicture::Saving saving(pictures());
     s << qint32(gridShown ? 1 : 0) << qint32(snapToGrid ? 1 : 0)
       << qint32(drawMode->showBoundaries ? 1 : 0) << gridStepX << gridStepY;
     numberBlockReferences();
@@ -538,6 +539,9 @@ bool CReportDocument::readBody(QDataStream &s, int version)
     if (pageLists.isEmpty() || pageLists.first()->isEmpty())
         return false;
     relinkBlockReferences();
+    // References draw their block's thumbnail. Nothing shows a page's own
+    // (saving makes the preview afresh): drawing every page here would
+    // decode every picture of the file, the bulk of a booklet's reading.
     for (CREPage *block : qAsConst(blocks))
         block->generateThumbnail(false);
     for (const QList<CREPage *> *list : qAsConst(pageLists)) {
@@ -546,7 +550,6 @@ bool CReportDocument::readBody(QDataStream &s, int version)
                 if (item->inner && item->inner->type == CREPageItem::BlockReference)
                     item->inner->blockImage = item->inner->blockPage->thumbnail;
             }
-            page->generateThumbnail(false);
         }
     }
     return true;

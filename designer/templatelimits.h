@@ -22,12 +22,12 @@ constexpr double MaxScale = 100;
 constexpr double MaxPenWidth = 1000;
 constexpr int MaxFontPixels = 2000;
 // Pages and blocks of one template together, and frame items of one page.
-// Each page costs a thumbnail as it is loaded.
+// Each block costs a thumbnail as it is loaded.
 constexpr int MaxPages = 256;
 constexpr int MaxItems = 2000;
-// Objects of all pages and blocks together; loading draws each once for the
-// thumbnails. The shipped templates, files of at most 53 KB, have room for
-// fewer than 300.
+// Objects of all pages and blocks together; loading draws those of the
+// blocks once for their thumbnails. The shipped templates, files of at most
+// 53 KB, have room for fewer than 300.
 constexpr int MaxTemplateItems = 20000;
 // Block references of one template together: each draws its block's
 // thumbnail and its number wherever pages are shown small.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSize>
+#include <QVector>
 
 class QDataStream;
 
@@ -34,25 +35,44 @@ public:
     // The picture's pixels; null when there are none or the data a file
     // stored turn out not to decode. Decoded pictures are kept for a while,
     // up to a bound on their pixels together, so that a page drawn again
-    // (the editor's view, a chart shown after its thumbnail) does not decode
-    // them again.
+    // (the editor's view, a chart read again for its export) does not
+    // decode the same data again.
     QImage toImage() const;
 
     // Reads a picture as QDataStream's QImage operator writes it, checked
     // as BoundedRead::readImage checks it but kept as its data. reading is
-    // shared by all pictures of one file: a picture stored again is the one
-    // read first and takes nothing more from the budget. On refusal the
-    // stream is marked corrupt; a picture beyond the budget leaves its
-    // pixelsLeft below zero.
+    // shared by all pictures of one file: a picture stored again (the same
+    // bytes) is the one read first and takes nothing more from the budget.
+    // On refusal the stream is marked corrupt; a picture beyond the budget
+    // leaves its pixelsLeft below zero.
     struct Reading
     {
         BoundedRead::ReadBudget budget;
+        // By their stored data, which the pictures share.
         QHash<QByteArray, TemplatePicture> read;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
 
     // The pixels that decoded pictures are kept up to.
     static constexpr qint64 KeptPixels = 32 * 1000 * 1000;
+
+    // While one lives (a document being saved), the given pictures are
+    // written as encoded here: encoding photographs is the bulk of saving,
+    // so their images are encoded on all cores at once, and a picture
+    // placed many times is encoded once. The bytes are those the QImage
+    // operator writes.
+    class Saving
+    {
+    public:
+        explicit Saving(const QVector<TemplatePicture> &pictures);
+        ~Saving();
+        Saving(const Saving &) = delete;
+        Saving &operator=(const Saving &) = delete;
+
+    private:
+        QHash<qint64, QByteArray> m_encoded;
+        const QHash<qint64, QByteArray> *m_outer;
+    };
 
 private:
     QImage m_image;

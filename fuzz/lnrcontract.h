@@ -121,8 +121,10 @@ inline void checkLoaded(const CReportDocument &doc)
             all.append(page);
     }
     check(pages <= TemplateLimits::MaxPages, "more pages than the bound");
+    // References draw their block's thumbnail.
+    for (const CREPage *block : doc.blocks)
+        check(block->thumbnail && !block->thumbnail->isNull(), "a block without a thumbnail");
     for (const CREPage *page : qAsConst(all)) {
-        check(page->thumbnail && !page->thumbnail->isNull(), "a page without a thumbnail");
         check(page->width >= 1 && page->width <= TemplateLimits::MaxSide && page->height >= 1
                   && page->height <= TemplateLimits::MaxSide,
               "a page side out of range");

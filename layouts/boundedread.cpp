@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace BoundedRead {
 
@@ -50,26 +51,70 @@ bool takeFromBudget(const QSize &kept, ReadBudget *budget)
     return true;
 }
 
-// The PNG data at the device's position, through its IEND chunk, read chunk
-// by chunk without decoding; false when they are not whole.
+// The length of the PNG data at the device's position through its IEND
+// chunk, found from the chunks' heads alone, each length checked against
+// what the device still holds; -1 when the data are not whole. The device
+// is left where it was.
+qint64 pngLength(QIODevice *device)
+{
+    const qint64 start = device->pos();
+    const qint64 end = device->size();
+    qint64 at = start + 8; // past the signature
+    qint64 length = -1;
+    char head[8];
+    while (at + 8 <= end && device->seek(at) && device->read(head, 8) == 8) {
+        const quint32 data = qFromBigEndian<quint32>(head);
+        // The length, then the chunk's type, data and checksum.
+        if (data > 0x7fffffffU || at + 8 + qint64(data) + 4 > end)
+            break;
+        at += 8 + qint64(data) + 4;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            length = at - start;
+            break;
+        }
+    }
+    return device->seek(start) ? length : -1;
+}
+
+// The PNG data at the device's position, through its IEND chunk, read
+// without decoding; false when they are not whole. A picture runs to tens
+// of megabytes in thousands of chunks: where the device can go back, its
+// length is found first and it is read in one piece.
 bool readPngChunks(QIODevice *device, QByteArray *png)
 {
     static const char signature[] = "\x89PNG\r\n\x1a\n";
-    *png = device->read(8);
-    if (png->size() != 8 || std::memcmp(png->constData(), signature, 8) != 0)
+    if (device->peek(8) != QByteArray::fromRawData(signature, 8))
         return false;
+    if (!device->isSequential()) {
+        const qint64 length = pngLength(device);
+        if (length < 0 || length > std::numeric_limits<int>::max())
+            return false;
+        png->resize(int(length));
+        return device->read(png->data(), length) == length;
+    }
+    // Chunk by chunk and a chunk in slices, so that no length read from the
+    // data makes us hold much more than what has really arrived. What the
+    // device has buffered says nothing of what is still to come.
+    constexpr qint64 Slice = 1 << 20;
+    *png = device->read(8);
     for (;;) {
         const QByteArray head = device->read(8);
         if (head.size() != 8)
             return false;
         const quint32 length = qFromBigEndian<quint32>(head.constData());
-        // The length, then the chunk's type, data and checksum.
-        if (length > 0x7fffffffU || qint64(length) + 4 > device->bytesAvailable())
+        if (length > 0x7fffffffU
+            || png->size() + qint64(length) + 12 > std::numeric_limits<int>::max())
             return false;
-        const QByteArray rest = device->read(qint64(length) + 4);
-        if (rest.size() != int(length) + 4)
-            return false;
-        png->append(head).append(rest);
+        png->append(head);
+        // The chunk's type and data, then its checksum.
+        for (qint64 left = qint64(length) + 4; left > 0;) {
+            const int n = int(qMin(left, Slice));
+            const int at = png->size();
+            png->resize(at + n);
+            if (device->read(png->data() + at, n) != n)
+                return false;
+            left -= n;
+        }
         if (std::memcmp(head.constData() + 4, "IEND", 4) == 0)
             return true;
     }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 using namespace DesignerTest;
@@ -49,20 +50,37 @@ QByteArray saveToBytes(CReportDocument &doc, int *result = nullptr)
     return bytes;
 }
 
-// A device that gives its bytes as a pipe would: its size is unknown.
-class SequentialBuffer : public QBuffer
+// A device that gives its bytes as a pipe would: its size is unknown, and
+// what it holds beyond what was read ahead is not known to be there.
+class SequentialBuffer : public QIODevice
 {
 public:
-    using QBuffer::QBuffer;
+    explicit SequentialBuffer(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
 };
 
 int loadSequential(CReportDocument &doc, const QByteArray &bytes)
 {
-    SequentialBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream s(&buffer);
+    SequentialBuffer pipe(bytes);
+    QDataStream s(&pipe);
     return doc.load(s);
 }
 
@@ -553,8 +571,6 @@ void TestTemplateFile::goldenRoundTrip()
     QCOMPARE(ref->blockImage, doc.blocks.first()->thumbnail);
     QVERIFY(ref->blockImage);
     QCOMPARE(ref->key, doc.blockKey(doc.blocks.first()));
-    for (const CREPage *page : *doc.pageLists.first())
-        QVERIFY(page->thumbnail);
 
     // Loaded and saved again, the file is the same to the byte.
     QVERIFY(saveToBytes(doc) == m_golden);
@@ -1105,25 +1121,33 @@ void TestTemplateFile::picturedTemplates_data()
     using namespace HostileTemplates;
     QTest::addColumn<Builder>("build");
     QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("piped");
 
     QTest::newRow("booklet of 10 scanned pages with two photos each")
-        << Builder(scannedBooklet) << 10;
-    QTest::newRow("10 pages with photo backgrounds") << Builder(photoBackgrounds) << 10;
+        << Builder(scannedBooklet) << 10 << false;
+    QTest::newRow("10 pages with photo backgrounds") << Builder(photoBackgrounds) << 10 << false;
     QTest::newRow("2 photos 600 units wide on a background")
-        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 600, 0); }) << 2;
+        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 600, 0); }) << 2 << false;
+    QTest::newRow("2 photos 600 units wide on a background, from a pipe")
+        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 600, 0); }) << 2 << true;
     QTest::newRow("6 tilted photos")
-        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 300, -15, 6); }) << 6;
+        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 300, -15, 6); }) << 6
+        << false;
     QTest::newRow("3 pictures turned 30 degrees")
-        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 360, 30); }) << 3;
+        << Builder([](CReportDocument &doc, int n) { photosOnPage(doc, n, 360, 30); }) << 3
+        << false;
 }
 
 // Templates of large photographs as users make them: the designer saves
 // them, they open again equal and are written back as read, and they draw
-// for the Graphic Chart page as they drew before, and for the export.
+// for the Graphic Chart page as they drew before, and for the export. A
+// file's pictures are read in one piece each; from a pipe, whose size is
+// unknown, chunk by chunk.
 void TestTemplateFile::picturedTemplates()
 {
     QFETCH(HostileTemplates::Builder, build);
     QFETCH(int, size);
+    QFETCH(bool, piped);
 
     DesignerTest::Person person;
     CReportDocument doc(&person.container, nullptr);
@@ -1134,7 +1158,10 @@ void TestTemplateFile::picturedTemplates()
     QString error;
     QVERIFY2(doc.saveToFile(path, &error), qPrintable(error));
     CReportDocument loaded(&person.container, nullptr);
-    QVERIFY2(loaded.loadFromFile(path, &error), qPrintable(error));
+    if (piped)
+        QVERIFY2(loadSequential(loaded, readFile(path)) == 0, qPrintable(loaded.loadError()));
+    else
+        QVERIFY2(loaded.loadFromFile(path, &error), qPrintable(error));
     const QList<CREPage *> &pages = *doc.pageLists.first();
     QCOMPARE(loaded.pageLists.first()->size(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
