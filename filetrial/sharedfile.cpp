@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
 namespace FileTrial {
 
 QString kindName(Kind kind)
@@ -24,11 +26,25 @@ bool SharedFile::changedOnDisk() const
 
 QByteArray contentDigest(Kind kind, const QByteArray &bytes)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(kindName(kind).toLatin1());
-    hash.addData("\n", 1);
-    hash.addData(bytes);
-    return hash.result().toHex();
+    // SHA-256 through the machine's own instructions: a photo template of a
+    // few hundred megabytes is known in a fraction of a second, where Qt's
+    // portable SHA-256 takes seconds of the user's wait.
+    const QByteArray head = kindName(kind).toLatin1() + '\n';
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX *context = EVP_MD_CTX_new();
+    const bool done = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1
+        && EVP_DigestUpdate(context, head.constData(), size_t(head.size())) == 1
+        && EVP_DigestUpdate(context, bytes.constData(), size_t(bytes.size())) == 1
+        && EVP_DigestFinal_ex(context, digest, &length) == 1;
+    EVP_MD_CTX_free(context);
+    if (!done) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(head);
+        hash.addData(bytes);
+        return hash.result().toHex();
+    }
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
 }
 
 SharedFile fromBytes(const QString &path, Kind kind, const QByteArray &bytes)
