@@ -111,7 +111,9 @@ void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, b
         busy = tryOnce(path, kind, false);
     }
     printRow(name + QStringLiteral(", beside 8 busy loops"), busy);
-    if (outcome(busy.verdict) != outcome(quiet.verdict))
+    // A check the load left undecided keeps nothing; another verdict would
+    // be the load's.
+    if (!busy.verdict.unchecked && outcome(busy.verdict) != outcome(quiet.verdict))
         std::printf("    THE VERDICT CHANGED WITH THE LOAD\n");
 }
 

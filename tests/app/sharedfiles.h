@@ -160,10 +160,14 @@ inline QVector<File> layouts()
          }),
          QStringLiteral("opening the text of \"Section 1\" in the section editor took longer than"),
          {{QStringLiteral("editor-open"), 0.5}}},
-        {"a paragraph of 150,000 letters without a break", true, layout([] {
+        {"a paragraph of 150,000 letters without a break",
+         false,
+         layout([] {
              return sections({QStringLiteral("<p>") + QString(150000, QLatin1Char('m'))
                               + QStringLiteral("</p>")});
-         })},
+         }),
+         QStringLiteral("opening the text of \"Section 1\" in the section editor took longer than"),
+         {{QStringLiteral("editor-open"), 0.1}}},
         {"a large picture inside a text", false, layout([] {
              return sections({QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
                                   .arg(QString::fromLatin1(flatPng(16000).toBase64()))});
