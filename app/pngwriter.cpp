@@ -138,9 +138,7 @@ void encodeStrip(const QImage &source, bool alpha, int level, bool last, Strip *
     strip->adler = adler32(adler32(0, nullptr, 0), filtered.data(), uInt(filtered.size()));
 
     z_stream z {};
-    const bool runs = level == RunLengths;
-    if (deflateInit2(&z, runs ? 1 : level, Z_DEFLATED, -15, 8, runs ? Z_RLE : Z_DEFAULT_STRATEGY)
-        != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
     // Room for the worst case and the flush's empty block.
     strip->deflated.resize(int(deflateBound(&z, uLong(filtered.size())) + 16));
@@ -180,8 +178,7 @@ bool write(const QImage &image, QIODevice *device, int level)
 {
     if (image.isNull() || !device)
         return false;
-    if (level != RunLengths)
-        level = qBound(0, level, 9);
+    level = qBound(0, level, 9);
     const bool alpha = image.hasAlphaChannel();
     // Rows are read as 32-bit pixels: straight ones with alpha, else with
     // the alpha byte ignored. A canvas in either needs no copy.

@@ -12,19 +12,13 @@ class QIODevice;
 // An opaque picture is written as RGB, one with transparency as RGBA.
 namespace PngWriter {
 
-// zlib's run-length coding instead of a level: a filtered row of flat
-// colour, what a chart is mostly made of, is runs of one byte, which it
-// codes as tightly as zlib's default level, and it spends no time looking
-// for longer matches, which a photograph hardly has. Next to zlib's fastest
-// level it takes a sixth less work on a page with a photograph (made some
-// 20 % larger) and makes a chart some 20 % smaller (lumaro_bench "chart png
-// levels"). The work counts: the trial of a template limits the processor
-// time of writing its export picture on all cores together.
-constexpr int RunLengths = -1;
-constexpr int DefaultLevel = RunLengths;
+// zlib's fastest level: next to its default one it makes a page with a
+// photograph some 5 % larger and a page of flat colour some 30 % larger,
+// in a quarter of the time or less (lumaro_bench "chart png levels").
+constexpr int DefaultLevel = 1;
 
-// Writes image to device at the given zlib level (0 to 9, or RunLengths);
-// false when the image is null or the device took less than all of it.
+// Writes image to device at the given zlib level (0 to 9); false when the
+// image is null or the device took less than all of it.
 bool write(const QImage &image, QIODevice *device, int level = DefaultLevel);
 
 } // namespace PngWriter

@@ -65,8 +65,6 @@ void tst_PngWriter::roundTrip_data()
 
     // Tall enough for many strips, whose joins the reader must not see.
     QTest::newRow("opaque canvas, many strips")
-        << pattern(301, 1100, QImage::Format_RGB32, false) << PngWriter::DefaultLevel << 2;
-    QTest::newRow("opaque canvas at zlib's fastest level")
         << pattern(301, 1100, QImage::Format_RGB32, false) << 1 << 2;
     QTest::newRow("opaque ARGB32 keeps its alpha channel")
         << pattern(64, 40, QImage::Format_ARGB32, false) << 4 << 6;
