@@ -122,7 +122,7 @@ void benchOne(const Template &t, const QString &folder)
 }
 
 // Time, processor time and size of one template's export written by the
-// program's encoder with run-length coding and at a few zlib levels.
+// program's encoder at a few zlib levels.
 void benchLevels(const Template &t, const QString &folder)
 {
     DesignerTest::Person people;
@@ -130,7 +130,7 @@ void benchLevels(const Template &t, const QString &folder)
     if (image.isNull())
         return;
     const QString out = QDir(folder).filePath(QStringLiteral("level.png"));
-    for (const int level : {PngWriter::RunLengths, 1, 3, 6}) {
+    for (const int level : {1, 3, 6}) {
         std::vector<double> times, cpu;
         for (int i = 0; i < rounds; ++i) {
             QElapsedTimer timer;
@@ -144,12 +144,10 @@ void benchLevels(const Template &t, const QString &folder)
             times.push_back(timer.nsecsElapsed() / 1e6);
             cpu.push_back((std::clock() - started) * 1000.0 / CLOCKS_PER_SEC);
         }
-        const QByteArray coding = level == PngWriter::RunLengths
-            ? QByteArrayLiteral("zlib run lengths")
-            : QStringLiteral("zlib level %1").arg(level).toLatin1();
-        std::printf("chart png levels %-23s %-16s  write %7.1f ms  cpu %7.1f ms  %6.2f MB%s\n",
-                    qPrintable(t.name), coding.constData(), median(times), median(cpu),
-                    megabytes(out), level == PngWriter::DefaultLevel ? "  (the program's)" : "");
+        std::printf("chart png levels %-23s zlib level %d  write %7.1f ms  cpu %7.1f ms  %6.2f "
+                    "MB%s\n",
+                    qPrintable(t.name), level, median(times), median(cpu), megabytes(out),
+                    level == PngWriter::DefaultLevel ? "  (the program's)" : "");
         std::fflush(stdout);
     }
 }
