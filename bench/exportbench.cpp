@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -103,7 +104,9 @@ void benchOne(const Template &t, const QString &folder)
         if (!CReportExport::writeChartImage(image, out, &error))
             break;
         write.push_back(timer.nsecsElapsed() / 1e6);
-        before.push_back(timedWrite(image, old, -1));
+        // Ten seconds for a page with a photo: once is enough to compare.
+        if (i == 0)
+            before.push_back(timedWrite(image, old, -1));
     }
     const QString name = QStringLiteral("chart png ") + t.name;
     if (write.size() != size_t(rounds)) {
@@ -113,13 +116,13 @@ void benchOne(const Template &t, const QString &folder)
     std::printf("%-40s render %7.1f  write %7.1f  export %7.1f ms  %6.2f MB  %dx%d\n",
                 qPrintable(name), median(render), median(write), median(render) + median(write),
                 megabytes(out), image.width(), image.height());
-    std::printf("%-40s                 write %7.1f  export %7.1f ms  %6.2f MB  (before)\n",
+    std::printf("%-40s                 write %7.1f  export %7.1f ms  %6.2f MB  (before, one run)\n",
                 qPrintable(name), median(before), median(render) + median(before), megabytes(old));
     std::fflush(stdout);
 }
 
-// Time and size of one template's export written by the program's encoder
-// at a few zlib levels.
+// Time, processor time and size of one template's export written by the
+// program's encoder at a few zlib levels.
 void benchLevels(const Template &t, const QString &folder)
 {
     DesignerTest::Person people;
@@ -127,19 +130,23 @@ void benchLevels(const Template &t, const QString &folder)
     if (image.isNull())
         return;
     const QString out = QDir(folder).filePath(QStringLiteral("level.png"));
-    for (const int level : {1, 2, 3, 4, 6}) {
-        std::vector<double> times;
+    for (const int level : {1, 3, 6}) {
+        std::vector<double> times, cpu;
         for (int i = 0; i < rounds; ++i) {
             QElapsedTimer timer;
             timer.start();
+            // The processor time of all cores, which the trial limits.
+            const std::clock_t started = std::clock();
             QSaveFile file(out);
             if (!file.open(QIODevice::WriteOnly) || !PngWriter::write(image, &file, level)
                 || !file.commit())
                 return;
             times.push_back(timer.nsecsElapsed() / 1e6);
+            cpu.push_back((std::clock() - started) * 1000.0 / CLOCKS_PER_SEC);
         }
-        std::printf("chart png levels %-23s zlib level %d  write %7.1f ms  %6.2f MB%s\n",
-                    qPrintable(t.name), level, median(times), megabytes(out),
+        std::printf("chart png levels %-23s zlib level %d  write %7.1f ms  cpu %7.1f ms  %6.2f "
+                    "MB%s\n",
+                    qPrintable(t.name), level, median(times), median(cpu), megabytes(out),
                     level == PngWriter::DefaultLevel ? "  (the program's)" : "");
         std::fflush(stdout);
     }

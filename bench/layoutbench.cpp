@@ -458,7 +458,7 @@ void benchLayoutWork(const std::function<bool(const QString &)> &wanted)
 
 void benchSectionTexts(const std::function<bool(const QString &)> &wanted)
 {
-    const int tags = SectionMarkup::MaxTextTags;
+    constexpr int tags = SectionMarkup::MaxTextTags;
     const struct
     {
         const char *name;
@@ -473,11 +473,11 @@ void benchSectionTexts(const std::function<bool(const QString &)> &wanted)
              return HeavyLayout::essay(190);
          }},
         {"lists nested to the tag bound",
-         [tags] {
+         [] {
              return HeavyLayout::nestedLists(tags / 2 - 1);
          }},
         {"formatting with attributes to the work bound",
-         [tags] {
+         [] {
              return QStringLiteral("<b title=t>x").repeated(tags / 2 - 1);
          }},
         {"a table of 1,000 cells",

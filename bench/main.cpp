@@ -15,6 +15,7 @@
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
+#include "filetrial/filetrial.h"
 #include "exportbench.h"
 #include "layoutbench.h"
 #include "symbols/qrencode.h"
@@ -23,10 +24,12 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -283,6 +286,40 @@ int main(int argc, char **argv)
             [&w] { return !w->getChart(QSize(636, 900)).isNull(); });
 
     QTemporaryDir out;
+    // The Graphic Chart's PNG export as the user runs it, from the name
+    // given in the file dialog to the file written: the template's kept
+    // verdict looked up, the chart drawn at full size and encoded.
+    const QString photo = writePhotoTemplate(getUserFolder());
+    w->OnUpdateListReport();
+    for (const QString &chart :
+         {QStringLiteral("Compatibility Card"), QFileInfo(photo).completeBaseName()}) {
+        const QByteArray name = QStringLiteral("chart PNG export command, %1").arg(chart).toUtf8();
+        if (!wanted(name.constData()))
+            continue;
+        const int index = w->m_ChartList->findText(chart);
+        if (index < 0) {
+            std::printf("%-52s no such template\n", name.constData());
+            continue;
+        }
+        // The window would say so in a message box.
+        const FileTrial::Verdict verdict = FileTrial::tryFile(
+            w->m_ChartList->itemData(index).toString(), FileTrial::Kind::Template);
+        if (!verdict.accepted) {
+            std::printf("%-52s refused: %s\n", name.constData(),
+                        qPrintable(verdict.reason.simplified()));
+            continue;
+        }
+        // Chosen, it is drawn on the Graphic Chart page.
+        w->m_ChartList->setCurrentIndex(index);
+        w->m_CurrentPage = MainWindowLayout::PageChart;
+        s_pdfPath = out.filePath(QStringLiteral("chart.png"));
+        measure(name.constData(), 7, [&w] {
+            QFile::remove(s_pdfPath);
+            w->OnExportHTML();
+            return QFileInfo(s_pdfPath).size() > 0;
+        });
+    }
+
     s_pdfPath = out.filePath(QStringLiteral("joined.pdf"));
     measure("joined PDF of a person with a partner", 7, [&w] {
         QFile::remove(s_pdfPath);

@@ -2,6 +2,8 @@
 // the shipped templates and of the heavy ones the tests build
 // (tests/designer/hostiletemplates.h), with the memory each needs.
 //
+// A template is tried first, as the program tries a file from elsewhere;
+// one the trial refuses is reported with the trial's time and not drawn.
 // Each template is measured in a child process of its own: the peak memory
 // printed is the child's high-water mark of resident memory (VmHWM) after
 // the template's work less the mark before it, so one template's peak
@@ -16,6 +18,7 @@
 #include "base/apppaths.h"
 #include "designer/repage.h"
 #include "designer/reportdocument.h"
+#include "filetrial/filetrial.h"
 #include "testenvironment.h"
 #include "tests/designer/designerfixture.h"
 #include "tests/designer/hostiletemplates.h"
@@ -171,6 +174,18 @@ void benchTemplates(const std::function<bool(const QString &)> &wanted)
     for (const auto &t : qAsConst(templates)) {
         if (!wanted(QStringLiteral("template ") + t.first))
             continue;
+        // As the program takes a template from elsewhere: tried first, and
+        // not drawn at all when the trial refuses it.
+        QElapsedTimer trial;
+        trial.start();
+        const FileTrial::Verdict verdict = FileTrial::tryFile(t.second, FileTrial::Kind::Template);
+        if (!verdict.accepted) {
+            std::printf("template %-58s refused by the trial in %7.1f ms: %s\n",
+                        qPrintable(t.first), trial.nsecsElapsed() / 1e6,
+                        qPrintable(verdict.reason.simplified()));
+            std::fflush(stdout);
+            continue;
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -141,14 +141,17 @@ TemplatePicture::Saving::Saving(const QVector<TemplatePicture> &pictures)
         }
     }
     QVector<QByteArray> encoded(images.size());
+    // Each worker writes its own entries, through a pointer taken before
+    // they start: the vector itself is not touched by two threads at once.
+    QByteArray *const results = encoded.data();
     std::atomic<int> next {0};
     const auto work = [&]() {
         for (int i = next++; i < images.size(); i = next++) {
-            QBuffer buffer(&encoded[i]);
+            QBuffer buffer(&results[i]);
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, "png");
             if (!writer.write(images.at(i).second))
-                encoded[i].clear();
+                results[i].clear();
         }
     };
     std::vector<std::thread> workers;

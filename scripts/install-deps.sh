@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on a Debian machine.
+# Installs what building, running and testing need on a Debian machine
+# (clang and its sanitizer and fuzzer runtimes for the fuzzing build).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     zbar-tools zxing-cpp-tools libqrencode-dev
     poppler-utils libgumbo-dev zlib1g-dev libssl-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()
