@@ -21,8 +21,8 @@ struct Decoded
 };
 
 // Decoded pictures by a hash of their data, so that a file read again (the
-// chart is read for each draw: the Graphic Chart page, then its export)
-// finds the pictures it brought the last time. Cost: their pixels, and the
+// template the Graphic Chart page draws, opened in the designer) finds the
+// pictures it brought the last time. Cost: their pixels, and the
 // data kept with them at a quarter of its bytes.
 QCache<uint, Decoded> &decodedPictures()
 {
