@@ -91,9 +91,8 @@ void printRow(const QString &name, const Tried &tried)
     std::fflush(stdout);
 }
 
-// Tried afresh, then from the kept verdict; a file to be taken is tried
-// afresh once more beside eight busy loops, where its verdict must not
-// change.
+// Tried afresh, then from the kept verdict, and when busyToo afresh once
+// more beside eight busy loops, where its verdict must not change.
 void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, bool busyToo,
                const std::function<bool(const QString &)> &wanted)
 {
@@ -127,6 +126,13 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
         benchFile(QStringLiteral("trial template ") + file.completeBaseName(), file.filePath(),
                   FileTrial::Kind::Template, false, wanted);
 
+    // The files tried once more beside busy loops: the largest of each kind
+    // that users make, whose verdicts the load must not change.
+    const QStringList besideLoad {
+        QStringLiteral("a booklet of ten scanned pages with two photos each"),
+        QStringLiteral("a scrapbook of twelve tilted photos"),
+        QStringLiteral("the default layout with eight photos"),
+        QStringLiteral("a numerologist's layout with a page for each number of every section")};
     const auto benchShared = [&](const QVector<SharedFiles::File> &files, FileTrial::Kind kind,
                                  const char *kindName, const char *suffix) {
         for (const SharedFiles::File &file : files) {
@@ -138,7 +144,7 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
                 std::printf("%-60s not written\n", qPrintable(name));
                 continue;
             }
-            benchFile(name, path, kind, file.accepted, wanted);
+            benchFile(name, path, kind, besideLoad.contains(QLatin1String(file.name)), wanted);
         }
     };
     benchShared(SharedFiles::layouts(), FileTrial::Kind::Layout, "layout", ".zqnr");

@@ -8,7 +8,7 @@ class QString;
 // limits: each shipped template and each template and layout of
 // tests/app/sharedfiles.h tried for the first time (the wall time, the
 // outcome, and each user action's charge and wall-clock time), again from the
-// kept verdict, and, for the files to be taken, afresh beside eight busy
-// loops, for those whose name ("trial " and the file's) wanted answers true
+// kept verdict, and, for the largest files users make, afresh beside eight
+// busy loops, for those whose name ("trial " and the file's) wanted answers true
 // for.
 void benchTrials(const std::function<bool(const QString &)> &wanted);
