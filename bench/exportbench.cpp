@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr int rounds = 3;
+// Two rounds keep the whole benchmark within five minutes.
+constexpr int rounds = 2;
 
 double median(std::vector<double> v)
 {

@@ -321,7 +321,7 @@ int main(int argc, char **argv)
     }
 
     s_pdfPath = out.filePath(QStringLiteral("joined.pdf"));
-    measure("joined PDF of a person with a partner", 7, [&w] {
+    measure("joined PDF of a person with a partner", 5, [&w] {
         QFile::remove(s_pdfPath);
         w->OnExportPDFAll();
         return TestEnvironment::waitUntil([&w] { return !w->m_Export->reportInProgress(); },

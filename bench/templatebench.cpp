@@ -41,7 +41,8 @@ namespace {
 
 // The Graphic Chart area the main window's benchmark uses.
 const QSize boardSize(636, 900);
-constexpr int rounds = 3;
+// Two rounds keep the whole benchmark within five minutes.
+constexpr int rounds = 2;
 
 double median(std::vector<double> v)
 {

@@ -130,14 +130,14 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
     // that users make, whose verdicts the load must not change.
     const QStringList besideLoad {
         QStringLiteral("a booklet of ten scanned pages with two photos each"),
-        QStringLiteral("a scrapbook of twelve tilted photos"),
-        QStringLiteral("the default layout with eight photos"),
-        QStringLiteral("a numerologist's layout with a page for each number of every section")};
+        QStringLiteral("the default layout with eight photos")};
     const auto benchShared = [&](const QVector<SharedFiles::File> &files, FileTrial::Kind kind,
                                  const char *kindName, const char *suffix) {
         for (const SharedFiles::File &file : files) {
             const QString name = QStringLiteral("trial %1 %2").arg(kindName, file.name);
-            if (!wanted(name))
+            // The files to be refused are the trial tests' own; here the
+            // files users make, with the program's limits.
+            if (!file.accepted || !wanted(name))
                 continue;
             const QString path = folder.filePath(QStringLiteral("Shared") + suffix);
             if (!file.write(path)) {

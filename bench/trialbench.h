@@ -5,7 +5,7 @@
 class QString;
 
 // Prints what the trial of a shared file costs with the program's own
-// limits: each shipped template and each template and layout of
+// limits: each shipped template and each template and layout users make of
 // tests/app/sharedfiles.h tried for the first time (the wall time, the
 // outcome, and each user action's charge and wall-clock time), again from the
 // kept verdict, and, for the largest files users make, afresh beside eight
