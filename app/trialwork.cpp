@@ -7,13 +7,9 @@
 #include "app/zqnum.h"
 #include "base/apppaths.h"
 #include "designer/calcnumcontainer.h"
-#include "designer/chartbinding.h"
-#include "designer/managerthumbnaildlg.h"
-#include "designer/repage.h"
 #include "designer/reportcreator.h"
 #include "designer/reportdocument.h"
 #include "designer/reportpe.h"
-#include "engine/chartnumerology.h"
 #include "engine/compnumerology.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
@@ -36,9 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QUrl>
 #include <QWebEnginePage>
