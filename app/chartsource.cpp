@@ -35,11 +35,12 @@ bool ChartSource::load(const QString &path, CAppStyle *style, QString *error)
     FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Template, &why);
     if (!file.isValid())
         return fail(Failure::Refused, why);
-    const auto failedWith = [&](Failure failure, const QString &reason) {
+    const auto failedWith = [&](Failure failure, const QString &reason, bool unjudged = false) {
         m_failed = file;
         m_failed.bytes = QByteArray();
         m_failedAs = failure;
         m_failedError = reason;
+        m_failedUnjudged = unjudged;
         return fail(failure, reason);
     };
 
@@ -48,13 +49,21 @@ bool ChartSource::load(const QString &path, CAppStyle *style, QString *error)
     m_loading = true;
     const FileTrial::Verdict verdict = FileTrial::tryFile(file);
     m_loading = false;
+    if (verdict.cancelled)
+        return failedWith(Failure::Cancelled, QString(), true);
     if (!verdict.accepted)
-        return failedWith(Failure::Refused, verdict.reason);
+        return failedWith(Failure::Refused, verdict.reason, verdict.unchecked);
     // The document the trial judged: the bytes it was given, not the file
     // as it may stand now.
     if (!load(file, style, &why))
         return failedWith(Failure::Unreadable, why);
     return true;
+}
+
+void ChartSource::forgetUnjudged()
+{
+    if (m_failedUnjudged)
+        m_failed = FileTrial::SharedFile();
 }
 
 bool ChartSource::load(const FileTrial::SharedFile &file, CAppStyle *style, QString *error)

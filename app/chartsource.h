@@ -33,6 +33,9 @@ public:
         // A load is under way (a trial keeps the window responsive): the
         // caller asks again once it is over.
         Checking,
+        // The user cancelled its check: the template held before stays,
+        // and nothing is to be told.
+        Cancelled,
     };
 
     ChartSource();
@@ -51,6 +54,10 @@ public:
     // knows to be the program's own; no trial.
     bool load(const FileTrial::SharedFile &file, CAppStyle *style, QString *error = nullptr);
     Failure failure() const { return m_failure; }
+    // Lets a file whose check said nothing of it (cancelled, or failed by
+    // the machine) be read and tried again at the next load: the user
+    // chose it anew.
+    void forgetUnjudged();
     // For an unreadable template, what the template reader said.
     QString readerError() const { return m_readerError; }
 
@@ -84,6 +91,7 @@ private:
     FileTrial::SharedFile m_failed;
     Failure m_failedAs = Failure::None;
     QString m_failedError;
+    bool m_failedUnjudged = false;
 
     Failure m_failure = Failure::None;
     bool m_loading = false;

@@ -6,8 +6,8 @@
 //
 // Tells the program that starts it each user action and step as it begins,
 // then whether the file was accepted or refused by the program's own code
-// (TrialProtocol); both end with exit status 0. Wrong arguments: exit
-// status 2.
+// (TrialProtocol), or that it could not do the work itself; all end with
+// exit status 0. Wrong arguments: exit status 2.
 
 #include "app/startup.h"
 #include "app/trialwork.h"
@@ -40,6 +40,8 @@ int main(int argc, char **argv)
     const TrialWork::Outcome outcome = work.run(kind, arguments.at(2));
     if (outcome.accepted)
         TrialProtocol::accepted();
+    else if (outcome.trouble)
+        TrialProtocol::trouble(outcome.message);
     else
         TrialProtocol::refused(outcome.message);
     return 0;

@@ -33,6 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTextEdit>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -171,7 +173,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
 {
     SamplePeople people;
     if (!m_folder.isValid())
-        return {false, QStringLiteral("There is no temporary folder to try the file in.")};
+        return {false, QStringLiteral("there is no temporary folder to work in"), true};
 
     // As the Graphic Chart page draws its board when the template is chosen.
     m_action(TrialProtocol::Action::Board, QStringLiteral("drawing the Graphic Chart board"));
@@ -204,7 +206,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
         m_step(QStringLiteral("writing the export picture"));
         if (!CReportExport::writeChartImage(full, m_folder.filePath(QStringLiteral("chart.png")),
                                             &error))
-            return {false, oneLine(error)};
+            return failedWriting(oneLine(error));
     }
 
     m_action(TrialProtocol::Action::Designer, QStringLiteral("opening it in the chart designer"));
@@ -267,7 +269,7 @@ CalcInput TrialWork::largestInput()
 TrialWork::Outcome TrialWork::tryLayout(const QString &path)
 {
     if (!m_folder.isValid())
-        return {false, QStringLiteral("There is no temporary folder to try the file in.")};
+        return {false, QStringLiteral("there is no temporary folder to work in"), true};
     // What the program has done before the user first calculates.
     startWebEngine();
     loadReadingsDatabase(readingsDatabasePath());
@@ -297,10 +299,26 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
 
     m_action(TrialProtocol::Action::Pdf, QStringLiteral("printing the readings to PDF"));
     if (!printReadings(engines, &problem))
-        return {false, problem};
+        return failedWriting(problem);
 
     editSections(layout);
     return {true, QString()};
+}
+
+TrialWork::Outcome TrialWork::failedWriting(const QString &problem)
+{
+    // A full disk fails the large writes first: what a small file still
+    // finds is no sign that the file's own write could have succeeded.
+    constexpr qint64 reserve = qint64(64) << 20;
+    const QStorageInfo disk(m_folder.path());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < reserve)
+        return {false, QStringLiteral("the disk is full"), true};
+    QSaveFile probe(m_folder.filePath(QStringLiteral("probe")));
+    if (!probe.open(QIODevice::WriteOnly) || probe.write(QByteArray(65536, ' ')) != 65536
+        || !probe.commit())
+        return {false, QStringLiteral("the temporary folder cannot be written"), true};
+    QFile::remove(probe.fileName());
+    return {false, problem};
 }
 
 void TrialWork::startWebEngine()

@@ -36,6 +36,10 @@ public:
         bool accepted = false;
         // The program's words for a file it refuses; empty when accepted.
         QString message;
+        // The trial itself could not do the work (no temporary folder, a
+        // full disk): the message says why, and nothing is learnt of the
+        // file.
+        bool trouble = false;
     };
 
     // Called before each step with what the program is doing, in words that
@@ -84,6 +88,9 @@ private:
     bool showReadings(Engines &engines, const CalcOutcome &done, QString *problem);
     bool printReadings(Engines &engines, QString *problem);
     void editSections(const reportSetting &layout);
+    // A failure to write in the trial's folder is the machine's when the
+    // folder cannot take a small file or the disk is nearly full.
+    Outcome failedWriting(const QString &problem);
 
     ActionFunction m_action;
     StepFunction m_step;

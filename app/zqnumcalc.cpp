@@ -294,7 +294,9 @@ int CZQNum::layoutIndex()
         return inUse();
     const int row = index - 1;
     const auto keepPrevious = [&](const QString &reason) {
-        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), reason);
+        // A cancelled check has nothing to tell.
+        if (!reason.isEmpty())
+            CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), reason);
         // A layout in use whose file was replaced by one that is not used
         // is itself no longer a choice.
         if (m_LayoutInUse.compare(m_Layouts.at(row).name, Qt::CaseInsensitive) == 0)

@@ -111,10 +111,14 @@ void CZQNum::slotGChart(int value)
     if (m_ChartList->count() == 0 || value < 0 || value >= m_ChartList->count())
         return;
     // A refusal is told here once; the board then shows the chart before.
+    // A choice made anew tries again what a check left undecided.
+    m_ChartSource.forgetUnjudged();
     QString refusal;
     if (!loadChart(m_ChartList->itemData(value).toString(), &refusal)
-        && m_ChartSource.failure() == ChartSource::Failure::Refused) {
-        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refusal);
+        && (m_ChartSource.failure() == ChartSource::Failure::Refused
+            || m_ChartSource.failure() == ChartSource::Failure::Cancelled)) {
+        if (!refusal.isEmpty())
+            CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refusal);
         // The chart chosen before stays.
         const QSignalBlocker blocker(m_ChartList);
         m_ChartList->setCurrentIndex(m_ChartList->findData(m_ChartInUse));

@@ -480,7 +480,7 @@ bool CReportCreatorWin::loadTemplate(FileTrial::SharedFile file)
     // A template from elsewhere is tried before the designer draws it, and
     // what is drawn is exactly the content that was tried.
     const FileTrial::Verdict verdict = FileTrial::tryFile(file);
-    if (!verdict.accepted && CReportCreator::errorBox)
+    if (!verdict.accepted && !verdict.cancelled && CReportCreator::errorBox)
         CReportCreator::errorBox(QStringLiteral("Error"), verdict.reason);
     const bool read = verdict.accepted && creator->editor->loadFromBytes(file.bytes);
     // The document keeps the pictures' data itself; the strips and the

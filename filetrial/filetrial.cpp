@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
@@ -66,7 +68,11 @@ QString seconds(double value)
 class Run : public QObject
 {
 public:
-    enum class Outcome { Running, Accepted, Refused, Unchecked, NotRun };
+    // Unchecked: the machine was too busy to tell. Fault: the machine or the
+    // child failed the check, not the file (it could not start, was killed
+    // from outside, was disturbed, or could not write). Cancelled: the user
+    // or the program's end stopped it.
+    enum class Outcome { Running, Accepted, Refused, Unchecked, Fault, Cancelled };
 
     Run(const QString &path, Kind kind, const Options &options)
         : m_options(options)
@@ -82,10 +88,10 @@ public:
         QObject::connect(&m_process, &QProcess::errorOccurred, this,
                          [this](QProcess::ProcessError e) {
                              if (e == QProcess::FailedToStart)
-                                 finish(Outcome::NotRun, m_process.errorString());
+                                 finish(Outcome::Fault, m_process.errorString());
                          });
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { stop(); });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { cancel(); });
 
         QString program = options.program;
         if (program.isEmpty())
@@ -97,6 +103,9 @@ public:
         m_poll.start(PollMs);
     }
     ~Run() override { stop(); }
+
+    // Ends the check at once; nothing is learnt of the file.
+    void cancel() { finish(Outcome::Cancelled, QString()); }
 
     Outcome outcome() const { return m_outcome; }
     // Whether the verdict is the file's and not the machine's.
@@ -125,12 +134,16 @@ private:
             call();
     }
 
+    // Ends the child and waits for it, however long it takes to die: the
+    // process must not outlive this object, whose members its signals
+    // would otherwise reach half destroyed.
     void stop()
     {
         m_poll.stop();
-        if (m_process.state() != QProcess::NotRunning) {
+        QObject::disconnect(&m_process, nullptr, this, nullptr);
+        while (m_process.state() != QProcess::NotRunning) {
             ProcessTree::kill(pid_t(m_process.processId()));
-            m_process.waitForFinished(2000);
+            m_process.waitForFinished(1000);
         }
     }
 
@@ -206,7 +219,12 @@ private:
         return cpuOk && clockOk && *cpu >= 0;
     }
 
-    void protocolFault() { finish(Outcome::Refused, unexpectedEnd()); }
+    // A line that is not the protocol's comes from something else in the
+    // child (a library writing to standard output), not from the file.
+    void protocolFault()
+    {
+        finish(Outcome::Fault, QStringLiteral("the check was disturbed by output not its own"));
+    }
 
     void beginAction(const QByteArray &rest)
     {
@@ -257,6 +275,8 @@ private:
             } else if (line.startsWith("refused ")) {
                 finish(Outcome::Refused,
                        doing() + QStringLiteral(": ") + QString::fromUtf8(line.mid(8)));
+            } else if (line.startsWith("trouble ")) {
+                finish(Outcome::Fault, QString::fromUtf8(line.mid(8)));
             } else {
                 protocolFault();
             }
@@ -270,10 +290,31 @@ private:
         return QStringLiteral("%1 failed: the check ended unexpectedly").arg(doing());
     }
 
+    // Only a crash during an action is the file's doing; a child that ends
+    // before its first action, or by a signal this side did not send, or
+    // without a word, says nothing of the file.
     void childEnded()
     {
         readLines();
-        protocolFault();
+        if (m_outcome != Outcome::Running)
+            return;
+        const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
+        // For a crash QProcess gives the signal as the exit code.
+        const int signal = crashed ? m_process.exitCode() : 0;
+        if (crashed && m_inAction && isCrashSignal(signal))
+            finish(Outcome::Refused, unexpectedEnd());
+        else if (!m_inAction)
+            finish(Outcome::Fault, QStringLiteral("the check ended before it began"));
+        else if (crashed)
+            finish(Outcome::Fault, QStringLiteral("the check was ended from outside"));
+        else
+            finish(Outcome::Fault, QStringLiteral("the check ended without a word"));
+    }
+
+    static bool isCrashSignal(int signal)
+    {
+        return signal == SIGSEGV || signal == SIGABRT || signal == SIGBUS || signal == SIGFPE
+            || signal == SIGILL;
     }
 
     void poll()
@@ -351,6 +392,75 @@ QString uncheckedReason(const QString &name)
         .arg(name);
 }
 
+QString faultReason(const QString &name, QString why)
+{
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return QStringLiteral("%1 could not be checked now: %2. The choice before stays; the file is "
+                          "checked again when it is next used.")
+        .arg(name, why);
+}
+
+// What the callers of a trial learn of its end. A refusal is the file's; the
+// machine's faults and a cancel say nothing of it and are not kept, while a
+// machine too busy to tell leaves the file unused for this run.
+Verdict verdictOf(Run::Outcome outcome, const QString &reason, const QString &name,
+                  const QByteArray &digest)
+{
+    Verdict verdict;
+    switch (outcome) {
+    case Run::Outcome::Accepted:
+        verdict.accepted = true;
+        break;
+    case Run::Outcome::Refused:
+        verdict.reason = name + QStringLiteral(": ") + reason;
+        break;
+    case Run::Outcome::Fault:
+        verdict.reason = faultReason(name, reason);
+        verdict.unchecked = true;
+        break;
+    case Run::Outcome::Running:
+    case Run::Outcome::Cancelled:
+        verdict.unchecked = true;
+        verdict.cancelled = true;
+        break;
+    case Run::Outcome::Unchecked:
+        verdict.reason = uncheckedReason(name);
+        verdict.unchecked = true;
+        uncheckedThisRun().insert(digest);
+        break;
+    }
+    return verdict;
+}
+
+// The window that says a file is being checked, sized to its title and its
+// text, with the Cancel that ends the check; none without widgets.
+QProgressDialog *checkingWindow(const QString &name)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    const QString title = QStringLiteral("Lumaro Numerology");
+    auto *progress
+        = new QProgressDialog(QStringLiteral("Checking %1…").arg(name), QStringLiteral("Cancel"), 0,
+                              0, QApplication::activeWindow());
+    progress->setWindowTitle(title);
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    // The title bar's font is the window system's; the title wants room for
+    // its buttons besides.
+    const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+    const int titleWidth = titleFont.horizontalAdvance(title) + 160;
+    const QRect screen = QApplication::desktop()->availableGeometry(progress);
+    progress->setMinimumWidth(
+        std::min(std::max(progress->sizeHint().width(), titleWidth), screen.width() * 4 / 5));
+    progress->setValue(0);
+    progress->show();
+    return progress;
+}
+
 } // namespace
 
 QHash<QString, double> defaultLimits()
@@ -419,62 +529,55 @@ Verdict tryFile(const QString &path, Kind kind, const Options &options)
     QString error;
     const SharedFile file = readShared(path, kind, &error);
     if (!file.isValid())
-        return Verdict {false, error, false, false};
+        return Verdict {false, error, false, false, false};
     return tryFile(file, options);
 }
 
 Verdict tryFile(const SharedFile &file, const Options &options)
 {
     if (!options.runTrials)
-        return Verdict {true, QString(), true, false};
+        return Verdict {true, QString(), true, false, false};
     if (!file.isValid())
         return Verdict {false, QStringLiteral("%1 could not be read.").arg(file.quotedName()),
-                        false, false};
+                        false, false, false};
     const QString name = file.quotedName();
     if (options.shippedUntried && (isShipped(file) || TrialCache::isOwn(file.digest)))
-        return Verdict {true, QString(), true, false};
+        return Verdict {true, QString(), true, false, false};
     if (uncheckedThisRun().contains(file.digest))
-        return Verdict {false, uncheckedReason(name), true, true};
+        return Verdict {false, uncheckedReason(name), true, true, false};
     TrialCache::Entry kept;
     if (options.useCache && TrialCache::find(file.digest, &kept))
         return Verdict {kept.accepted,
                         kept.accepted ? QString() : name + QStringLiteral(": ") + kept.reason, true,
-                        false};
+                        false, false};
 
     // Shows that the file is being checked, and keeps the other windows from
-    // taking input meanwhile: the caller waits for the verdict.
-    QPointer<QProgressDialog> progress;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        progress = new QProgressDialog(QStringLiteral("Checking %1…").arg(name), QString(), 0, 0,
-                                       QApplication::activeWindow());
-        progress->setWindowTitle(QStringLiteral("Lumaro Numerology"));
-        progress->setWindowModality(Qt::ApplicationModal);
-        progress->setMinimumDuration(0);
-        progress->setAttribute(Qt::WA_DeleteOnClose);
-        progress->setValue(0);
-        progress->show();
-    }
-    const auto closeProgress = [&progress] {
+    // taking input meanwhile: the caller waits for the verdict, or cancels.
+    QPointer<QProgressDialog> progress = checkingWindow(name);
+    QMetaObject::Connection cancelling;
+    const auto closeProgress = [&] {
+        QObject::disconnect(cancelling);
         if (progress)
             progress->close();
     };
 
     QEventLoop loop;
-    if (Run *earlier = running().value(file.digest)) {
-        Run::Outcome outcome = Run::Outcome::NotRun;
-        QString reason = QStringLiteral("the check was ended");
+    if (QPointer<Run> earlier = running().value(file.digest)) {
+        Run::Outcome outcome = Run::Outcome::Cancelled;
+        QString reason;
         earlier->done.append([&] {
             outcome = earlier->outcome();
             reason = earlier->reason();
             loop.quit();
         });
+        if (progress)
+            cancelling = QObject::connect(progress, &QProgressDialog::canceled, [earlier] {
+                if (earlier)
+                    earlier->cancel();
+            });
         loop.exec();
         closeProgress();
-        if (outcome == Run::Outcome::Accepted)
-            return Verdict {true, QString(), false, false};
-        if (outcome == Run::Outcome::Refused)
-            return Verdict {false, name + QStringLiteral(": ") + reason, false, false};
-        return Verdict {false, uncheckedReason(name), false, true};
+        return verdictOf(outcome, reason, name, file.digest);
     }
 
     // The child reads a private copy of exactly the bytes the window read,
@@ -486,41 +589,28 @@ Verdict tryFile(const SharedFile &file, const Options &options)
         if (!folder.isValid() || !out.open(QIODevice::WriteOnly)
             || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
             closeProgress();
-            return Verdict {false,
-                            QStringLiteral("%1 could not be checked: there is no room for a copy "
-                                           "of it in the temporary folder.")
-                                .arg(name),
-                            false, true};
+            return verdictOf(Run::Outcome::Fault,
+                             QStringLiteral("there is no room for a copy of it in the temporary "
+                                            "folder"),
+                             name, file.digest);
         }
     }
 
     Run run(copy, file.kind, options);
     run.done.append([&loop] { loop.quit(); });
+    if (progress)
+        cancelling = QObject::connect(progress, &QProgressDialog::canceled, &run,
+                                      [&run] { run.cancel(); });
     running().insert(file.digest, &run);
     if (run.outcome() == Run::Outcome::Running)
         loop.exec();
+    // The loop ends with the run unless the program is quitting.
+    if (run.outcome() == Run::Outcome::Running)
+        run.cancel();
     running().remove(file.digest);
     closeProgress();
 
-    Verdict verdict;
-    switch (run.outcome()) {
-    case Run::Outcome::Accepted:
-        verdict.accepted = true;
-        break;
-    case Run::Outcome::Refused:
-        verdict.reason = name + QStringLiteral(": ") + run.reason();
-        break;
-    case Run::Outcome::NotRun:
-        // Nothing was learnt of the file: it is neither used nor judged.
-        verdict.reason = QStringLiteral("%1 could not be checked: %2").arg(name, run.reason());
-        verdict.unchecked = true;
-        return verdict;
-    default:
-        verdict.reason = uncheckedReason(name);
-        verdict.unchecked = true;
-        uncheckedThisRun().insert(file.digest);
-        return verdict;
-    }
+    const Verdict verdict = verdictOf(run.outcome(), run.reason(), name, file.digest);
     if (options.useCache && run.lasting())
         TrialCache::store(file.digest, TrialCache::Entry {verdict.accepted, run.reason()});
     return verdict;

@@ -59,9 +59,13 @@ struct Verdict
     // Known before: from an earlier trial of the same content, or a file of
     // the program's own.
     bool cached = false;
-    // The machine was too busy to tell: nothing is kept, the file stays
-    // unused in this run and is tried again at the next start.
+    // Nothing was learnt of the file and nothing is kept: the machine was
+    // too busy to tell (the file stays unused in this run), the machine or
+    // the check itself failed, or the check was cancelled.
     bool unchecked = false;
+    // The user (or the program's end) cancelled the check: there is
+    // nothing to tell, and the file is tried again when next chosen.
+    bool cancelled = false;
 };
 
 // What the program knows of a file without trying it.

@@ -66,4 +66,9 @@ void refused(const QString &message)
     writeLine(QStringLiteral("refused ") + oneLine(message));
 }
 
+void trouble(const QString &message)
+{
+    writeLine(QStringLiteral("trouble ") + oneLine(message));
+}
+
 } // namespace TrialProtocol

@@ -9,6 +9,9 @@
 //   step <what>                           what it does within the action
 //   accepted <cpu> <clock>                every action ended
 //   refused <message>                     the program's own code refused it
+//   trouble <message>                     the child could not do the work
+//                                         (no temporary folder, a full disk):
+//                                         nothing is learnt of the file
 //
 // <cpu> is the CPU time in seconds of the child and everything it started,
 // <clock> the monotonic clock in nanoseconds, both read as the line is
@@ -31,6 +34,7 @@ void beginAction(const char *id, const QString &caption);
 void step(const QString &what);
 void accepted();
 void refused(const QString &message);
+void trouble(const QString &message);
 
 // A protocol line holds one line of text.
 QString oneLine(QString text);

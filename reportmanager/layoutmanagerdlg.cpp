@@ -568,7 +568,8 @@ void CLayoutManagerDlg::judgeLayout(int row)
         const FileTrial::SharedFile file = entry(row).file;
         const FileTrial::Verdict verdict = FileTrial::tryFile(file);
         LayoutEntry &tried = entry(row);
-        if (tried.file.digest != file.digest)
+        // A cancelled check leaves the layout to be tried when next chosen.
+        if (tried.file.digest != file.digest || verdict.cancelled)
             return;
         if (verdict.accepted) {
             tried.use = LayoutEntry::Use::Usable;

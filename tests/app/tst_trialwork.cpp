@@ -197,16 +197,23 @@ void TestTrialWork::protocol_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("tmpdir");
 
     QTest::newRow("template") << QStringList {QStringLiteral("template"), shippedTemplate()} << 0
-                              << QStringLiteral("accepted");
+                              << QStringLiteral("accepted") << QString();
+    // The trial's own trouble is not a word on the file.
+    QTest::newRow("no temporary folder")
+        << QStringList {QStringLiteral("template"), shippedTemplate()} << 0
+        << QStringLiteral("trouble there is no temporary folder to work in")
+        << QStringLiteral("a file");
     QTest::newRow("damaged") << QStringList {QStringLiteral("layout"),
                                              TestEnvironment::dataPath(
                                                  QStringLiteral("layouts/editor-text.html"))}
-                             << 0 << QStringLiteral("refused ");
+                             << 0 << QStringLiteral("refused ") << QString();
     QTest::newRow("unknown kind") << QStringList {QStringLiteral("picture"), shippedTemplate()} << 2
-                                  << QString();
-    QTest::newRow("no path") << QStringList {QStringLiteral("layout")} << 2 << QString();
+                                  << QString() << QString();
+    QTest::newRow("no path") << QStringList {QStringLiteral("layout")} << 2 << QString()
+                             << QString();
 }
 
 void TestTrialWork::protocol()
@@ -214,8 +221,18 @@ void TestTrialWork::protocol()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, last);
+    QFETCH(QString, tmpdir);
 
     QProcess trial;
+    QTemporaryDir folder;
+    if (!tmpdir.isEmpty()) {
+        // A temporary "folder" that is a file: nothing can be made in it.
+        const QString notAFolder = folder.filePath(tmpdir);
+        QVERIFY(QFile(notAFolder).open(QIODevice::WriteOnly));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), notAFolder);
+        trial.setProcessEnvironment(env);
+    }
     trial.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial"),
                 arguments);
     QVERIFY(trial.waitForFinished(TestEnvironment::WaitMs * 2));
@@ -230,7 +247,7 @@ void TestTrialWork::protocol()
     }
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.last().startsWith(last), qPrintable(lines.last()));
-    QVERIFY(lines.last().size() > last.size() || last == QLatin1String("accepted"));
+    QVERIFY(lines.last().size() > last.size() || !last.endsWith(QLatin1Char(' ')));
     static const QRegularExpression line(
         QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +62,38 @@ void burn(double seconds)
             >= seconds)
             return;
     }
+}
+
+// Makes this process slow to die, as a child under a loaded machine can be:
+// a tracer outside its process tree and group holds its end for a while, so
+// that whoever waits for it waits that long after killing it.
+void holdDeath(int ms)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    const pid_t traced = getpid();
+    if (fork() == 0) {
+        setsid();
+        if (fork() != 0)
+            _exit(0);
+        char ok = ptrace(PTRACE_SEIZE, traced, nullptr, nullptr) == 0 ? 1 : 0;
+        if (::write(ready[1], &ok, 1) != 1)
+            _exit(1);
+        usleep(useconds_t(ms) * 1000);
+        _exit(0);
+    }
+    char ok = 0;
+    if (::read(ready[0], &ok, 1) != 1 || !ok)
+        std::fputs("no tracer\n", stderr);
+    wait(nullptr);
+}
+
+void writePid()
+{
+    QFile file(QString::fromLocal8Bit(qgetenv("FAKE_PID_FILE")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(int(getpid())));
 }
 
 int playChild(const QByteArray &mode)
@@ -105,6 +141,35 @@ int playChild(const QByteArray &mode)
     } else if (mode == "crash") {
         stamp(Designer, "opening it in the chart designer");
         std::raise(SIGSEGV);
+    } else if (mode == "abort") {
+        stamp(Pdf, "printing the readings to PDF");
+        std::abort();
+    } else if (mode == "early") {
+        // As when its web engine cannot start.
+        return 1;
+    } else if (mode == "outside") {
+        // As the out-of-memory killer ends it.
+        stamp(Pdf, "printing the readings to PDF");
+        std::raise(SIGKILL);
+    } else if (mode == "stray") {
+        stamp(Board, "drawing the Graphic Chart board");
+        say("libfoo: using a fallback font");
+        for (;;)
+            pause();
+    } else if (mode == "trouble") {
+        stamp(Export, "exporting the chart as PNG");
+        TrialProtocol::trouble(QStringLiteral("the disk is full"));
+    } else if (mode == "silent") {
+        stamp(Export, "exporting the chart as PNG");
+        return 0;
+    } else if (mode == "slow-spin" || mode == "slow-hang") {
+        holdDeath(2500);
+        writePid();
+        stamp(Export, "exporting the chart as PNG");
+        if (mode == "slow-spin")
+            spin();
+        for (;;)
+            pause();
     } else if (mode == "hang") {
         say("step showing the reading in a web page");
         const QByteArray pidFile = qgetenv("FAKE_PID_FILE");
@@ -116,12 +181,15 @@ int playChild(const QByteArray &mode)
         for (;;)
             pause();
     } else if (mode == "count") {
-        // Leaves a mark for every child started, and takes its time.
+        // Leaves a mark for every child started, and ends once the test
+        // says so.
         QFile file(QString::fromLocal8Bit(qgetenv("FAKE_PID_FILE")));
         if (file.open(QIODevice::Append))
             file.write("started\n");
         file.close();
-        usleep(800000);
+        const QString release = QString::fromLocal8Bit(qgetenv("FAKE_RELEASE_FILE"));
+        while (!QFile::exists(release))
+            usleep(10000);
         TrialProtocol::accepted();
     } else if (mode == "unknown") {
         say("action dancing 1.0 2 dancing");
@@ -146,6 +214,33 @@ int playParent(const QString &file)
     options.startMs = 600000;
     FileTrial::tryFile(file, FileTrial::Kind::Layout, options);
     return 0;
+}
+
+// A program that quits while it tries a file whose child is slow to die;
+// it says how the trial ended and must end cleanly itself.
+int playQuittingParent(const QString &file)
+{
+    QApplication app(
+        *new int(1), new char *[1] { const_cast<char *>("parent") });
+    FileTrial::Options options;
+    options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
+    options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("slow-hang")};
+    options.useCache = false;
+    options.startMs = 600000;
+    QTimer::singleShot(0, [&] {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            if (QFile::exists(QString::fromLocal8Bit(qgetenv("FAKE_PID_FILE"))))
+                QCoreApplication::quit();
+        });
+        watch.start(20);
+        const FileTrial::Verdict verdict
+            = FileTrial::tryFile(file, FileTrial::Kind::Template, options);
+        std::printf("%s\n", verdict.cancelled ? "cancelled" : "not cancelled");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    return app.exec();
 }
 
 bool processGone(pid_t pid)
@@ -223,53 +318,172 @@ private slots:
     }
 
     // Every way a child can end, each far from the limit that decides it:
-    // a busy machine gives the same verdicts.
+    // a busy machine gives the same verdicts. Only the file's own doing is
+    // kept: a limit, the reader, a crash during an action. What the machine
+    // or the child's surroundings did says nothing of the file: it is not
+    // kept, and a working child then takes the file.
     void verdicts_data()
     {
         QTest::addColumn<QByteArray>("mode");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("accepted") << QByteArray("accept") << QString();
+        QTest::addColumn<bool>("kept");
+        const auto fault = [](const char *why) {
+            return QStringLiteral("\"Shared.lnr\" could not be checked now: %1. The choice before "
+                                  "stays; the file is checked again when it is next used.")
+                .arg(QLatin1String(why));
+        };
+        QTest::newRow("accepted") << QByteArray("accept") << QString() << true;
         QTest::newRow("refused by the reader")
             << QByteArray("refuse")
-            << "\"Shared.lnr\": reading the file: The chart template is damaged.";
+            << "\"Shared.lnr\": reading the file: The chart template is damaged." << true;
         QTest::newRow("CPU time of an action")
             << QByteArray("spin")
-            << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds";
-        QTest::newRow("work before an action's stamp") << QByteArray("before") << QString();
+            << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
+        QTest::newRow("work before an action's stamp") << QByteArray("before") << QString() << true;
         QTest::newRow("memory") << QByteArray("grow")
                                 << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
-                                   "of memory";
-        QTest::newRow("crash") << QByteArray("crash")
-                               << "\"Shared.lnr\": opening it in the chart designer failed: the "
-                                  "check ended unexpectedly";
-        QTest::newRow("endless line") << QByteArray("chatter")
-                                      << "\"Shared.lnr\": reading the file failed: the check ended "
-                                         "unexpectedly";
-        QTest::newRow("an action it does not know")
-            << QByteArray("unknown")
-            << "\"Shared.lnr\": reading the file failed: the check ended unexpectedly";
+                                   "of memory"
+                                << true;
         QTest::newRow("a grandchild's CPU time")
             << QByteArray("spawn")
-            << "\"Shared.lnr\": printing the readings to PDF took longer than 0.5 seconds";
+            << "\"Shared.lnr\": printing the readings to PDF took longer than 0.5 seconds" << true;
+        QTest::newRow("crash during an action")
+            << QByteArray("crash")
+            << "\"Shared.lnr\": opening it in the chart designer failed: the check ended "
+               "unexpectedly"
+            << true;
+        QTest::newRow("abort during an action")
+            << QByteArray("abort")
+            << "\"Shared.lnr\": printing the readings to PDF failed: the check ended unexpectedly"
+            << true;
+        QTest::newRow("ends before its first action")
+            << QByteArray("early") << fault("the check ended before it began") << false;
+        QTest::newRow("killed from outside")
+            << QByteArray("outside") << fault("the check was ended from outside") << false;
+        QTest::newRow("a stray line")
+            << QByteArray("stray") << fault("the check was disturbed by output not its own")
+            << false;
+        QTest::newRow("an endless line")
+            << QByteArray("chatter") << fault("the check was disturbed by output not its own")
+            << false;
+        QTest::newRow("an action it does not know")
+            << QByteArray("unknown") << fault("the check was disturbed by output not its own")
+            << false;
+        QTest::newRow("cannot write its file")
+            << QByteArray("trouble") << fault("the disk is full") << false;
+        QTest::newRow("ends without a word")
+            << QByteArray("silent") << fault("the check ended without a word") << false;
     }
     void verdicts()
     {
         QFETCH(QByteArray, mode);
         QFETCH(QString, reason);
+        QFETCH(bool, kept);
         const QString pidFile = m_dir.filePath(QStringLiteral("grandchild.pid"));
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
+        writeFile("tried as " + mode);
+        const FileTrial::SharedFile file = shared();
         FileTrial::Options options = fake(mode.constData());
+        options.useCache = true;
         if (mode == "spawn")
             options.limits[QStringLiteral("pdf")] = 0.5;
-        const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
         QVERIFY(!verdict.cached);
-        QVERIFY(!verdict.unchecked);
+        QCOMPARE(verdict.unchecked, !kept);
+        QVERIFY(!verdict.cancelled);
         // Whatever the child started ends with it.
         if (QFile::exists(pidFile))
             QVERIFY(processGone(readPid(pidFile)));
+        TrialCache::Entry entry;
+        QCOMPARE(TrialCache::find(file.digest, &entry), kept);
+        if (!kept) {
+            const FileTrial::Verdict again = FileTrial::tryFile(file, fake("accept"));
+            QVERIFY(again.accepted && !again.cached);
+        }
+    }
+
+    // A trial ended early (a refusal, a Cancel, its window closed) waits for
+    // its child however long the child takes to die, and nothing of the
+    // ended trial reaches the program afterwards.
+    void endedEarly_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refusal") << QByteArray("slow-spin") << QString();
+        QTest::newRow("Cancel") << QByteArray("slow-hang") << QStringLiteral("cancel");
+        QTest::newRow("window closed") << QByteArray("slow-hang") << QStringLiteral("close");
+        QTest::newRow("Escape") << QByteArray("slow-hang") << QStringLiteral("escape");
+    }
+    void endedEarly()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, how);
+        for (int round = 0; round < 2; ++round) {
+            const QString pidFile = m_dir.filePath(QStringLiteral("slow.pid"));
+            QFile::remove(pidFile);
+            qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
+            writeFile("slow to die " + mode + QByteArray::number(round));
+            FileTrial::Options options = fake(mode.constData());
+            options.useCache = true;
+            QTimer poke;
+            connect(&poke, &QTimer::timeout, this, [&] {
+                if (how.isEmpty() || !QFile::exists(pidFile))
+                    return;
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *checking = qobject_cast<QProgressDialog *>(widget);
+                    if (!checking || !checking->isVisible())
+                        continue;
+                    poke.stop();
+                    if (how == QLatin1String("cancel"))
+                        QTest::mouseClick(checking->findChild<QPushButton *>(), Qt::LeftButton);
+                    else if (how == QLatin1String("close"))
+                        checking->close();
+                    else
+                        QTest::keyClick(checking, Qt::Key_Escape);
+                    return;
+                }
+            });
+            poke.start(20);
+            const FileTrial::SharedFile file = shared();
+            const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+            const pid_t child = readPid(pidFile);
+            QVERIFY(child > 0);
+            // Waited for, not left running.
+            QVERIFY(::kill(child, 0) != 0);
+            QCOMPARE(verdict.cancelled, !how.isEmpty());
+            QCOMPARE(verdict.accepted, false);
+            TrialCache::Entry entry;
+            QCOMPARE(TrialCache::find(file.digest, &entry), how.isEmpty());
+            QCOMPARE(FileTrial::standing(file),
+                     how.isEmpty() ? FileTrial::Standing::Refused : FileTrial::Standing::Untried);
+            // Nothing of the ended trial comes later.
+            QTest::qWait(50);
+        }
+    }
+
+    // Quitting the program while a file is checked ends the check, waits for
+    // its child, and the program ends cleanly.
+    void quittingWhileChecking()
+    {
+        const QString pidFile = m_dir.filePath(QStringLiteral("quitting.pid"));
+        QFile::remove(pidFile);
+        writeFile("checked while quitting");
+        QProcess parent;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FAKE_PID_FILE"), pidFile);
+        parent.setProcessEnvironment(env);
+        parent.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("quittingparent"), m_file});
+        QVERIFY(parent.waitForFinished(TestEnvironment::WaitMs));
+        QCOMPARE(parent.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(parent.exitCode(), 0);
+        QCOMPARE(parent.readAllStandardOutput(), QByteArray("cancelled\n"));
+        const pid_t child = readPid(pidFile);
+        QVERIFY(child > 0);
+        QVERIFY(processGone(child));
     }
 
     // A check that outlasts its wall-clock limit says nothing of the file:
@@ -303,10 +517,24 @@ private slots:
         const QString marks = m_dir.filePath(QStringLiteral("started.txt"));
         QFile::remove(marks);
         qputenv("FAKE_PID_FILE", marks.toLocal8Bit());
+        const QString release = m_dir.filePath(QStringLiteral("release"));
+        QFile::remove(release);
+        qputenv("FAKE_RELEASE_FILE", release.toLocal8Bit());
         writeFile("asked for twice");
         const FileTrial::Options options = fake("count");
         FileTrial::Verdict inner;
-        QTimer::singleShot(200, [&] { inner = FileTrial::tryFile(shared(), options); });
+        // Asked again once the first child runs; that child ends only after
+        // the second call waits (the verdict reaches this side in the
+        // second call's loop at the earliest).
+        QTimer ask;
+        connect(&ask, &QTimer::timeout, this, [&] {
+            if (!QFile::exists(marks))
+                return;
+            ask.stop();
+            QFile(release).open(QIODevice::WriteOnly);
+            inner = FileTrial::tryFile(shared(), options);
+        });
+        ask.start(10);
         const FileTrial::Verdict outer = FileTrial::tryFile(shared(), options);
         QVERIFY(outer.accepted);
         QVERIFY(inner.accepted);
@@ -321,8 +549,9 @@ private slots:
         options.program = m_dir.filePath(QStringLiteral("no-such-program"));
         writeFile("never tried");
         const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
-        QVERIFY(!verdict.accepted);
-        QVERIFY(verdict.reason.startsWith(QStringLiteral("\"Shared.lnr\" could not be checked: ")));
+        QVERIFY(!verdict.accepted && verdict.unchecked);
+        QVERIFY(
+            verdict.reason.startsWith(QStringLiteral("\"Shared.lnr\" could not be checked now: ")));
     }
 
     // The child tries exactly the bytes the window read: a file replaced
@@ -459,6 +688,8 @@ int main(int argc, char **argv)
         return playChild(QByteArray(argv[2]));
     if (argc >= 3 && qstrcmp(argv[1], "fakeparent") == 0)
         return playParent(QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && qstrcmp(argv[1], "quittingparent") == 0)
+        return playQuittingParent(QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
     TestFileTrial test;
     return QTest::qExec(&test, argc, argv);
