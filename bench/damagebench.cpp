@@ -13,6 +13,7 @@
 #include "testenvironment.h"
 #include "tests/designer/designerfixture.h"
 #include "tests/layouts/heavylayouts.h"
+#include "tests/layouts/layouttestutil.h"
 #include "tests/support/hostilepicture.h"
 
 #include <QBuffer>
@@ -32,11 +33,17 @@
 
 namespace {
 
+using Wanted = std::function<bool(const QString &)>;
+
 // Reads count inputs, input(i) each, and prints the figures of one read and
-// how many of them read accepted. Only the reads are timed.
-void perInput(const QString &name, int count, const std::function<QByteArray(int)> &input,
+// how many of them read accepted, when name is wanted. Only the reads are
+// timed.
+void perInput(const Wanted &wanted, const QString &name, int count,
+              const std::function<QByteArray(int)> &input,
               const std::function<bool(const QByteArray &)> &read)
 {
+    if (!wanted(name))
+        return;
     std::vector<double> times;
     int taken = 0;
     {
@@ -93,49 +100,34 @@ QByteArray storedPictures(const QList<QImage> &images)
     return bytes;
 }
 
-void benchDamagedLayouts(const std::function<bool(const QString &)> &wanted)
+void benchDamagedLayouts(const Wanted &wanted)
 {
-    QFile golden(TestEnvironment::dataPath(QStringLiteral("layouts/custom-picture.zqnr")));
-    if (!golden.open(QIODevice::ReadOnly))
+    const QByteArray bytes = LayoutTest::readBytes(
+        TestEnvironment::dataPath(QStringLiteral("layouts/custom-picture.zqnr")));
+    if (bytes.isEmpty())
         return;
-    const QByteArray bytes = golden.readAll();
     const int size = bytes.size();
     const std::vector<quint32> huge {0xffffffffu, 0xfffffffeu, 0x7fffffffu, 0x10000000u};
     const QString prefix = QStringLiteral("damaged layout, ");
-    if (wanted(prefix + QStringLiteral("cut at each length")))
-        perInput(
-            prefix + QStringLiteral("cut at each length"), size,
-            [&](int i) { return bytes.left(i); }, readLayout);
-    if (wanted(prefix + QStringLiteral("each bit flipped"))) {
-        perInput(
-            prefix + QStringLiteral("each bit flipped"), size * 8,
-            [&](int i) {
-                QByteArray damaged = bytes;
-                damaged[i / 8] = char(damaged.at(i / 8) ^ (1 << (i % 8)));
-                return damaged;
-            },
-            readLayout);
-    }
-    if (wanted(prefix + QStringLiteral("a huge count at each offset"))) {
-        perInput(
-            prefix + QStringLiteral("a huge count at each offset"), (size - 3) * int(huge.size()),
-            [&](int i) { return hugeWordAt(bytes, i, huge); }, readLayout);
-    }
-    if (wanted(prefix + QStringLiteral("3000 random damages"))) {
-        QRandomGenerator random(20261209);
-        perInput(
-            prefix + QStringLiteral("3000 random damages"), 3000,
-            [&](int) {
-                QByteArray damaged = bytes;
-                const int changes = 1 + random.bounded(8);
-                for (int i = 0; i < changes; ++i)
-                    damaged[random.bounded(damaged.size())] = char(random.bounded(256));
-                if (random.bounded(4) == 0)
-                    damaged.truncate(random.bounded(damaged.size()));
-                return damaged;
-            },
-            readLayout);
-    }
+    perInput(
+        wanted, prefix + QStringLiteral("cut at each length"), size,
+        [&](int i) { return bytes.left(i); }, readLayout);
+    perInput(
+        wanted, prefix + QStringLiteral("each bit flipped"), size * 8,
+        [&](int i) {
+            QByteArray damaged = bytes;
+            damaged[i / 8] = char(damaged.at(i / 8) ^ (1 << (i % 8)));
+            return damaged;
+        },
+        readLayout);
+    perInput(
+        wanted, prefix + QStringLiteral("a huge count at each offset"),
+        (size - 3) * int(huge.size()), [&](int i) { return hugeWordAt(bytes, i, huge); },
+        readLayout);
+    QRandomGenerator random(20261209);
+    perInput(
+        wanted, prefix + QStringLiteral("3000 random damages"), 3000,
+        [&](int) { return LayoutTest::randomlyDamaged(bytes, &random); }, readLayout);
 
     const QString folderRow = QStringLiteral("damaged layout folder, six refused and one good");
     if (wanted(folderRow)) {
@@ -157,7 +149,7 @@ void benchDamagedLayouts(const std::function<bool(const QString &)> &wanted)
                 return;
         }
         perInput(
-            folderRow, 5, [](int) { return QByteArray(); },
+            wanted, folderRow, 5, [](int) { return QByteArray(); },
             [&](const QByteArray &) {
                 QList<reportSetting> list;
                 QStringList refused;
@@ -167,7 +159,7 @@ void benchDamagedLayouts(const std::function<bool(const QString &)> &wanted)
     }
 }
 
-void benchHostilePictures(const std::function<bool(const QString &)> &wanted)
+void benchHostilePictures(const Wanted &wanted)
 {
     QImage pixel(1, 1, QImage::Format_ARGB32);
     pixel.fill(1);
@@ -184,11 +176,9 @@ void benchHostilePictures(const std::function<bool(const QString &)> &wanted)
         {"5000 x 3000, scaled down", storedPictures({large})},
     };
     for (const auto &row : rows) {
-        const QString name = QStringLiteral("hostile picture, ") + QLatin1String(row.name);
-        if (!wanted(name))
-            continue;
         perInput(
-            name, 5, [&row](int) { return row.bytes; },
+            wanted, QStringLiteral("hostile picture, ") + QLatin1String(row.name), 5,
+            [&row](int) { return row.bytes; },
             [](const QByteArray &bytes) {
                 QDataStream s(bytes);
                 s.setVersion(LayoutStreamVersion);
@@ -201,7 +191,7 @@ void benchHostilePictures(const std::function<bool(const QString &)> &wanted)
 
 // The templates the tests write as fuzz seeds, loaded as the designer loads
 // them and drawn as the template list's thumbnail.
-void benchHostileTemplates(const std::function<bool(const QString &)> &wanted)
+void benchHostileTemplates(const Wanted &wanted)
 {
     const QDir seeds(TestEnvironment::dataPath(QStringLiteral("fuzz/lnr")));
     DesignerTest::Person person;
@@ -210,12 +200,9 @@ void benchHostileTemplates(const std::function<bool(const QString &)> &wanted)
         const QString name = QStringLiteral("hostile template ") + file.completeBaseName();
         if (!wanted(name))
             continue;
-        QFile in(file.filePath());
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = in.readAll();
+        const QByteArray bytes = LayoutTest::readBytes(file.filePath());
         perInput(
-            name, 3, [&bytes](int) { return bytes; },
+            wanted, name, 3, [&bytes](int) { return bytes; },
             [&person](const QByteArray &bytes) {
                 CReportDocument doc(&person.container, nullptr);
                 QDataStream s(bytes);
@@ -227,7 +214,7 @@ void benchHostileTemplates(const std::function<bool(const QString &)> &wanted)
 
 } // namespace
 
-void benchDamagedFiles(const std::function<bool(const QString &)> &wanted)
+void benchDamagedFiles(const Wanted &wanted)
 {
     benchDamagedLayouts(wanted);
     benchHostilePictures(wanted);
@@ -242,7 +229,7 @@ void benchDamagedFiles(const std::function<bool(const QString &)> &wanted)
             return;
         const std::vector<quint32> huge {0x7ffffffeu, 0xfffffffeu, 0x10000000u};
         perInput(
-            settingsRow, (bytes.size() - 3) * int(huge.size()),
+            wanted, settingsRow, (bytes.size() - 3) * int(huge.size()),
             [&](int i) { return hugeWordAt(bytes, i, huge); }, readSettingsBytes);
     }
 }

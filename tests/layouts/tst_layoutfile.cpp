@@ -692,15 +692,8 @@ void TestLayoutFile::randomDamage()
     QRandomGenerator random(20261209);
 
     QuietErrors quiet;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray damaged = bytes;
-        const int changes = 1 + random.bounded(8);
-        for (int i = 0; i < changes; ++i)
-            damaged[random.bounded(damaged.size())] = char(random.bounded(256));
-        if (random.bounded(4) == 0)
-            damaged.truncate(random.bounded(damaged.size()));
-        QVERIFY2(soundOutcome(damaged), QByteArray::number(round));
-    }
+    for (int round = 0; round < 3000; ++round)
+        QVERIFY2(soundOutcome(randomlyDamaged(bytes, &random)), QByteArray::number(round));
 }
 
 void TestLayoutFile::pictureLimit_data()
