@@ -16,6 +16,7 @@
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "damagebench.h"
 #include "exportbench.h"
 #include "layoutbench.h"
 #include "symbols/qrencode.h"
@@ -263,6 +264,7 @@ int main(int argc, char **argv)
     benchLayoutPictures([](const QString &name) { return wanted(qPrintable(name)); });
     benchLayoutSizes([](const QString &name) { return wanted(qPrintable(name)); });
     benchSectionTexts([](const QString &name) { return wanted(qPrintable(name)); });
+    benchDamagedFiles([](const QString &name) { return wanted(qPrintable(name)); });
 
     CZQNum::execDialog = benchDialog;
     CZQNum::askFileName = answerPdfPath;

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -488,6 +489,37 @@ private slots:
                          || readText(path).contains(QStringLiteral("id=\"%1\"").arg(anchor)),
                      qPrintable(target));
         }
+    }
+
+    void guideMenu_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("index.html, the main menu") << "index.html"
+                                                   << "menu";
+    }
+
+    // A section that walks through the main menu gives one list item to an
+    // entry, led by its name in bold, in the order the program's menu has.
+    void guideMenu()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, section);
+        QStringList entries;
+        for (const QAction *action : m_window->m_Menu->actions()) {
+            if (!action->isSeparator())
+                entries.append((action->menu() ? action->menu()->title() : action->text())
+                                   .remove(QLatin1Char('&')));
+        }
+        const QString html = readText(guideFolder() + page);
+        const int from = html.indexOf(QStringLiteral("id=\"%1\"").arg(section));
+        QVERIFY2(from >= 0, qPrintable(section));
+        const int to = html.indexOf(QRegularExpression(QStringLiteral("<h[12][ >]|</body>")), from);
+        static const QRegularExpression item(QStringLiteral("<li>\\s*<b>([^<]*)</b>"));
+        QStringList described;
+        for (auto it = item.globalMatch(html.mid(from, to - from)); it.hasNext();)
+            described.append(it.next().captured(1).simplified());
+        QCOMPARE(described, entries);
     }
 };
 

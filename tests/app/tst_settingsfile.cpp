@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -180,7 +179,7 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void everyTruncationAndBitFlip();
-    void hugeCountsRefusedQuickly();
+    void hugeCountsRefused();
     void missingFile();
     void saveAndLoadFile();
     void saveFailureReported();
@@ -477,22 +476,28 @@ void TestSettingsFile::everyTruncationAndBitFlip()
     }
 }
 
-// Lengths past the end are refused before anything is allocated for them.
-void TestSettingsFile::hugeCountsRefusedQuickly()
+// Lengths and counts past the end of the file are refused where they
+// stand: the fields before them are taken, the broken one is emptied and
+// the rest keep the caller's values.
+void TestSettingsFile::hugeCountsRefused()
 {
     const QByteArray full = written(goldenSettings());
-    QElapsedTimer timer;
-    timer.start();
     for (const quint32 count : {0x7ffffffeu, 0xfffffffeu, 0x10000000u}) {
         for (const int field : {0, 1, 3}) {
             QByteArray bytes = full;
             bytes.replace(field == 0 ? 0 : fieldEnds().at(field - 1), 4, be32(count));
             AppSettings read = callerSettings();
-            QVERIFY(readBytes(bytes, &read) != SettingsReadResult::Read);
+            const QByteArray where = QByteArray::number(field) + ' ' + QByteArray::number(count);
+            const SettingsReadResult result = readBytes(bytes, &read);
+            if (field == 0) {
+                QVERIFY2(result == SettingsReadResult::WrongMagic, where);
+                QVERIFY2(read == callerSettings(), where);
+            } else {
+                QVERIFY2(result == SettingsReadResult::Damaged, where);
+                QVERIFY2(read == expectedRead(field, true), where);
+            }
         }
     }
-    QVERIFY2(timer.elapsed() < TestEnvironment::HangGuardMs,
-             qPrintable(QString::number(timer.elapsed())));
 }
 
 // First start: no file; the check time becomes 1 January 2000 so the update

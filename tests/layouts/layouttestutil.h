@@ -4,6 +4,7 @@
 #include "layouts/sectionmarkup.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 
 // Helpers shared by the layout file tests.
@@ -92,6 +93,18 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// bytes with one to eight bytes overwritten at random, and in one case out
+// of four cut short.
+inline QByteArray randomlyDamaged(QByteArray bytes, QRandomGenerator *random)
+{
+    const int changes = 1 + random->bounded(8);
+    for (int i = 0; i < changes; ++i)
+        bytes[random->bounded(bytes.size())] = char(random->bounded(256));
+    if (random->bounded(4) == 0)
+        bytes.truncate(random->bounded(bytes.size()));
+    return bytes;
 }
 
 } // namespace LayoutTest

@@ -5,7 +5,6 @@
 #include "tests/support/orientedphoto.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -90,13 +89,12 @@ void TestBoundedRead::readPictures(bool keepEncoded)
     QFETCH(int, count);
     QFETCH(QList<QSize>, sizes);
     QFETCH(bool, refused);
-    QElapsedTimer timer;
-    timer.start();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QDataStream s(&buffer);
     s.setVersion(12);
     BoundedRead::ReadBudget budget;
+    const qint64 budgeted = budget.pixelsLeft;
     QList<QSize> read;
     bool ok = true;
     for (int i = 0; i < count && ok; ++i) {
@@ -124,8 +122,12 @@ void TestBoundedRead::readPictures(bool keepEncoded)
         s >> after;
         QCOMPARE(after, quint32(0xC0FFEE));
     }
-    QVERIFY2(timer.elapsed() < TestEnvironment::HangGuardMs,
-             qPrintable(QString::number(timer.elapsed())));
+    // A picture refused takes nothing from the budget; one scaled down
+    // takes only the pixels it was decoded to.
+    qint64 kept = 0;
+    for (const QSize &size : qAsConst(read))
+        kept += qint64(size.width()) * size.height();
+    QCOMPARE(budget.pixelsLeft, budgeted - kept);
 }
 
 void TestBoundedRead::layoutPicturesBounded()

@@ -7,17 +7,13 @@
 #include "heavylayouts.h"
 #include "layoutfixtures.h"
 #include "layouttestutil.h"
+#include "quieterrors.h"
 #include "testenvironment.h"
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace LayoutTest;
 
@@ -191,39 +187,19 @@ int flagsSize(const QMap<QString, QString> &flags)
     return bytes.size();
 }
 
-// Damaged pictures make the PNG library complain on stderr and Qt warn;
-// thousands of such lines would bury the test's own output.
-class QuietErrors
+// What the reader may make of damaged bytes: a refusal that leaves the
+// caller's layout as it was, or a layout the writer stores again, within
+// every limit of a file.
+bool soundOutcome(const QByteArray &bytes, bool *readable = nullptr)
 {
-public:
-    QuietErrors()
-        : m_previous(
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}))
-    {
-        std::fflush(stderr);
-        m_stderr = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, STDERR_FILENO);
-            ::close(null);
-        }
-    }
-    ~QuietErrors()
-    {
-        std::fflush(stderr);
-        if (m_stderr >= 0) {
-            ::dup2(m_stderr, STDERR_FILENO);
-            ::close(m_stderr);
-        }
-        qInstallMessageHandler(m_previous);
-    }
-    QuietErrors(const QuietErrors &) = delete;
-    QuietErrors &operator=(const QuietErrors &) = delete;
-
-private:
-    QtMessageHandler m_previous;
-    int m_stderr = -1;
-};
+    reportSetting read;
+    read.flags.insert(QStringLiteral("kept"), QStringLiteral("1"));
+    const QByteArray before = writtenBytes(read);
+    const bool taken = readBack(bytes, &read);
+    if (readable)
+        *readable = taken;
+    return taken ? !writtenBytes(read).isEmpty() : writtenBytes(read) == before;
+}
 
 } // namespace
 
@@ -582,25 +558,18 @@ void TestLayoutFile::truncatedFiles()
     QVERIFY(readBack(bytes, &full));
     const int flagsStart = bytes.size() - flagsSize(full.flags);
 
-    QElapsedTimer timer;
-    timer.start();
     QList<int> accepted;
     {
         QuietErrors quiet;
         for (int length = 0; length < bytes.size(); ++length) {
-            // A refused file leaves the caller's layout as it was.
-            reportSetting read;
-            read.flags.insert(QStringLiteral("kept"), QStringLiteral("1"));
-            const QByteArray before = writtenBytes(read);
-            if (readBack(bytes.left(length), &read))
+            bool readable = false;
+            QVERIFY2(soundOutcome(bytes.left(length), &readable), QByteArray::number(length));
+            if (readable)
                 accepted.append(length);
-            else
-                QCOMPARE(writtenBytes(read), before);
         }
     }
     // The only shorter file that is whole is the one without the flags map.
     QCOMPARE(accepted, QList<int> {flagsStart});
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestLayoutFile::hugeCounts_data()
@@ -608,7 +577,7 @@ void TestLayoutFile::hugeCounts_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<quint32>("expectedWord");
     QTest::addColumn<quint32>("value");
-    QTest::addColumn<bool>("decided"); // false: only speed and safety are checked
+    QTest::addColumn<bool>("decided"); // false: read or refused, the outcome is sound
 
     const struct
     {
@@ -652,12 +621,8 @@ void TestLayoutFile::hugeCounts()
     QCOMPARE(wordAt(bytes, offset), expectedWord);
     setWordAt(&bytes, offset, value);
 
-    QElapsedTimer timer;
-    timer.start();
-    reportSetting read;
-    const bool readable = readBack(bytes, &read);
-    QVERIFY2(timer.elapsed() < TestEnvironment::HangGuardMs,
-             qPrintable(QString::number(timer.elapsed())));
+    bool readable = false;
+    QVERIFY(soundOutcome(bytes, &readable));
     if (decided)
         QVERIFY(!readable);
 }
@@ -708,19 +673,14 @@ void TestLayoutFile::bitFlips()
     QVERIFY(!bytes.isEmpty());
 
     QuietErrors quiet;
-    qint64 slowest = 0;
     int readable = 0;
     for (int bit = 0; bit < bytes.size() * 8; ++bit) {
         QByteArray damaged = bytes;
         damaged[bit / 8] = char(damaged.at(bit / 8) ^ (1 << (bit % 8)));
-        QElapsedTimer timer;
-        timer.start();
-        reportSetting read;
-        if (readBack(damaged, &read))
-            ++readable;
-        slowest = qMax(slowest, timer.elapsed());
+        bool taken = false;
+        QVERIFY2(soundOutcome(damaged, &taken), QByteArray::number(bit));
+        readable += taken;
     }
-    QVERIFY2(slowest < TestEnvironment::HangGuardMs, qPrintable(QString::number(slowest)));
     // Flips in the magic, the version and the counts make a file unreadable.
     QVERIFY(readable < bytes.size() * 8);
 }
@@ -732,21 +692,8 @@ void TestLayoutFile::randomDamage()
     QRandomGenerator random(20261209);
 
     QuietErrors quiet;
-    qint64 slowest = 0;
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray damaged = bytes;
-        const int changes = 1 + random.bounded(8);
-        for (int i = 0; i < changes; ++i)
-            damaged[random.bounded(damaged.size())] = char(random.bounded(256));
-        if (random.bounded(4) == 0)
-            damaged.truncate(random.bounded(damaged.size()));
-        QElapsedTimer timer;
-        timer.start();
-        reportSetting read;
-        readBack(damaged, &read);
-        slowest = qMax(slowest, timer.elapsed());
-    }
-    QVERIFY2(slowest < TestEnvironment::HangGuardMs, qPrintable(QString::number(slowest)));
+    for (int round = 0; round < 3000; ++round)
+        QVERIFY2(soundOutcome(randomlyDamaged(bytes, &random)), QByteArray::number(round));
 }
 
 void TestLayoutFile::pictureLimit_data()

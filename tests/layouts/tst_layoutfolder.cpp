@@ -7,7 +7,6 @@
 #include "testenvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -288,11 +287,7 @@ void TestLayoutFolder::skippedFilesSurvive()
     QList<reportSetting> list;
     QStringList loaded;
     QStringList refused {QStringLiteral("from before")};
-    QElapsedTimer timer;
-    timer.start();
     loadReportSettings(&list, folder(), &loaded, true, &refused);
-    QVERIFY2(timer.elapsed() < TestEnvironment::HangGuardMs,
-             qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(namesOf(list), QStringList {"Good"});
     QCOMPARE(loaded, QStringList {"Good.zqnr"});
     // Each file with the reader's reason, in the folder's order; the folder
