@@ -26,6 +26,8 @@ public:
     void run();
 
     QString htmlPath() const { return m_htmlPath; }
+    // The page the document is loaded and printed in.
+    QWebEnginePage *page() const { return m_page; }
     QString pdfPath() const { return m_pdfPath; }
 
     // Hands the page over once the run has finished (its print has

@@ -1,5 +1,6 @@
 #include "app/reportexport.h"
 
+#include "app/pagewatch.h"
 #include "app/pdfexport.h"
 #include "app/picturecache.h"
 #include "app/pngwriter.h"
@@ -476,6 +477,10 @@ void CReportExport::generateReport(const QString &pdfPath)
     if (m_reportInProgress)
         return;
     setBusy(true);
+    delete m_pdfWatch;
+    m_pdfWatch = watchPdf ? watchPdf() : nullptr;
+    if (m_pdfWatch)
+        connect(m_pdfWatch, &FileTrial::UseWatch::stopped, this, &CReportExport::pdfStopped);
 
     // Without a chart layout, or with one that cannot be shown, the readings
     // still make their report; only the chart section is left out, and the
@@ -483,8 +488,14 @@ void CReportExport::generateReport(const QString &pdfPath)
     QImage canvas;
     QString chartError;
     SectionFlags flags = m_sectionFlags;
+    m_drawingChart = true;
     if (flags[SectionChart] && !(renderChart && renderChart(&canvas, &chartError)))
         flags[SectionChart] = false;
+    m_drawingChart = false;
+    if (m_pdfWatch && m_pdfWatch->isStopped()) {
+        setBusy(false);
+        return;
+    }
     const QString report = joinReports(m_sources, flags, canvas);
 
     QTemporaryFile temporary(QDir::tempPath() + QStringLiteral("/reportXXXXXX.html"));
@@ -514,13 +525,30 @@ void CReportExport::generateReport(const QString &pdfPath)
     connect(m_job, &GenPDFfromHTML::finished, this, &CReportExport::OnBgTaskFinished);
     m_reportInProgress = true;
     m_chartLeftOut = flags[SectionChart] ? QString() : chartError;
+    if (m_pdfWatch)
+        PageWatch::watchPages(m_pdfWatch, {m_job->page()});
     m_job->run();
+}
+
+void CReportExport::pdfStopped()
+{
+    if (!m_reportInProgress || !m_job)
+        return;
+    // The page's render process is gone: the job would only report a
+    // failure, which the stop's message says better.
+    disconnect(m_job, nullptr, this, nullptr);
+    m_job->deleteLater();
+    m_job = nullptr;
+    m_reportInProgress = false;
+    setBusy(false);
 }
 
 void CReportExport::OnBgTaskFinished(bool success)
 {
     m_reportInProgress = false;
     setBusy(false);
+    if (m_pdfWatch)
+        m_pdfWatch->finish();
     if (!m_job || (success && m_chartLeftOut.isEmpty()))
         return;
     const QString title = success ? tr("Warning") : errorTitle;

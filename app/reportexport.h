@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filetrial/usewatch.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -92,6 +94,13 @@ public:
     // when there is no template to render, with the reason in *error when
     // the chosen one cannot be shown.
     std::function<bool(QImage *canvas, QString *error)> renderChart;
+    // A watch of the PDF of all (the chart and the printing together), made
+    // as each begins; when it stops the work, the export ends quietly and
+    // whoever made the watch tells the user. None: the PDF is not watched.
+    std::function<FileTrial::UseWatch *()> watchPdf;
+    // Whether the chart of the PDF is being drawn: a stop then is the
+    // template's doing, not the layout's.
+    bool drawingChart() const { return m_drawingChart; }
 
     // "Save Report": the reading of the given page as HTML, or the chart as
     // a picture on the Graphic Chart page. Nothing is written on the Guide.
@@ -158,6 +167,10 @@ private:
     bool m_reportInProgress = false;
     bool m_busy = false;
     GenPDFfromHTML *m_job = nullptr;
+    QPointer<FileTrial::UseWatch> m_pdfWatch;
+    bool m_drawingChart = false;
+    // Ends the running PDF job whose work its watch stopped.
+    void pdfStopped();
     // Why the running job's PDF goes without the chart; empty when it has
     // it or none was asked for or chosen.
     QString m_chartLeftOut;

@@ -5,6 +5,7 @@
 #include "app/readingset.h"
 #include "app/settingsfile.h"
 #include "filetrial/sharedfile.h"
+#include "filetrial/usewatch.h"
 #include "layouts/reportsetting.h"
 #include "panels/peoplefile.h"
 
@@ -14,6 +15,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QVector>
@@ -349,11 +351,37 @@ public:
     // false, with *problem, when it cannot be read.
     bool rereadLayout(int row, QString *problem);
     QString m_LayoutInUse;
+    // The layout in use before m_LayoutInUse, to return to when the work of
+    // the one in use is stopped.
+    QString m_LayoutBefore;
     bool m_CheckingLayout = false;
+    // The file of the layout at a layoutIndex(); none for the built-in one.
+    FileTrial::SharedFile layoutFileOf(int index) const;
+    // A watch of work the layout at index drives, with the action's limit:
+    // when it stops the work, the user is told and the layout before is
+    // used from then on.
+    FileTrial::UseWatch *watchLayoutWork(const char *action, const QString &caption, int layout);
+    // Watches Calculate with the layout at index from the building of the
+    // readings until every view has shown its reading.
+    void startReadingWatch(int layout);
+    void watchViews(const QList<MyQWebEngineView *> &views);
+    // A watch of the PDF of all, the readings' layout and the chart's
+    // template together.
+    FileTrial::UseWatch *watchPdf();
+    void tellStop(const QString &message);
+    // The layout the readings shown were built with.
+    int m_ReadingsLayout = 0;
+    void giveUpLayout(const QString &name);
+    // Makes the layout of that name the one in use, the one before kept.
+    void useLayout(const QString &name);
+    QPointer<FileTrial::UseWatch> m_ReadingWatch;
     QTimer *m_StartTimer = nullptr;
 
 signals:
     void updateStyle();
+    // Work a file drove was stopped at its limit; the message the user is
+    // shown.
+    void workStopped(const QString &message);
 
 public slots:
     void OnPersButAnim(int val);

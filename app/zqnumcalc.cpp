@@ -257,6 +257,13 @@ void CZQNum::discardDates()
         box->discardEntry();
 }
 
+void CZQNum::useLayout(const QString &name)
+{
+    if (m_LayoutInUse.compare(name, Qt::CaseInsensitive) != 0)
+        m_LayoutBefore = m_LayoutInUse;
+    m_LayoutInUse = name;
+}
+
 bool CZQNum::rereadLayout(int row, QString *problem)
 {
     const QString path
@@ -315,7 +322,7 @@ int CZQNum::layoutIndex()
     const QString fileName = name + QLatin1String(LayoutFileSuffix);
     const bool read = file.isValid() && QFileInfo(file.path).fileName() == fileName;
     if (!read && !QFileInfo::exists(QDir(getUserFolder()).filePath(fileName))) {
-        m_LayoutInUse = name;
+        useLayout(name);
         return index;
     }
     if (!read || file.changedOnDisk()
@@ -332,7 +339,7 @@ int CZQNum::layoutIndex()
         return keepPrevious(verdict.reason);
     if (row < m_LayoutFiles.size() && m_LayoutFiles.at(row).digest == file.digest)
         dropJudgedBytes(&m_LayoutFiles[row]);
-    m_LayoutInUse = name;
+    useLayout(name);
     return index;
 }
 
@@ -390,7 +397,9 @@ void CZQNum::OnCalcNum()
     input.chaldean = chaldean;
     input.vowels = vowelRule(m_Phonetic);
     input.masterNumbersMode = m_Settings.masterNumbersMode;
-    const CalcOutcome done = calculateReadings(readingSet(), input, &m_Layouts, layoutIndex());
+    const int layout = layoutIndex();
+    startReadingWatch(layout);
+    const CalcOutcome done = calculateReadings(readingSet(), input, &m_Layouts, layout);
     const bool ok1 = done.person;
     const bool ok2 = done.personMatrix;
     const bool petOk = done.pet;
@@ -482,6 +491,8 @@ void CZQNum::OnCalcNum()
     showReading(m_CelView, ok1, m_Celebrity->reportHtml);
     showReading(m_PetView, petOk, m_Pet->reportHtml);
     showReading(m_CompView, compOk, m_Comp->reportHtml);
+    m_ReadingsLayout = layout;
+    watchViews({m_NumerologyView, m_PMatrixView, m_CelView, m_PetView, m_CompView});
     update();
 }
 
@@ -505,6 +516,8 @@ void CZQNum::OnCalcPetNum()
         return;
     const QDate petBirth = m_PetDate->date();
     const QString petName = unaccent(m_PetName->text());
+    const int layout = layoutIndex();
+    startReadingWatch(layout);
     if (petName.isEmpty()) {
         // No pet: its page must not keep the last pet's numbers.
         m_Pet->resetData();
@@ -513,13 +526,14 @@ void CZQNum::OnCalcPetNum()
         m_PetFeatures->update();
         m_PetNamePanel->update();
     } else if (m_Pet->calculatePet(petName, QString(), petBirth, m_ForecastDate->date(), false,
-                                   &m_Layouts, layoutIndex())) {
+                                   &m_Layouts, layout)) {
         setValues(m_PetFeatures, {text(m_Pet, 2), text(m_Pet, 1), text(m_Pet, 17)});
         fillSingleNamePanel(m_PetNamePanel, m_Pet, petName);
         m_PetFeatures->update();
         m_PetNamePanel->update();
     }
     m_PetView->setHtml(m_Pet->reportHtml, ReadingBase);
+    watchViews({m_PetView});
     update();
 }
 

@@ -66,6 +66,7 @@ void CZQNum::buildExport()
         *canvas = getChart(ChartSource::pdfSize(), error);
         return !canvas->isNull();
     };
+    m_Export->watchPdf = [this] { return watchPdf(); };
 }
 
 void CZQNum::OnExportHTML()

@@ -1,0 +1,224 @@
+#include "filetrial/usewatch.h"
+
+#include "filetrial/cpucharge.h"
+#include "filetrial/filetrial.h"
+#include "filetrial/processtree.h"
+#include "filetrial/trialcache.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QVector>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace FileTrial {
+
+namespace {
+
+constexpr int PollMs = 50;
+// As the trial judges its actions: a wall time within this share over the
+// charge means the work had a core to itself.
+constexpr double OwnCoreWallShare = 1.25;
+
+QString seconds(double value)
+{
+    return QString::number(value, 'g', 3);
+}
+
+} // namespace
+
+bool overLimitLasts(double charge, double limit, double wallSeconds)
+{
+    return charge >= 2 * limit || wallSeconds <= OwnCoreWallShare * charge;
+}
+
+struct UseWatch::State
+{
+    QString caption;
+    double limit = 0;
+    qint64 memoryBytes = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    QVector<pid_t> processes;
+    bool finished = false;
+    bool stopped = false;
+    bool lasting = false;
+    double charge = 0;
+    double wall = 0;
+    QString reason;
+    std::thread sampler;
+};
+
+UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes, QObject *parent)
+    : QObject(parent)
+    , m_state(std::make_shared<State>())
+{
+    m_state->caption = caption;
+    m_state->limit = limitSeconds;
+    m_state->memoryBytes = memoryBytes;
+    State *state = m_state.get();
+    m_state->sampler = std::thread([state, this] {
+        QElapsedTimer clock;
+        clock.start();
+        CpuCharge charge(QThread::idealThreadCount());
+        ProcessTree::Snapshot first = ProcessTree::snapshot(getpid());
+        const qint64 baseline = first.usage.memoryBytes;
+        charge.advance(first);
+        double charged = 0;
+        std::unique_lock<std::mutex> lock(state->mutex);
+        while (!state->finished) {
+            state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
+            if (state->finished)
+                break;
+            lock.unlock();
+            const ProcessTree::Snapshot now = ProcessTree::snapshot(getpid());
+            charged += charge.advance(now);
+            const qint64 grown = now.usage.memoryBytes - baseline;
+            const double wall = double(clock.nsecsElapsed()) / 1e9;
+            lock.lock();
+            state->charge = charged;
+            state->wall = wall;
+            if (state->finished)
+                break;
+            QString reason;
+            if (grown > state->memoryBytes)
+                reason = QStringLiteral("%1 took more than %2 MB of memory")
+                             .arg(state->caption)
+                             .arg(state->memoryBytes >> 20);
+            else if (charged > state->limit)
+                reason = QStringLiteral("%1 took longer than %2 seconds")
+                             .arg(state->caption, seconds(state->limit));
+            if (reason.isEmpty())
+                continue;
+            state->stopped = true;
+            state->finished = true;
+            state->reason = reason;
+            // Memory is the file's whatever the load; time only where the
+            // load cannot have made it.
+            state->lasting
+                = grown > state->memoryBytes || overLimitLasts(charged, state->limit, wall);
+            for (const pid_t pid : qAsConst(state->processes))
+                if (pid > 0 && pid != getpid())
+                    ::kill(pid, SIGKILL);
+            QMetaObject::invokeMethod(
+                this, [this] { emit stopped(); }, Qt::QueuedConnection);
+            break;
+        }
+    });
+}
+
+UseWatch::~UseWatch()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->finished = true;
+    }
+    m_state->wake.notify_all();
+    if (m_state->sampler.joinable())
+        m_state->sampler.join();
+}
+
+void UseWatch::addProcess(qint64 pid)
+{
+    if (pid <= 0 || pid == getpid())
+        return;
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->stopped) {
+        // Work that starts after the stop is the stopped action's too.
+        ::kill(pid_t(pid), SIGKILL);
+        return;
+    }
+    if (!m_state->processes.contains(pid_t(pid)))
+        m_state->processes.append(pid_t(pid));
+}
+
+void UseWatch::finish()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->finished = true;
+    }
+    m_state->wake.notify_all();
+}
+
+bool UseWatch::isStopped() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->stopped;
+}
+
+bool UseWatch::isFinished() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->finished;
+}
+
+double UseWatch::charge() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->charge;
+}
+
+double UseWatch::wallSeconds() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->wall;
+}
+
+bool UseWatch::lasting() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lasting;
+}
+
+QString UseWatch::reason() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->reason;
+}
+
+QString UseWatch::caption() const
+{
+    return m_state->caption;
+}
+
+double UseWatch::limit() const
+{
+    return m_state->limit;
+}
+
+QString stopMessage(const SharedFile &file, const UseWatch &watch)
+{
+    return stopMessage(file, watch.reason(), watch.lasting());
+}
+
+QString stopMessage(const SharedFile &file, const QString &reason, bool lasting)
+{
+    if (reason.isEmpty())
+        return QString();
+    if (!file.isValid())
+        return reason.at(0).toUpper() + reason.mid(1) + QStringLiteral(", and was stopped.");
+    const QString told = QStringLiteral("%1: %2, and was stopped.").arg(file.quotedName(), reason);
+    const Standing now = standing(file);
+    if (now == Standing::Own && file.kind == Kind::Layout)
+        return told
+            + QStringLiteral(" The layout before is used for now; shorten this one's texts in "
+                             "the Report Manager to use it.");
+    if (now == Standing::Own || now == Standing::Shipped)
+        return told + QStringLiteral(" The choice before is used for now.");
+    if (!lasting)
+        return told
+            + QStringLiteral(" The computer was busy meanwhile, so the file is not judged by "
+                             "it: the choice before is used for now, and the file can be chosen "
+                             "again.");
+    TrialCache::store(file.digest, TrialCache::Entry {false, reason});
+    return told + QStringLiteral(" The choice before is used instead.");
+}
+
+} // namespace FileTrial
