@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -236,7 +235,6 @@ private slots:
     void expressChart();
     void settingChangeRecountsShown_data();
     void settingChangeRecountsShown();
-    void screenshots();
 };
 
 void TestCalcFlow::initTestCase()
@@ -698,40 +696,6 @@ void TestCalcFlow::settingChangeRecountsShown()
     QCOMPARE(shown, retyped);
     QCOMPARE(shown.mid(0, 2), rows);
     QVERIFY(messages.isEmpty());
-}
-
-void TestCalcFlow::screenshots()
-{
-    const QString folder = qEnvironmentVariable("LUMARO_CALC_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set LUMARO_CALC_SHOTS to a folder to write the screenshots");
-    QDir().mkpath(folder);
-    auto w = makeWindow();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), TestEnvironment::WaitMs));
-    // Start-up is held back in these tests, so its splash is taken away here.
-    if (w->m_Splash)
-        w->m_Splash->hide();
-    QTest::qWait(500);
-    QVERIFY(w->grab().save(folder + QStringLiteral("/01-startup.png")));
-
-    type(w.get(), johnsFamily());
-    w->OnCalcNum();
-    QTest::qWait(2500);
-    QVERIFY(w->grab().save(folder + QStringLiteral("/02-numerology.png")));
-    const struct
-    {
-        int page;
-        const char *name;
-    } pages[] = {{MainWindowLayout::PagePsychoMatrix, "03-psychomatrix.png"},
-                 {MainWindowLayout::PageCompatibility, "04-compatibility.png"},
-                 {MainWindowLayout::PagePet, "05-pet.png"},
-                 {MainWindowLayout::PageCelebrities, "06-celebrities.png"}};
-    for (const auto &p : pages) {
-        w->setMode(p.page);
-        QTest::qWait(1500);
-        QVERIFY(w->grab().save(folder + QLatin1Char('/') + QLatin1String(p.name)));
-    }
 }
 
 QTEST_MAIN(TestCalcFlow)
