@@ -648,7 +648,7 @@ void TestCalcFlow::settingChangeRecountsShown_data()
     row("reduce masters, partner", ReduceMasters, Partner, {"=1+9=10=1", "=1/19+9/45=10=1"});
     row("reduce masters, pet", ReduceMasters, Pet, {"=7/16+9=16=7", "=7/52+3/12=10=1"});
     row("reduce masters, advisor", ReduceMasters, Advisor, {"=5/14+6=11", "=7/52+4/31=11"});
-    // The words' sums are added before reducing.
+    // Unticked, the words' sums are added unreduced.
     row("every word, person", EveryWord, Person, {"=6+6/15=21=3", "=1/19+1/37=56=11"});
     row("every word, partner", EveryWord, Partner, {"=1+9=10=1", "=1/10+9/18=28=1"});
     row("every word, advisor", EveryWord, Advisor, {"=5/14+6=11", "=7/25+4/13=38=11"});
