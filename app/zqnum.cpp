@@ -359,7 +359,7 @@ void CZQNum::OnSettings()
         dialog->values(m_GlobSettings, &m_Settings.masterNumbersMode, &m_Settings.dayFirst);
         m_Settings.takeGlobSettings();
         setDateFormat(m_Settings.dayFirst);
-        OnCalcNum();
+        recountShown();
     }
     delete dialog;
 }

@@ -128,6 +128,11 @@ public:
     // that puts its own dates there: no typed date or refusal of one comes
     // back when the focus leaves the box.
     void discardDates();
+    // Counts again, after a change of how names are counted, everyone whose
+    // numbers are on show: the entry panel's person and partner, the
+    // readings of the last calculation, a pet counted on its page and the
+    // Name Advisor's name. What was typed, and the letters flipped, stay.
+    void recountShown();
     // A person's name that the calculator cannot value: the user is told,
     // every reading is emptied and the typed text stays.
     void rejectPersonName();
@@ -479,6 +484,8 @@ private:
     // page out again.
     void reselectChart(const QString &path, int index);
     QList<QWidget *> reportViews() const;
+    // The Name Advisor's reading counted again when one is shown.
+    void recountAdvisorName();
 
     QString m_ButtonSheetMenu, m_ButtonSheetReset, m_ButtonSheetInfo, m_ButtonSheetSave,
         m_ButtonSheetPrint, m_SaveBSheet, m_OpenBSheet, m_NewBSheet, m_CaptionSheet, m_SplashSheet;

@@ -496,6 +496,34 @@ void CZQNum::OnCalcNum()
     update();
 }
 
+void CZQNum::recountShown()
+{
+    // A reading is on show when its name panel names someone.
+    const auto shown = [](const CInfoNameWidget *names) {
+        return !names->m_Labels.value(1).isEmpty();
+    };
+    const bool readings = shown(m_NamePanel);
+    const bool pet = shown(m_PetNamePanel);
+    // The previews first: they count with the engines the readings are then
+    // written by, and a preview writes no reading.
+    OnPreCalcNum();
+    OnPreCalcNumP();
+    if (readings)
+        OnCalcNum();
+    else if (pet)
+        OnCalcPetNum();
+    recountAdvisorName();
+}
+
+void CZQNum::recountAdvisorName()
+{
+    // With its name box emptied since, the reading shown stays: counting
+    // nothing would only ask for a name.
+    if (!m_AnNamePanel->m_Labels.value(1).isEmpty()
+        && !prepareTitleName(m_AnName->text()).isEmpty())
+        OnCalcAnNum();
+}
+
 void CZQNum::rejectPersonName()
 {
     // Leaving the last person's reading beside such a name would pass it off

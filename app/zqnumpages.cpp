@@ -367,6 +367,7 @@ void CZQNum::buildBoxes()
     makeDateOptional(m_AnDate);
     m_AnChaldean = new QCheckBox(QStringLiteral("Use Chaldean calculator"), m_AnBox);
     m_AnChaldean->move(20, 130);
+    connect(m_AnChaldean, &QCheckBox::toggled, this, &CZQNum::recountAdvisorName);
     // Its place lies on the advisor box's row.
     m_AnCalc->raise();
 }

@@ -3,6 +3,7 @@
 #include "app/updatecheck.h"
 #include "app/zqnum.h"
 #include "engine/compnumerology.h"
+#include "engine/globsettings.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
 #include "panels/infocalendarwidget.h"
@@ -13,19 +14,21 @@
 #include "panels/infonamewidget.h"
 #include "panels/infotodaywidget.h"
 #include "panels/infowidget.h"
+#include "style/settingsdlg.h"
 #include "testenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <numeric>
 
@@ -122,6 +125,87 @@ bool anyValue(const CInfoWidget *panel)
     return false;
 }
 
+// The ways of counting a user can change, and the people whose numbers each
+// counts: the Calculator Settings boxes count for everyone, the entry
+// panel's Chaldean box and phonetic choice for the person and the partner,
+// the Name Advisor's Chaldean box for its name.
+enum Change { ReduceMasters, EveryWord, Chaldean, Phonetic, AdvisorChaldean };
+enum Shown { Person, Partner, Pet, Advisor };
+
+// Unticks one box of the Calculator Settings and presses OK.
+QCheckBox *Ui::CSettingsDlg::*settingsBox = nullptr;
+int untickSetting(QDialog *dialog)
+{
+    auto *settings = qobject_cast<CSettingsDlg *>(dialog);
+    if (!settings || !settingsBox)
+        return QDialog::Rejected;
+    (settings->ui->*settingsBox)->setChecked(false);
+    return QDialog::Accepted;
+}
+
+void change(CZQNum *w, Change kind)
+{
+    switch (kind) {
+    case ReduceMasters:
+        settingsBox = &Ui::CSettingsDlg::checkBoxNameDD;
+        break;
+    case EveryWord:
+        settingsBox = &Ui::CSettingsDlg::checkBoxNameWD;
+        break;
+    case Chaldean:
+        w->m_Chaldean->setChecked(true);
+        return;
+    case Phonetic:
+        w->m_Phonetic->setCurrentIndex(1);
+        return;
+    case AdvisorChaldean:
+        w->m_AnChaldean->setChecked(true);
+        return;
+    }
+    CZQNum::execDialog = untickSetting;
+    w->OnSettings();
+    CZQNum::execDialog = rejectDialog;
+}
+
+// The numbers the panels of one of the people show: the name calculation
+// and the main features.
+QStringList shownNumbers(const CZQNum *w, Shown who)
+{
+    const std::array<std::pair<const CInfoWidget *, const CInfoWidget *>, 4> panels {{
+        {w->m_PersonNamePanel, w->m_PersonFeatures},
+        {w->m_PartnerNamePanel, w->m_PartnerFeatures},
+        {w->m_PetNamePanel, w->m_PetFeatures},
+        {w->m_AnNamePanel, w->m_AnFeatures},
+    }};
+    const auto &shown = panels.at(size_t(who));
+    return shown.first->m_Values + shown.second->m_Values;
+}
+
+// What the panels show once the name is typed again, or its page's
+// calculation pressed again: the numbers as the engine counts them now.
+void retype(CZQNum *w, Shown who)
+{
+    const auto again = [](QLineEdit *edit) {
+        const QString text = edit->text();
+        edit->clear();
+        edit->setText(text);
+    };
+    switch (who) {
+    case Person:
+        again(w->m_FullName);
+        break;
+    case Partner:
+        again(w->m_PartnerFullName);
+        break;
+    case Pet:
+        w->m_PetCalc->click();
+        break;
+    case Advisor:
+        w->m_AnCalc->click();
+        break;
+    }
+}
+
 } // namespace
 
 class TestCalcFlow : public QObject
@@ -149,7 +233,8 @@ private slots:
     void forecastDate();
     void preview();
     void expressChart();
-    void screenshots();
+    void settingChangeRecountsShown_data();
+    void settingChangeRecountsShown();
 };
 
 void TestCalcFlow::initTestCase()
@@ -545,38 +630,72 @@ void TestCalcFlow::expressChart()
     QVERIFY(!html.contains("1990") && !html.contains("Your date number"));
 }
 
-void TestCalcFlow::screenshots()
+// A way of counting changed with a person and a partner calculated, a pet
+// counted on its page alone and a name on the Name Advisor page: each
+// one's panels show at once what its engine counts now, nothing retyped.
+void TestCalcFlow::settingChangeRecountsShown_data()
 {
-    const QString folder = qEnvironmentVariable("LUMARO_CALC_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set LUMARO_CALC_SHOTS to a folder to write the screenshots");
-    QDir().mkpath(folder);
-    auto w = makeWindow();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), TestEnvironment::WaitMs));
-    // Start-up is held back in these tests, so its splash is taken away here.
-    if (w->m_Splash)
-        w->m_Splash->hide();
-    QTest::qWait(500);
-    QVERIFY(w->grab().save(folder + QStringLiteral("/01-startup.png")));
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("who");
+    // The heart's desire and expression rows of the full name, as shown after.
+    QTest::addColumn<QStringList>("rows");
 
-    type(w.get(), johnsFamily());
-    w->OnCalcNum();
-    QTest::qWait(2500);
-    QVERIFY(w->grab().save(folder + QStringLiteral("/02-numerology.png")));
-    const struct
-    {
-        int page;
-        const char *name;
-    } pages[] = {{MainWindowLayout::PagePsychoMatrix, "03-psychomatrix.png"},
-                 {MainWindowLayout::PageCompatibility, "04-compatibility.png"},
-                 {MainWindowLayout::PagePet, "05-pet.png"},
-                 {MainWindowLayout::PageCelebrities, "06-celebrities.png"}};
-    for (const auto &p : pages) {
-        w->setMode(p.page);
-        QTest::qWait(1500);
-        QVERIFY(w->grab().save(folder + QLatin1Char('/') + QLatin1String(p.name)));
+    const auto row = [](const char *name, Change kind, Shown who, const QStringList &rows) {
+        QTest::newRow(name) << int(kind) << int(who) << rows;
+    };
+    // K and V count 11 and 22 once master numbers are no longer reduced.
+    row("reduce masters, person", ReduceMasters, Person, {"=6+6/15=12=3", "=1/19+1/55=2"});
+    row("reduce masters, partner", ReduceMasters, Partner, {"=1+9=10=1", "=1/19+9/45=10=1"});
+    row("reduce masters, pet", ReduceMasters, Pet, {"=7/16+9=16=7", "=7/52+3/12=10=1"});
+    row("reduce masters, advisor", ReduceMasters, Advisor, {"=5/14+6=11", "=7/52+4/31=11"});
+    // Unticked, the words' sums are added unreduced.
+    row("every word, person", EveryWord, Person, {"=6+6/15=21=3", "=1/19+1/37=56=11"});
+    row("every word, partner", EveryWord, Partner, {"=1+9=10=1", "=1/10+9/18=28=1"});
+    row("every word, advisor", EveryWord, Advisor, {"=5/14+6=11", "=7/25+4/13=38=11"});
+    row("chaldean, person", Chaldean, Person, {"=6+6/15=12=3", "=6/15+7/34=13=4"});
+    row("chaldean, partner", Chaldean, Partner, {"=1+1=2", "=4+7/16=11"});
+    // The Y after a vowel turns vowel.
+    row("phonetic, person", Phonetic, Person, {"=4/13+6/15=10=1", "=1/19+1/37=2"});
+    row("phonetic, partner", Phonetic, Partner, {"=8+9=17=8", "=1/10+9/18=10=1"});
+    row("advisor chaldean, advisor", AdvisorChaldean, Advisor, {"=6+6=12=3", "=1/19+6/15=7"});
+}
+
+void TestCalcFlow::settingChangeRecountsShown()
+{
+    QFETCH(int, kind);
+    QFETCH(int, who);
+    QFETCH(QStringList, rows);
+    const std::array<unsigned char, GlobSettingsCount> defaults {{1, 0, 0, 1, 1, 0}};
+    std::copy(defaults.cbegin(), defaults.cend(), m_GlobSettings);
+
+    auto w = makeWindow();
+    if (who == Pet) {
+        // The pet page used alone: no person is calculated.
+        w->m_PetName->setText(QStringLiteral("Vicky Lou"));
+        w->m_PetDate->setDate(QDate(2019, 5, 3));
+        w->OnCalcPetNum();
+    } else {
+        Inputs in = john();
+        in.fullName = QStringLiteral("Faye Lefevre");
+        in.shortName = QStringLiteral("Faye");
+        in.partnerFullName = QStringLiteral("Kay Kvist");
+        in.partnerBirth = QDate(1987, 4, 14);
+        type(w.get(), in);
+        w->OnCalcNum();
+        w->m_AnName->setText(QStringLiteral("Kevin Vale"));
+        w->OnCalcAnNum();
     }
+    const QStringList before = shownNumbers(w.get(), Shown(who));
+    change(w.get(), Change(kind));
+    const QStringList shown = shownNumbers(w.get(), Shown(who));
+    retype(w.get(), Shown(who));
+    const QStringList retyped = shownNumbers(w.get(), Shown(who));
+    std::copy(defaults.cbegin(), defaults.cend(), m_GlobSettings);
+
+    QVERIFY(retyped != before); // the change counts for this one
+    QCOMPARE(shown, retyped);
+    QCOMPARE(shown.mid(0, 2), rows);
+    QVERIFY(messages.isEmpty());
 }
 
 QTEST_MAIN(TestCalcFlow)

@@ -107,6 +107,20 @@ bool shown(CZQNum *w)
     return QTest::qWaitForWindowActive(w);
 }
 
+// The messages told once the events under way have run. A refused date is
+// told from a zero timer after the event that ended the entry, so that no
+// message, or only one, is known only once that timer has had its turn: a
+// zero timer started now fires after those started before it.
+QStringList toldMessages(int expected)
+{
+    TestEnvironment::waitUntil([expected] { return messages.size() >= expected; });
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&ran] { ran = true; });
+    TestEnvironment::waitUntil([&ran] { return ran; });
+    return messages;
+}
+
 } // namespace
 
 class TestInputHandlers : public QObject
@@ -669,8 +683,8 @@ void TestInputHandlers::typedDate()
     // A refusal is told in a box too, once.
     const QStringList told {QStringLiteral("Birth date\r\n") + refusal
                             + QStringLiteral(" The box keeps 01/01/2000.")};
-    QTRY_COMPARE(messages.size(), refusal.isEmpty() ? 0 : 1);
-    QCOMPARE(messages, refusal.isEmpty() ? QStringList() : told);
+    const QStringList expected = refusal.isEmpty() ? QStringList() : told;
+    QCOMPARE(toldMessages(expected.size()), expected);
 }
 
 // Digits typed into a birth-date box, then APPLY clicked at once or after
@@ -716,12 +730,13 @@ void TestInputHandlers::typedDateCounts()
     const QString label
         = partner ? QStringLiteral("Partner's birth date\r\n") : QStringLiteral("Birth date\r\n");
     const QStringList told {label + refusal + QStringLiteral(" The box keeps 03/07/1980.")};
+    const QStringList expected = refusal.isEmpty() ? QStringList() : told;
     if (tab) {
         QTest::keyClick(box, Qt::Key_Tab);
-        QTRY_COMPARE(messages.size(), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(toldMessages(expected.size()), expected);
     }
     QTest::mouseClick(w->m_NameButton, Qt::LeftButton);
-    QCOMPARE(messages, refusal.isEmpty() ? QStringList() : told);
+    QCOMPARE(messages, expected);
     QCOMPARE(box->date(), typed);
 
     // Refused at the click: nothing is calculated, the panel stays open on
@@ -835,7 +850,8 @@ void TestInputHandlers::dateTypedAnywhere()
     command();
     const QStringList told {box->accessibleName() + QStringLiteral("\r\n") + refusal
                             + QStringLiteral(" The box keeps 01/02/2000.")};
-    QTRY_COMPARE(messages, refusal.isEmpty() ? QStringList() : told);
+    const QStringList expected = refusal.isEmpty() ? QStringList() : told;
+    QCOMPARE(toldMessages(expected.size()), expected);
     if (!refusal.isEmpty()) {
         // Refused at the command: nothing is counted until it is given again.
         QCOMPARE(box->date(), kept);

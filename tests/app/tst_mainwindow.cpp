@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -141,8 +140,6 @@ private slots:
     void calculatorSettings_data();
     void calculatorSettings();
     void settingsWrittenOnlyAfterStartup();
-
-    void screenshots();
 };
 
 void TestMainWindow::initTestCase()
@@ -829,44 +826,6 @@ void TestMainWindow::settingsWrittenOnlyAfterStartup()
     window->OnFinishedSU();
     QCOMPARE(window->m_Settings.schemeIndex, 9);
     QCOMPARE(window->m_Style->currentScheme, 0);
-}
-
-// Pictures of the finished window for a look by eye; only when asked for.
-void TestMainWindow::screenshots()
-{
-    const QString folder = qEnvironmentVariable("LUMARO_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set LUMARO_SHOTS to a folder to take screenshots");
-    QDir().mkpath(folder);
-    auto window = makeWindow();
-    window->resize(1100, 700);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestEnvironment::WaitMs));
-    QTest::qWait(1500);
-    window->grab().save(folder + QStringLiteral("/splash.png"));
-    window->OnFinishedSU();
-    struct Shot
-    {
-        int page;
-        int scheme;
-        const char *name;
-    };
-    const Shot shots[] = {
-        {0, 0, "numerology-chocolate"}, {1, 0, "pmatrix-chocolate"}, {7, 5, "forecast-moss"},
-        {2, 1, "compatibility-blue"},   {4, 5, "pet-moss"},          {6, 0, "advisor-chocolate"}};
-    for (const Shot &shot : shots) {
-        window->OnApplyStyle(shot.scheme);
-        window->setMode(shot.page);
-        QTest::qWait(1500);
-        QScreen *screen = window->screen();
-        screen->grabWindow(window->winId())
-            .save(folder + QLatin1Char('/') + QLatin1String(shot.name) + QStringLiteral(".png"));
-    }
-    window->OnApplyStyle(0);
-    window->setMode(0);
-    window->OnNameSel();
-    QTest::qWait(1500);
-    window->screen()->grabWindow(window->winId()).save(folder + QStringLiteral("/entry-panel.png"));
 }
 
 QTEST_MAIN(TestMainWindow)
