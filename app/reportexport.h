@@ -101,6 +101,8 @@ public:
     // Whether the chart of the PDF is being drawn: a stop then is the
     // template's doing, not the layout's.
     bool drawingChart() const { return m_drawingChart; }
+    // The watch of the last PDF of all, while there is one.
+    const FileTrial::UseWatch *pdfWatch() const { return m_pdfWatch; }
 
     // "Save Report": the reading of the given page as HTML, or the chart as
     // a picture on the Graphic Chart page. Nothing is written on the Guide.
