@@ -30,6 +30,20 @@ QString seconds(double value)
     return QString::number(value, 'g', 3);
 }
 
+// The work that is the action's: this process's and that of the processes
+// handed to the watch. The web engine's other processes (other pages, its
+// helpers) work for others, and their memory alone counts, as growth.
+ProcessTree::Snapshot actionsOwn(ProcessTree::Snapshot snapshot, const QVector<pid_t> &watched)
+{
+    for (auto process = snapshot.processes.begin(); process != snapshot.processes.end();) {
+        if (process.key() == getpid() || watched.contains(process.key()))
+            ++process;
+        else
+            process = snapshot.processes.erase(process);
+    }
+    return snapshot;
+}
+
 } // namespace
 
 bool overLimitLasts(double charge, double limit, double wallSeconds)
@@ -69,16 +83,17 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
         CpuCharge charge(QThread::idealThreadCount());
         ProcessTree::Snapshot first = ProcessTree::snapshot(getpid());
         const qint64 baseline = first.usage.memoryBytes;
-        charge.advance(first);
+        charge.advance(actionsOwn(first, {}));
         double charged = 0;
         std::unique_lock<std::mutex> lock(state->mutex);
         while (!state->finished) {
             state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
             if (state->finished)
                 break;
+            const QVector<pid_t> watched = state->processes;
             lock.unlock();
             const ProcessTree::Snapshot now = ProcessTree::snapshot(getpid());
-            charged += charge.advance(now);
+            charged += charge.advance(actionsOwn(now, watched));
             const qint64 grown = now.usage.memoryBytes - baseline;
             const double wall = double(clock.nsecsElapsed()) / 1e9;
             lock.lock();

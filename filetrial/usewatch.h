@@ -11,10 +11,11 @@
 // The work a file drives while the user uses it is bounded where it is done:
 // a user action that this process hands to other processes (the web engine
 // laying out and printing readings) is watched while it runs, charged as the
-// trial charges its actions (CpuCharge over this process and every process
-// below it), and stopped when its limit passes, whatever the file holds and
-// whoever the person is. Sampling runs on a thread of its own, so that a
-// busy window does not delay a stop.
+// trial charges its actions (CpuCharge, over this process and the processes
+// handed to the watch), and stopped when its limit passes, whatever the file
+// holds and whoever the person is. Memory counts as the growth of this
+// process and every process below it. Sampling runs on a thread of its own,
+// so that a busy window does not delay a stop.
 namespace FileTrial {
 
 // Whether a charge over its limit cannot have come from the machine's load:
