@@ -5,6 +5,7 @@
 #include "app/readingset.h"
 #include "app/settingsfile.h"
 #include "filetrial/sharedfile.h"
+#include "layouts/layoutfolder.h"
 #include "layouts/reportsetting.h"
 #include "panels/peoplefile.h"
 
@@ -337,8 +338,9 @@ public:
     // parallel to m_Layouts: what is tried is what the readings are built
     // from.
     QList<FileTrial::SharedFile> m_LayoutFiles;
-    // The layout files start-up could not read, told once it has finished.
-    QStringList m_RefusedLayouts;
+    // The layout files start-up could not read, told once it has finished
+    // (each content once: see untoldLayouts).
+    QList<SkippedLayout> m_SkippedLayouts;
     // The layout readings are built with: the chosen one once its file has
     // passed its trial (FileTrial), or the one in use before a refusal. A
     // file changed since it was read is read and tried again first.

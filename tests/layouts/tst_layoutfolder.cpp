@@ -1,5 +1,6 @@
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/sectionmarkup.h"
 
 #include "heavylayouts.h"
 #include "layoutfixtures.h"
@@ -88,6 +89,8 @@ private slots:
     void fileWithoutFlagsIsMigrated();
     void renameAndDelete();
     void skippedFilesSurvive();
+    void skippedFileToldOnce_data();
+    void skippedFileToldOnce();
     void failedWriteDeletesNothing();
     void badNames();
     void staleNames_data();
@@ -319,6 +322,44 @@ void TestLayoutFolder::skippedFilesSurvive()
         QCOMPARE(readBytes(path(it.key())), it.value());
     QVERIFY(QFileInfo(path(QStringLiteral("Folder.zqnr"))).isDir());
     QCOMPARE(loaded, QStringList {"Fresh.zqnr"});
+}
+
+void TestLayoutFolder::skippedFileToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("a text over the limit") << HeavyLayout::fileBytes(
+        HeavyLayout::withTexts({QString(SectionMarkup::MaxTextLength + 1, QLatin1Char('x'))}));
+    QTest::newRow("no layout") << QByteArray("not a layout");
+}
+
+// A file the reader refuses is told of once for the content it holds, under
+// the name it has when it is told, and again once its content changes.
+void TestLayoutFolder::skippedFileToldOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QDir().mkpath(folder());
+    QVERIFY(writeBytes(path(QStringLiteral("Shared.zqnr")), bytes));
+    QStringList refused;
+    const auto untold = [this, &refused] {
+        QList<reportSetting> list;
+        QList<SkippedLayout> skipped;
+        loadReportSettings(&list, folder(), nullptr, false, &refused, nullptr, &skipped);
+        return untoldLayouts(skipped);
+    };
+
+    QList<SkippedLayout> first = untold();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().fileName, QStringLiteral("Shared.zqnr"));
+    QCOMPARE(first.first().reason(first.first().fileName), refused.value(0));
+    noteTold(first.first());
+    QVERIFY(untold().isEmpty());
+    // Renamed, it is the same content, told of under its new name.
+    QVERIFY(QFile::rename(path(QStringLiteral("Shared.zqnr")), path(QStringLiteral("Moved.zqnr"))));
+    QVERIFY(untold().isEmpty());
+    QVERIFY(refused.value(0).startsWith(QStringLiteral("\"Moved.zqnr\": ")));
+    QVERIFY(writeBytes(path(QStringLiteral("Moved.zqnr")), bytes + "more"));
+    QCOMPARE(untold().size(), 1);
 }
 
 void TestLayoutFolder::failedWriteDeletesNothing()

@@ -1,11 +1,14 @@
 #include "managerscript.h"
 
+#include "tests/layouts/heavylayouts.h"
+
 #include "designer/colordialog.h"
 #include "designer/textdlg.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
+#include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
@@ -47,6 +50,8 @@ private Q_SLOTS:
     void ownWorkUntried();
     void refusedLayoutReachable_data();
     void refusedLayoutReachable();
+    void skippedLayoutReachable_data();
+    void skippedLayoutReachable();
     void emptyFolder();
     void okAndCancel_data();
     void okAndCancel();
@@ -341,6 +346,8 @@ void TestLayoutManager::refusedLayoutReachable()
     if (command == QLatin1String("rename")) {
         names = QStringList {left};
         dlg->renameButton->click();
+        // Its reason at once under its new name.
+        QVERIFY(dlg->refusalLabel->text().contains(QString(reason).replace("Shared", left)));
     } else if (command == QLatin1String("delete")) {
         answers = {0};
         dlg->deleteButton->click();
@@ -361,6 +368,77 @@ void TestLayoutManager::refusedLayoutReachable()
         QCOMPARE(messages.size(), 1);
     }
     QCOMPARE(StandInTrials::runs(), 1);
+}
+
+void TestLayoutManager::skippedLayoutReachable_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("left"); // the file's name afterwards, none when deleted
+
+    QTest::newRow("left by Ok") << "ok"
+                                << "Long";
+    QTest::newRow("renamed") << "rename"
+                             << "Moved";
+    QTest::newRow("deleted") << "delete"
+                             << "";
+}
+
+// A file the reader refuses, put in the folder while the program runs, is
+// listed as a refused layout is when the manager opens: its reason in place
+// of its sections, renamed or deleted as a file by Ok, never written.
+void TestLayoutManager::skippedLayoutReachable()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, left);
+    const QByteArray bytes = HeavyLayout::fileBytes(
+        HeavyLayout::withTexts({QString(SectionMarkup::MaxTextLength + 1, QLatin1Char('x'))}));
+    QFile file(layoutsFolder() + QStringLiteral("Long.zqnr"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QList<reportSetting> read;
+    QStringList refused;
+    loadReportSettings(&read, layoutsFolder(), nullptr, false, &refused);
+    QCOMPARE(refused.size(), 1);
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
+    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Long"}));
+    QVERIFY(messages.isEmpty());
+    dlg->settingsList->setCurrentRow(3);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, refused.first());
+    QVERIFY(dlg->refusalLabel->isVisible());
+    QVERIFY(dlg->refusalLabel->text().contains(refused.first()));
+    QVERIFY(orderTiles().isEmpty());
+    QVERIFY(!dlg->kindCombo->isEnabled());
+    QVERIFY(!dlg->copyButton->isEnabled());
+    QVERIFY(dlg->renameButton->isEnabled() && dlg->deleteButton->isEnabled());
+    // Told here, it is not told again at the next start.
+    QCOMPARE(standingOf(QStringLiteral("Long")), FileTrial::Standing::Refused);
+
+    if (command == QLatin1String("rename")) {
+        names = QStringList {left};
+        dlg->renameButton->click();
+        QVERIFY(dlg->refusalLabel->text().contains(
+            QString(refused.first()).replace("Long.zqnr", "Moved.zqnr")));
+    } else if (command == QLatin1String("delete")) {
+        answers = {0};
+        dlg->deleteButton->click();
+    }
+    dlg->okButton->click();
+    QVERIFY(!m_win->isVisible());
+    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    QCOMPARE(readLayouts().size(), 3);
+    QStringList files {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"};
+    if (!left.isEmpty())
+        files << left + QStringLiteral(".zqnr");
+    QCOMPARE(layoutFiles(), files);
+    if (!left.isEmpty()) {
+        QCOMPARE(fileBytes(layoutsFolder() + files.last()), bytes);
+        dlg = open(left);
+        QCOMPARE(rowNames().last(), left);
+        QCOMPARE(dlg->settingsList->currentRow(), 3);
+        QVERIFY(dlg->refusalLabel->text().contains(files.last()));
+    }
 }
 
 void TestLayoutManager::opensOnNamedSetting_data()
@@ -619,11 +697,11 @@ void TestLayoutManager::nameCommands()
     QFETCH(int, currentRow);
     QFETCH(QStringList, sectionTitles);
 
-    // A damaged layout file that the manager cannot open.
+    CLayoutManagerDlg *dlg = open();
+    // A damaged layout file that appeared since the manager read the folder.
     QFile broken(layoutsFolder() + QStringLiteral("Broken.zqnr"));
     QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("LNRP") == 4);
     broken.close();
-    CLayoutManagerDlg *dlg = open();
     names = typed;
     if (command == QLatin1String("new"))
         dlg->newButton->click();
