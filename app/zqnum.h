@@ -452,6 +452,10 @@ private:
     // Selects the list entry of path, else the entry at index, and lays the
     // page out again.
     void reselectChart(const QString &path, int index);
+    // Lists the templates folder again as the list opens: the template drawn
+    // stays chosen; with it gone, or none drawn, no entry is, so that any
+    // the user picks is loaded.
+    void refillChartList();
     QList<QWidget *> reportViews() const;
 
     QString m_ButtonSheetMenu, m_ButtonSheetReset, m_ButtonSheetInfo, m_ButtonSheetSave,

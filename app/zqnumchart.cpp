@@ -83,6 +83,16 @@ void CZQNum::OnUpdateListReport()
             &CZQNum::slotGChart);
 }
 
+void CZQNum::refillChartList()
+{
+    OnUpdateListReport();
+    // The list takes a choice only when its current entry changes.
+    if (m_ChartList->currentData().toString() != m_ChartInUse) {
+        const QSignalBlocker blocker(m_ChartList);
+        m_ChartList->setCurrentIndex(-1);
+    }
+}
+
 bool CZQNum::loadChart(const QString &path, QString *error)
 {
     const bool loaded = m_ChartSource.load(path, m_Style, error);

@@ -200,7 +200,7 @@ void CZQNum::buildViews()
         QStringLiteral("QWidget, QLabel { background:none; border:none; }"));
     auto *chartList = new RefillingComboBox(m_PageArea);
     chartList->refill = [this] {
-        OnUpdateListReport();
+        refillChartList();
     };
     m_ChartList = chartList;
     m_ChartList->resize(150, 25);

@@ -750,29 +750,37 @@ void TestChartPage::readOnce()
 
 void TestChartPage::listReadWhenOpened_data()
 {
+    QTest::addColumn<QStringList>("before"); // the folder's templates as the window opens
     QTest::addColumn<QString>("added"); // a template put in the folder, if any
     QTest::addColumn<QString>("removed"); // a template taken from it, if any
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("chosen"); // none when the template drawn is gone
 
+    const QStringList two {"Compatibility.lnr", "Numerology Chart.lnr"};
     QTest::newRow("template added")
-        << "Name Card.lnr" << QString()
+        << two << "Name Card.lnr" << QString()
         << QStringList {"Compatibility", "Name Card", "Numerology Chart"} << "Numerology Chart";
     QTest::newRow("other template removed")
-        << QString() << "Compatibility.lnr" << QStringList {"Numerology Chart"}
+        << two << QString() << "Compatibility.lnr" << QStringList {"Numerology Chart"}
         << "Numerology Chart";
+    QTest::newRow("template drawn removed")
+        << two << QString() << "Numerology Chart.lnr" << QStringList {"Compatibility"} << QString();
+    QTest::newRow("template added to an empty folder")
+        << QStringList() << "Name Card.lnr" << QString() << QStringList {"Name Card"} << QString();
 }
 
 // The folder's templates are listed afresh whenever the list opens: one
-// added or removed while the program runs shows there without a restart,
-// and the chosen one stays chosen, drawn once.
+// added or removed while the program runs shows there without a restart.
+// The template drawn stays chosen, drawn once; with it gone, none is chosen,
+// so that the one the user then picks is drawn.
 void TestChartPage::listReadWhenOpened()
 {
+    QFETCH(QStringList, before);
     QFETCH(QString, added);
     QFETCH(QString, removed);
     QFETCH(QStringList, listed);
     QFETCH(QString, chosen);
-    userFiles({"Compatibility.lnr", "Numerology Chart.lnr"});
+    userFiles(before);
     auto w = makeWindow();
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(QStringLiteral("Numerology Chart")));
     renders = 0;
@@ -785,10 +793,14 @@ void TestChartPage::listReadWhenOpened()
     QStringList names;
     for (int i = 0; i < w->m_ChartList->count(); ++i)
         names << w->m_ChartList->itemText(i);
-    w->m_ChartList->hidePopup();
     QCOMPARE(names, listed);
     QCOMPARE(w->m_ChartList->currentText(), chosen);
     QCOMPARE(renders, 0);
+    if (chosen.isEmpty()) {
+        w->m_ChartList->setCurrentIndex(0);
+        QCOMPARE(renders, 1);
+    }
+    w->m_ChartList->hidePopup();
 }
 
 QTEST_MAIN(TestChartPage)
