@@ -83,6 +83,7 @@ private Q_SLOTS:
 
 private:
     CLayoutManagerDlg *open(const QString &name = QStringLiteral("Beta"));
+    void renameOrDeleteThenOk(const QString &command, const QString &left, const QString &reason);
     QList<CWCLItem *> orderTiles() const;
     QList<CWCLItem *> availableTiles() const;
     QStringList rowNames() const;
@@ -299,8 +300,8 @@ void TestLayoutManager::refusedLayoutReachable_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("left"); // the refused layout's name afterwards, none when deleted
 
-    QTest::newRow("written back by Ok") << "ok"
-                                        << "Shared";
+    QTest::newRow("kept through Ok") << "ok"
+                                     << "Shared";
     QTest::newRow("renamed") << "rename"
                              << "Moved";
     QTest::newRow("deleted") << "delete"
@@ -343,19 +344,9 @@ void TestLayoutManager::refusedLayoutReachable()
     QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
     QCOMPARE(titles(dlg->settings.at(3).items[RKNumerology]), QStringList {"Shared wisdom"});
 
-    if (command == QLatin1String("rename")) {
-        names = QStringList {left};
-        dlg->renameButton->click();
-        // Its reason at once under its new name.
-        QVERIFY(dlg->refusalLabel->text().contains(QString(reason).replace("Shared", left)));
-    } else if (command == QLatin1String("delete")) {
-        answers = {0};
-        dlg->deleteButton->click();
-    }
-    dlg->okButton->click();
-    QVERIFY(!m_win->isVisible());
-    // The opener keeps the layout it had rather than take a refused one.
-    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    renameOrDeleteThenOk(command, left, reason);
+    if (QTest::currentTestFailed())
+        return;
     if (left.isEmpty()) {
         QCOMPARE(layoutFiles(), (QStringList {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"}));
     } else {
@@ -372,15 +363,29 @@ void TestLayoutManager::refusedLayoutReachable()
 
 void TestLayoutManager::skippedLayoutReachable_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("left"); // the file's name afterwards, none when deleted
+    refusedLayoutReachable_data();
+}
 
-    QTest::newRow("left by Ok") << "ok"
-                                << "Long";
-    QTest::newRow("renamed") << "rename"
-                             << "Moved";
-    QTest::newRow("deleted") << "delete"
-                             << "";
+// Renames (to left) or deletes the refused layout "Shared", chosen in the
+// list, then presses Ok.
+void TestLayoutManager::renameOrDeleteThenOk(const QString &command, const QString &left,
+                                             const QString &reason)
+{
+    CLayoutManagerDlg *dlg = m_win->content;
+    if (command == QLatin1String("rename")) {
+        names = QStringList {left};
+        dlg->renameButton->click();
+        // Its reason at once under its new name.
+        QVERIFY(dlg->refusalLabel->text().contains(QString(reason).replace(
+            QStringLiteral("\"Shared.zqnr\""), QStringLiteral("\"%1.zqnr\"").arg(left))));
+    } else if (command == QLatin1String("delete")) {
+        answers = {0};
+        dlg->deleteButton->click();
+    }
+    dlg->okButton->click();
+    QVERIFY(!m_win->isVisible());
+    // The opener keeps the layout it had rather than take a refused one.
+    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
 }
 
 // A file the reader refuses, put in the folder while the program runs, is
@@ -392,7 +397,7 @@ void TestLayoutManager::skippedLayoutReachable()
     QFETCH(QString, left);
     const QByteArray bytes = HeavyLayout::fileBytes(
         HeavyLayout::withTexts({QString(SectionMarkup::MaxTextLength + 1, QLatin1Char('x'))}));
-    QFile file(layoutsFolder() + QStringLiteral("Long.zqnr"));
+    QFile file(layoutsFolder() + QStringLiteral("Shared.zqnr"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     QList<reportSetting> read;
@@ -401,7 +406,7 @@ void TestLayoutManager::skippedLayoutReachable()
     QCOMPARE(refused.size(), 1);
 
     CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
-    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Long"}));
+    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
     QVERIFY(messages.isEmpty());
     dlg->settingsList->setCurrentRow(3);
     QCOMPARE(messages.size(), 1);
@@ -413,20 +418,11 @@ void TestLayoutManager::skippedLayoutReachable()
     QVERIFY(!dlg->copyButton->isEnabled());
     QVERIFY(dlg->renameButton->isEnabled() && dlg->deleteButton->isEnabled());
     // Told here, it is not told again at the next start.
-    QCOMPARE(standingOf(QStringLiteral("Long")), FileTrial::Standing::Refused);
+    QCOMPARE(standingOf(QStringLiteral("Shared")), FileTrial::Standing::Refused);
 
-    if (command == QLatin1String("rename")) {
-        names = QStringList {left};
-        dlg->renameButton->click();
-        QVERIFY(dlg->refusalLabel->text().contains(
-            QString(refused.first()).replace("Long.zqnr", "Moved.zqnr")));
-    } else if (command == QLatin1String("delete")) {
-        answers = {0};
-        dlg->deleteButton->click();
-    }
-    dlg->okButton->click();
-    QVERIFY(!m_win->isVisible());
-    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    renameOrDeleteThenOk(command, left, refused.first());
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(readLayouts().size(), 3);
     QStringList files {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"};
     if (!left.isEmpty())
