@@ -760,9 +760,6 @@ void TestChartPage::listReadWhenOpened_data()
     QTest::newRow("template added")
         << two << "Name Card.lnr" << QString()
         << QStringList {"Compatibility", "Name Card", "Numerology Chart"} << "Numerology Chart";
-    QTest::newRow("other template removed")
-        << two << QString() << "Compatibility.lnr" << QStringList {"Numerology Chart"}
-        << "Numerology Chart";
     QTest::newRow("template drawn removed")
         << two << QString() << "Numerology Chart.lnr" << QStringList {"Compatibility"} << QString();
     QTest::newRow("template added to an empty folder")

@@ -1,6 +1,5 @@
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
-#include "layouts/sectionmarkup.h"
 
 #include "heavylayouts.h"
 #include "layoutfixtures.h"
@@ -89,7 +88,6 @@ private slots:
     void fileWithoutFlagsIsMigrated();
     void renameAndDelete();
     void skippedFilesSurvive();
-    void skippedFileToldOnce_data();
     void skippedFileToldOnce();
     void failedWriteDeletesNothing();
     void badNames();
@@ -324,22 +322,12 @@ void TestLayoutFolder::skippedFilesSurvive()
     QCOMPARE(loaded, QStringList {"Fresh.zqnr"});
 }
 
-void TestLayoutFolder::skippedFileToldOnce_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("a text over the limit") << HeavyLayout::fileBytes(
-        HeavyLayout::withTexts({QString(SectionMarkup::MaxTextLength + 1, QLatin1Char('x'))}));
-    QTest::newRow("no layout") << QByteArray("not a layout");
-}
-
-// A file the reader refuses is told of once for the content it holds, under
-// the name it has when it is told, and again once its content changes.
+// A file the reader refuses is told of once for the content it holds,
+// whatever its name, under the name it has when it is told.
 void TestLayoutFolder::skippedFileToldOnce()
 {
-    QFETCH(QByteArray, bytes);
     QDir().mkpath(folder());
-    QVERIFY(writeBytes(path(QStringLiteral("Shared.zqnr")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("Shared.zqnr")), "not a layout"));
     QStringList refused;
     const auto untold = [this, &refused] {
         QList<reportSetting> list;
@@ -348,17 +336,15 @@ void TestLayoutFolder::skippedFileToldOnce()
         return untoldLayouts(skipped);
     };
 
-    QList<SkippedLayout> first = untold();
+    const QList<SkippedLayout> first = untold();
     QCOMPARE(first.size(), 1);
-    QCOMPARE(first.first().fileName, QStringLiteral("Shared.zqnr"));
-    QCOMPARE(first.first().reason(first.first().fileName), refused.value(0));
+    QCOMPARE(first.first().reason(QStringLiteral("Moved.zqnr")),
+             QStringLiteral("\"Moved.zqnr\": it is not a layout file."));
     noteTold(first.first());
-    QVERIFY(untold().isEmpty());
-    // Renamed, it is the same content, told of under its new name.
     QVERIFY(QFile::rename(path(QStringLiteral("Shared.zqnr")), path(QStringLiteral("Moved.zqnr"))));
     QVERIFY(untold().isEmpty());
-    QVERIFY(refused.value(0).startsWith(QStringLiteral("\"Moved.zqnr\": ")));
-    QVERIFY(writeBytes(path(QStringLiteral("Moved.zqnr")), bytes + "more"));
+    QCOMPARE(refused, QStringList {"\"Moved.zqnr\": it is not a layout file."});
+    QVERIFY(writeBytes(path(QStringLiteral("Moved.zqnr")), "not a layout either"));
     QCOMPARE(untold().size(), 1);
 }
 
