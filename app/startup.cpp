@@ -97,8 +97,9 @@ QString refusedLayoutsMessage(const QStringList &refused)
     if (refused.isEmpty())
         return QString();
     return QCoreApplication::translate("Startup",
-                                       "These report layouts in your folder cannot be read; they "
-                                       "are not listed, and their files are left as they are:")
+                                       "These report layouts in your folder cannot be read. The "
+                                       "Report Manager lists them with the reason, for you to "
+                                       "rename or delete them; they are not used:")
         + QLatin1Char('\n') + refused.join(QLatin1Char('\n'));
 }
 

@@ -156,8 +156,8 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     setDateFormat(m_Settings.dayFirst);
     setFullManual();
 
-    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, &m_RefusedLayouts,
-                       &m_LayoutFiles);
+    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles,
+                       &m_SkippedLayouts);
     fillLayoutCombo(QString());
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
@@ -391,8 +391,13 @@ void CZQNum::OnFinishedSU()
     m_Splash = nullptr;
     resizeEvent(nullptr);
     m_StartupFinished = true;
-    const QString refused = Startup::refusedLayoutsMessage(m_RefusedLayouts);
-    m_RefusedLayouts.clear();
+    QStringList untold;
+    for (const SkippedLayout &layout : untoldLayouts(m_SkippedLayouts)) {
+        untold.append(layout.reason(layout.fileName));
+        noteTold(layout);
+    }
+    m_SkippedLayouts.clear();
+    const QString refused = Startup::refusedLayoutsMessage(untold);
     if (!refused.isEmpty())
         CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refused);
     showStartPage();

@@ -6,6 +6,7 @@
 #include "app/settingsfile.h"
 #include "filetrial/sharedfile.h"
 #include "filetrial/usewatch.h"
+#include "layouts/layoutfolder.h"
 #include "layouts/reportsetting.h"
 #include "panels/peoplefile.h"
 
@@ -344,8 +345,9 @@ public:
     // parallel to m_Layouts: what is tried is what the readings are built
     // from.
     QList<FileTrial::SharedFile> m_LayoutFiles;
-    // The layout files start-up could not read, told once it has finished.
-    QStringList m_RefusedLayouts;
+    // The layout files start-up could not read, told once it has finished
+    // (each content once: see untoldLayouts).
+    QList<SkippedLayout> m_SkippedLayouts;
     // The layout readings are built with: the chosen one once its file has
     // passed its trial (FileTrial), or the one in use before a refusal. A
     // file changed since it was read is read and tried again first.
@@ -483,6 +485,10 @@ private:
     // Selects the list entry of path, else the entry at index, and lays the
     // page out again.
     void reselectChart(const QString &path, int index);
+    // Lists the templates folder again as the list opens: the template drawn
+    // stays chosen; with it gone, or none drawn, no entry is, so that any
+    // the user picks is loaded.
+    void refillChartList();
     QList<QWidget *> reportViews() const;
     // The Name Advisor's reading counted again when one is shown.
     void recountAdvisorName();

@@ -66,16 +66,31 @@ calcNumContainer CZQNum::chartPeople() const
 
 void CZQNum::OnUpdateListReport()
 {
-    // Filling the list selects its first entry; that must not render.
+    // Filling the list selects its first entry; that must not render. The
+    // template chosen stays chosen while its file is there.
     disconnect(m_ChartList, qOverload<int>(&QComboBox::currentIndexChanged), this,
                &CZQNum::slotGChart);
+    const QString chosen = m_ChartList->currentData().toString();
     m_ChartList->clear();
     const QString folder = getUserFolder();
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.lnr")});
     for (const QString &name : names)
         m_ChartList->addItem(name.left(name.size() - 4), folder + QLatin1Char('/') + name);
+    const int kept = chosen.isEmpty() ? -1 : m_ChartList->findData(chosen);
+    if (kept >= 0)
+        m_ChartList->setCurrentIndex(kept);
     connect(m_ChartList, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::slotGChart);
+}
+
+void CZQNum::refillChartList()
+{
+    OnUpdateListReport();
+    // The list takes a choice only when its current entry changes.
+    if (m_ChartList->currentData().toString() != m_ChartInUse) {
+        const QSignalBlocker blocker(m_ChartList);
+        m_ChartList->setCurrentIndex(-1);
+    }
 }
 
 bool CZQNum::loadChart(const QString &path, QString *error)

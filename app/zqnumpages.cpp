@@ -6,6 +6,7 @@
 #include "app/dateedit.h"
 #include "app/myqwebengineview.h"
 #include "app/optionaldate.h"
+#include "app/refillingcombobox.h"
 #include "engine/numerology.h"
 #include "panels/expandwidget.h"
 #include "panels/infocalendarwidget.h"
@@ -197,7 +198,11 @@ void CZQNum::buildViews()
     m_ChartBoard->m_Style = m_Style;
     m_ChartBoard->setStyleSheet(
         QStringLiteral("QWidget, QLabel { background:none; border:none; }"));
-    m_ChartList = new QComboBox(m_PageArea);
+    auto *chartList = new RefillingComboBox(m_PageArea);
+    chartList->refill = [this] {
+        refillChartList();
+    };
+    m_ChartList = chartList;
     m_ChartList->resize(150, 25);
     m_ChartLabel = new QLabel(QStringLiteral("Choose Layout"), m_PageArea);
     m_ChartLabel->setStyleSheet(QStringLiteral("color: #9cb62d; font: bold 12px;"));

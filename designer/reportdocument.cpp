@@ -275,6 +275,18 @@ QString CReportDocument::tooManyPixelsText()
         .arg(TemplateLimits::MaxPicturePixels / 1000000);
 }
 
+QString CReportDocument::pictureTooLargeText(const QSize &declared)
+{
+    const qint64 side = qint64(std::sqrt(double(BoundedRead::MaxDeclaredPixels)));
+    return QStringLiteral("A picture of the template is %1 x %2 pixels.\r\nA picture of a "
+                          "template may have at most\r\n%3 million pixels (%4 x %4).\r\nUse a "
+                          "smaller picture.")
+        .arg(declared.width())
+        .arg(declared.height())
+        .arg(BoundedRead::MaxDeclaredPixels / 1000000)
+        .arg(side);
+}
+
 QString CReportDocument::noRoomForPageText()
 {
     return QStringLiteral("A chart template holds at most\r\n%1 pages and blocks together.")
@@ -446,6 +458,8 @@ bool CReportDocument::readBody(QDataStream &s, int version)
 {
     // The picture reader spends the whole budget on a picture it cannot hold.
     const auto pictureRefused = [this](const TemplatePicture::Reading &reading) {
+        if (reading.oversize.isValid() && m_loadError.isEmpty())
+            m_loadError = pictureTooLargeText(reading.oversize);
         if (reading.budget.pixelsLeft < 0 && m_loadError.isEmpty())
             m_loadError = tooManyPixelsText();
         return false;

@@ -63,6 +63,7 @@ public:
     static QString noRoomForPictureText();
     static QString noRoomForPageText();
     static QString tooManyPixelsText();
+    static QString pictureTooLargeText(const QSize &declared);
     static QString nameTooLongText();
     // 0 when read; -1 for a foreign or newer file or damaged data, after which
     // the document holds what it held before and loadError() says why.

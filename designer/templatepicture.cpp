@@ -100,7 +100,7 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     QByteArray png;
     // Checked for its header and chunks here, charged below once it is
     // known whether the file stored it before.
-    if (!BoundedRead::readStoredImage(s, &png, nullptr))
+    if (!BoundedRead::readStoredImage(s, &png, nullptr, reading ? &reading->oversize : nullptr))
         return false;
     if (png.isEmpty())
         return true;

@@ -50,6 +50,8 @@ public:
         BoundedRead::ReadBudget budget;
         // By their stored data, which the pictures share.
         QHash<QByteArray, TemplatePicture> read;
+        // The size declared by a picture refused for its size alone.
+        QSize oversize;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
 

@@ -192,7 +192,7 @@ bool readImage(QDataStream &stream, QImage *image, ReadBudget *budget)
     return true;
 }
 
-bool readStoredImage(QDataStream &stream, QByteArray *png, ReadBudget *budget)
+bool readStoredImage(QDataStream &stream, QByteArray *png, ReadBudget *budget, QSize *oversize)
 {
     png->clear();
     qint32 marker = 0;
@@ -207,6 +207,10 @@ bool readStoredImage(QDataStream &stream, QByteArray *png, ReadBudget *budget)
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "png");
         kept = keptSize(&reader);
+        const QSize declared = reader.size();
+        if (oversize && !kept.isValid() && declared.isValid()
+            && qint64(declared.width()) * declared.height() > MaxDeclaredPixels)
+            *oversize = declared;
     }
     if (!kept.isValid() || !takeFromBudget(kept, budget)) {
         png->clear();

@@ -10,6 +10,7 @@ class QColor;
 class QIODevice;
 class QDataStream;
 class QImage;
+class QSize;
 class QString;
 
 // Readers for values of untrusted data streams (layouts, chart templates,
@@ -54,7 +55,10 @@ bool readImage(QDataStream &stream, QImage *image, ReadBudget *budget = nullptr)
 // Reads a picture as readImage does, with the same checks and the same
 // share of the budget, but keeps its PNG bytes (empty for a null picture)
 // instead of decoding them: only the header and the chunk layout are read.
-bool readStoredImage(QDataStream &stream, QByteArray *png, ReadBudget *budget = nullptr);
+// oversize, when given, receives the size a picture refused for declaring
+// more than MaxDeclaredPixels declares, so that the refusal can name it.
+bool readStoredImage(QDataStream &stream, QByteArray *png, ReadBudget *budget = nullptr,
+                     QSize *oversize = nullptr);
 
 // The pixels a picture kept by readStoredImage decodes to; 0 for none.
 qint64 storedImagePixels(const QByteArray &png);

@@ -1,6 +1,7 @@
 #include "layouts/layoutfolder.h"
 
 #include "filetrial/filetrial.h"
+#include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
@@ -111,6 +112,31 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, Q
     return true;
 }
 
+QString SkippedLayout::reason(const QString &name) const
+{
+    return QStringLiteral("\"%1\"").arg(name) + afterName;
+}
+
+QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped)
+{
+    QList<SkippedLayout> untold;
+    for (const SkippedLayout &layout : skipped) {
+        TrialCache::Entry kept;
+        if (!layout.file.isValid() || !TrialCache::find(layout.file.digest, &kept) || kept.accepted)
+            untold.append(layout);
+    }
+    return untold;
+}
+
+void noteTold(const SkippedLayout &layout)
+{
+    // The reader's refusal is this program's verdict on the content: a trial
+    // of it would be refused alike.
+    if (layout.file.isValid())
+        TrialCache::store(layout.file.digest,
+                          TrialCache::Entry {false, layout.afterName.mid(2).trimmed()});
+}
+
 void dropJudgedBytes(FileTrial::SharedFile *file)
 {
     if (!file->bytes.isEmpty() && FileTrial::standing(*file) != FileTrial::Standing::Untried)
@@ -119,7 +145,7 @@ void dropJudgedBytes(FileTrial::SharedFile *file)
 
 void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStringList *loadedFiles,
                         bool decodePictures, QStringList *refused,
-                        QList<FileTrial::SharedFile> *files)
+                        QList<FileTrial::SharedFile> *files, QList<SkippedLayout> *skipped)
 {
     list->clear();
     if (loadedFiles)
@@ -128,6 +154,8 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStri
         refused->clear();
     if (files)
         files->clear();
+    if (skipped)
+        skipped->clear();
     QDir().mkpath(folder);
     const QDir dir(folder);
 
@@ -141,9 +169,17 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStri
         reportSetting setting;
         QString problem;
         if (!file.isValid() || !readLayoutFile(file, &setting, &problem, decodePictures)) {
+            SkippedLayout skip;
+            skip.fileName = fileName;
+            // The reasons of a file that could not be read begin with its name.
+            skip.afterName
+                = file.isValid() ? QStringLiteral(": ") + problem : error.mid(fileName.size() + 2);
+            file.bytes = QByteArray();
+            skip.file = file;
             if (refused)
-                refused->append(file.isValid() ? QStringLiteral("\"%1\": %2").arg(fileName, problem)
-                                               : error);
+                refused->append(skip.reason(fileName));
+            if (skipped)
+                skipped->append(skip);
             continue;
         }
         list->append(setting);

@@ -27,10 +27,27 @@ constexpr const char *LayoutFileSuffix = ".zqnr";
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
                     QString *problem = nullptr, bool decodePictures = true);
 
+// A layout file that the folder's read skipped: the reader refused it, or it
+// could not be read at all. Listed for the user to rename or delete, never
+// used.
+struct SkippedLayout
+{
+    QString fileName;
+    // Without its bytes; not valid when the file could not be read.
+    FileTrial::SharedFile file;
+    // Why, as it follows the file's quoted name ("\"X.zqnr\": it is ..."), so
+    // that it can be given under the name the file has when it is given.
+    QString afterName;
+
+    // The reason under the name fileName.
+    QString reason(const QString &fileName) const;
+};
+
 // Empties list, then appends one migrated setting per readable layout file, in
 // case-insensitive name order. Unreadable and damaged files are skipped;
 // refused, when given, receives one line per skipped file, its name and the
-// reader's reason. Without decodePictures, pictures wait encoded until the
+// reader's reason, and skipped the files themselves in the folder's order.
+// Without decodePictures, pictures wait encoded until the
 // layout is used (see readReportSetting), which keeps the lists of layouts
 // quick to fill.
 // Each file is read once and its setting parsed from those bytes; files, when
@@ -40,7 +57,16 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
 void loadReportSettings(QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles = nullptr, bool decodePictures = true,
                         QStringList *refused = nullptr,
-                        QList<FileTrial::SharedFile> *files = nullptr);
+                        QList<FileTrial::SharedFile> *files = nullptr,
+                        QList<SkippedLayout> *skipped = nullptr);
+
+// The skipped files the user was not told of before, for a warning: a file
+// is told of once for each content it holds (kept with the verdicts of the
+// trials, by content), not whenever the folder is read. A file that could not
+// be read at all has no content to keep and is always among them.
+QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped);
+// Keeps that the user was told why the file's content is not used.
+void noteTold(const SkippedLayout &layout);
 
 // Drops the bytes of a layout file that no trial needs any more (its content
 // is the program's own, shipped or judged); the digest stays.

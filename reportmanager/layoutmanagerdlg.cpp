@@ -17,7 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,7 +94,19 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
     settingsList->setGeometry(400, 375, 170, 132);
     // A layout's pictures are decoded once it is chosen in the list.
     QList<FileTrial::SharedFile> files;
-    loadReportSettings(&settings, m_folder, &m_loadedFiles, false, nullptr, &files);
+    QList<SkippedLayout> skipped;
+    loadReportSettings(&settings, m_folder, &m_loadedFiles, false, nullptr, &files, &skipped);
+    // The files the reader skipped stand in the list by their names, as the
+    // folder orders them, with nothing of theirs read.
+    QHash<QString, SkippedLayout> unread;
+    for (const SkippedLayout &skip : qAsConst(skipped)) {
+        reportSetting named;
+        named.name = skip.fileName.chopped(int(qstrlen(LayoutFileSuffix)));
+        settings.append(named);
+        files.append(skip.file);
+        unread.insert(skip.fileName, skip);
+    }
+    settings = inFolderOrder(settings, &files);
     const bool trials = FileTrial::defaultOptions().runTrials;
     int chosenRow = -1;
     for (int i = 0; i < settings.size(); ++i) {
@@ -102,7 +116,18 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
         LayoutEntry read;
         read.file = files.value(i);
         read.changed = false;
-        switch (FileTrial::standing(read.file, &read.reason)) {
+        const QString fileName = settings.at(i).name + QLatin1String(LayoutFileSuffix);
+        if (unread.contains(fileName)) {
+            read.use = LayoutEntry::Use::Refused;
+            read.unreadFile = fileName;
+            read.afterName = unread.value(fileName).afterName;
+            m_entries.append(read);
+            continue;
+        }
+        QString reason;
+        const FileTrial::Standing standing = FileTrial::standing(read.file, &reason);
+        read.afterName = reason.mid(read.file.quotedName().size());
+        switch (standing) {
         case FileTrial::Standing::Untried:
             read.use = LayoutEntry::Use::Untried;
             break;
@@ -312,7 +337,7 @@ void CLayoutManagerDlg::updateFields()
         refusalLabel->setText(
             QStringLiteral("This layout is not used:\n\n%1\n\nIts sections are not opened. You "
                            "can rename or delete it.")
-                .arg(entry(row).reason));
+                .arg(refusal(row)));
 
     repItem section;
     if (currentItem)
@@ -526,8 +551,11 @@ void CLayoutManagerDlg::OnDelSetting()
     currentItem = nullptr;
     lists.at(0)->containerWidget->clearItems();
     removeSetting(&settings, row);
-    if (row < m_entries.size())
+    if (row < m_entries.size()) {
+        if (!m_entries.at(row).unreadFile.isEmpty())
+            m_deletedUnread.append(m_entries.at(row).unreadFile);
         m_entries.removeAt(row);
+    }
     {
         const QSignalBlocker blocker(settingsList);
         settingsList->clear();
@@ -546,6 +574,8 @@ void CLayoutManagerDlg::OnRenameSetting()
     if (askSettingName(QStringLiteral("Rename setting"), &name) && item) {
         item->setText(name);
         settings[settingsList->row(item)].name = name;
+        // A refused layout's reason names it as it is called now.
+        updateFields();
     }
     if (settingsList->currentItem())
         chosenName = settingsList->currentItem()->text();
@@ -576,7 +606,8 @@ void CLayoutManagerDlg::judgeLayout(int row)
             dropJudgedBytes(&tried.file);
         } else {
             tried.use = LayoutEntry::Use::Refused;
-            tried.reason = verdict.reason;
+            // Every reason of a trial begins with the file's quoted name.
+            tried.afterName = verdict.reason.mid(file.quotedName().size());
             fresh = true;
         }
     }
@@ -584,10 +615,50 @@ void CLayoutManagerDlg::judgeLayout(int row)
     if (judged.use != LayoutEntry::Use::Refused || judged.told)
         return;
     judged.told = true;
+    // Shown here, it need not be told again when the program starts.
+    if (!judged.unreadFile.isEmpty())
+        noteTold(SkippedLayout {judged.unreadFile, judged.file, judged.afterName});
     // A refusal known before is shown in the window as it opens; a box for
     // it at every opening would only repeat it.
     if (fresh || !m_opening)
-        CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), judged.reason, this);
+        CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), refusal(row), this);
+}
+
+QString CLayoutManagerDlg::refusal(int row)
+{
+    return QStringLiteral("\"%1%2\"").arg(settings.at(row).name, QLatin1String(LayoutFileSuffix))
+        + entry(row).afterName;
+}
+
+bool CLayoutManagerDlg::storeUnreadFiles(QStringList *problems)
+{
+    const QDir dir(m_folder);
+    bool stored = true;
+    for (const QString &fileName : qAsConst(m_deletedUnread)) {
+        const QString path = dir.filePath(fileName);
+        if (QFile::remove(path) || !QFileInfo::exists(path))
+            continue;
+        stored = false;
+        problems->append(QStringLiteral("The file \"%1\" could not be deleted.").arg(fileName));
+    }
+    m_deletedUnread.clear();
+    for (int row = 0; row < settings.size(); ++row) {
+        LayoutEntry &unread = entry(row);
+        const QString fileName = settings.at(row).name + QLatin1String(LayoutFileSuffix);
+        if (unread.unreadFile.isEmpty() || unread.unreadFile == fileName)
+            continue;
+        // A rename never replaces a file: one of that name that is still
+        // there was not deleted.
+        if (!QFile::rename(dir.filePath(unread.unreadFile), dir.filePath(fileName))) {
+            stored = false;
+            problems->append(QStringLiteral("The file \"%1\" could not be renamed to \"%2\".")
+                                 .arg(unread.unreadFile, fileName));
+            continue;
+        }
+        unread.unreadFile = fileName;
+        unread.file.path = dir.filePath(fileName);
+    }
+    return stored;
 }
 
 void CLayoutManagerDlg::OnSelectSetting(int)
@@ -652,8 +723,18 @@ void CLayoutManagerDlg::OnItemSelectedAlt(void *)
 void CLayoutManagerDlg::OnOk(bool noClose)
 {
     QStringList problems;
-    const auto written = [this](int index, const QString &path, const QByteArray &bytes) {
-        LayoutEntry &stored = entry(index);
+    // The skipped files hold no setting to write: they are renamed or
+    // deleted as files.
+    QList<reportSetting> readable;
+    QVector<int> rows;
+    for (int row = 0; row < settings.size(); ++row) {
+        if (entry(row).unreadFile.isEmpty()) {
+            readable.append(settings.at(row));
+            rows.append(row);
+        }
+    }
+    const auto written = [this, &rows](int index, const QString &path, const QByteArray &bytes) {
+        LayoutEntry &stored = entry(rows.at(index));
         // What the user made or changed here is their own; a layout from
         // elsewhere written out unchanged stays what it was.
         if (stored.changed || !stored.file.isValid())
@@ -664,7 +745,9 @@ void CLayoutManagerDlg::OnOk(bool noClose)
         stored.changed = false;
         dropJudgedBytes(&stored.file);
     };
-    const bool saved = saveReportSettings(&settings, m_folder, &m_loadedFiles, &problems, written);
+    // After the save, which may have freed a name a skipped file takes.
+    bool saved = saveReportSettings(&readable, m_folder, &m_loadedFiles, &problems, written);
+    saved = storeUnreadFiles(&problems) && saved;
     const int row = currentRow();
     // The opener keeps the layout it had rather than take one that is not
     // used, which was told here already.
@@ -682,7 +765,7 @@ void CLayoutManagerDlg::OnOk(bool noClose)
                                         problems.join(QLatin1Char('\n')), this);
         return;
     }
-    settingsAsStored = !noClose && !m_folderOpened;
+    settingsAsStored = !noClose && !m_folderOpened && readable.size() == settings.size();
     if (!noClose && parentWidget())
         parentWidget()->close();
 }

@@ -33,7 +33,9 @@ class QPushButton;
 // A layout from elsewhere is tried when it is first selected, and is shown
 // and changed only once accepted; one that is refused, or could not be
 // checked, stays listed with its reason, and can be renamed or deleted but
-// not changed or copied. Written out unchanged, it keeps its standing.
+// not changed or copied. Written out unchanged, it keeps its standing. A file
+// the reader refuses, or that cannot be read, is listed the same way: "Ok"
+// renames or deletes the file itself, and never writes it.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
@@ -103,7 +105,8 @@ public:
     // -1 until "Ok" or "Folder" saved the settings, 0 from then on.
     int resultCode = -1;
     // True once "Ok" stored every setting and closed, with the folder never
-    // opened to the user: settings is then what the folder holds.
+    // opened to the user and no skipped file listed: settings is then what
+    // the folder holds.
     bool settingsAsStored = false;
     QList<QStringList> itemNames;
     QList<reportSetting> settings;
@@ -153,8 +156,12 @@ private:
         enum class Use { Untried, Usable, Refused };
         FileTrial::SharedFile file;
         Use use = Use::Usable;
-        // Why a refused layout is not used, naming its file.
-        QString reason;
+        // Why a refused layout is not used, as it follows the file's quoted
+        // name: the layout may be renamed since.
+        QString afterName;
+        // For a file the folder's read skipped, its name in the folder;
+        // its row then holds no setting of the file's.
+        QString unreadFile;
         // Made or changed here since it was last written.
         bool changed = true;
         // Whether the refusal was told in a box.
@@ -166,12 +173,19 @@ private:
     // Tries a layout from elsewhere the first time it is selected, and tells
     // once why a layout is not used.
     void judgeLayout(int row);
+    // Why the layout of row is not used, under the name it has now.
+    QString refusal(int row);
+    // Renames and deletes the files of skipped layouts as the list now
+    // stands; false, with a sentence per failure in problems, when one fails.
+    bool storeUnreadFiles(QStringList *problems);
     // Marks the current layout as the user's own work.
     void markChanged();
 
     QString m_folder;
     QStringList m_loadedFiles;
     QList<LayoutEntry> m_entries;
+    // Files of skipped layouts deleted from the list, deleted at "Ok".
+    QStringList m_deletedUnread;
     // The layout the opener had chosen.
     QString m_openedName;
     bool m_opening = true;

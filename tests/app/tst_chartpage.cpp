@@ -145,7 +145,8 @@ private slots:
     void refusedTemplate();
     void readOnce_data();
     void readOnce();
-    void screenshots();
+    void listReadWhenOpened_data();
+    void listReadWhenOpened();
 };
 
 void TestChartPage::initTestCase()
@@ -490,24 +491,28 @@ void TestChartPage::joinedPdf()
 
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    const QString pdf = fileAnswer + QStringLiteral(".pdf");
     if (closed) {
         QVERIFY(w->m_Export->reportInProgress());
         w.reset();
-        QTest::qWait(3000);
-    } else {
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!html.exists());
+        // A second export run to its end: whatever the web engine still had
+        // under way for the closed window has come by then.
+        w = makeWindow();
+        fileAnswer = dir.filePath(QStringLiteral("After"));
+        w->OnExportPDFAll();
         QVERIFY(waitForPdf(w.get()));
+        QTRY_COMPARE(seen, shown(pdf).mid(0, 1) + shown(fileAnswer + QStringLiteral(".pdf")));
+        QVERIFY(!QFile::exists(pdf));
+        return;
     }
+    QVERIFY(waitForPdf(w.get()));
     QVERIFY(!QApplication::overrideCursor());
-    const QString pdf = fileAnswer + QStringLiteral(".pdf");
-    if (closed)
-        QCOMPARE(seen, shown(pdf).mid(0, 1));
-    else
-        QTRY_COMPARE(seen, shown(pdf));
+    QTRY_COMPARE(seen, shown(pdf));
     QVERIFY(!html.exists());
     QFile written(pdf);
-    QCOMPARE(written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-", !closed);
-    if (closed)
-        return;
+    QVERIFY(written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-");
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(pdfinfo.waitForFinished(30000));
@@ -743,53 +748,56 @@ void TestChartPage::readOnce()
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), expected);
 }
 
-void TestChartPage::screenshots()
+void TestChartPage::listReadWhenOpened_data()
 {
-    const QString folder = qEnvironmentVariable("LUMARO_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("set LUMARO_SHOTS to a folder to take screenshots");
-    QDir().mkpath(folder);
-    userFiles(QDir(getImagesPath() + "templates").entryList({"*.lnr"}));
-    auto w = makeWindow();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), TestEnvironment::WaitMs));
-    w->OnFinishedSU();
-    w->setMode(MainWindowLayout::PageChart);
-    for (int i = 0; i < w->m_ChartList->count(); ++i) {
-        w->m_ChartList->setCurrentIndex(i);
-        QTest::qWait(800);
-        w->screen()
-            ->grabWindow(w->winId())
-            .save(folder + "/chart-" + w->m_ChartList->currentText() + ".png");
-    }
-    // The two-person card without a partner.
-    w->m_PartnerFullName->clear();
-    w->m_PartnerShortName->clear();
-    w->OnCalcNum();
-    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Compatibility Card"));
-    w->repaintChart();
-    QTest::qWait(800);
-    w->screen()->grabWindow(w->winId()).save(folder + "/chart-Compatibility Card-no partner.png");
+    QTest::addColumn<QStringList>("before"); // the folder's templates as the window opens
+    QTest::addColumn<QString>("added"); // a template put in the folder, if any
+    QTest::addColumn<QString>("removed"); // a template taken from it, if any
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("chosen"); // none when the template drawn is gone
 
-    // A template from elsewhere while it is being checked, then refused.
-    QDir(TrialCache::folder()).removeRecursively();
-    QVERIFY(
-        QFile::copy(TestEnvironment::dataPath("designer/golden.lnr"), inUserFolder("Shared.lnr")));
-    w->OnUpdateListReport();
-    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
-    const StandInTrial standIn("echo 'action export 0 0 exporting the chart as PNG'; "
-                               "echo 'step drawing page \"Page 2\" for export'; sleep 2; "
-                               "echo 'refused It draws too slowly.'");
-    const auto grabScreen = [w = w.get()](const QString &path) {
-        w->screen()->grabWindow(0).save(path);
-    };
-    QTimer::singleShot(800, [&] { grabScreen(folder + "/chart-checking.png"); });
-    QTimer::singleShot(2500, [&] {
-        grabScreen(folder + "/chart-refused.png");
-        if (QWidget *box = QApplication::activeModalWidget())
-            box->close();
-    });
-    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Shared"));
+    const QStringList two {"Compatibility.lnr", "Numerology Chart.lnr"};
+    QTest::newRow("template added")
+        << two << "Name Card.lnr" << QString()
+        << QStringList {"Compatibility", "Name Card", "Numerology Chart"} << "Numerology Chart";
+    QTest::newRow("template drawn removed")
+        << two << QString() << "Numerology Chart.lnr" << QStringList {"Compatibility"} << QString();
+    QTest::newRow("template added to an empty folder")
+        << QStringList() << "Name Card.lnr" << QString() << QStringList {"Name Card"} << QString();
+}
+
+// The folder's templates are listed afresh whenever the list opens: one
+// added or removed while the program runs shows there without a restart.
+// The template drawn stays chosen, drawn once; with it gone, none is chosen,
+// so that the one the user then picks is drawn.
+void TestChartPage::listReadWhenOpened()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, added);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, chosen);
+    userFiles(before);
+    auto w = makeWindow();
+    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(QStringLiteral("Numerology Chart")));
+    renders = 0;
+    if (!added.isEmpty())
+        QVERIFY(QFile::copy(getImagesPath() + "templates/" + added, inUserFolder(added)));
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(inUserFolder(removed)));
+
+    w->m_ChartList->showPopup();
+    QStringList names;
+    for (int i = 0; i < w->m_ChartList->count(); ++i)
+        names << w->m_ChartList->itemText(i);
+    QCOMPARE(names, listed);
+    QCOMPARE(w->m_ChartList->currentText(), chosen);
+    QCOMPARE(renders, 0);
+    if (chosen.isEmpty()) {
+        w->m_ChartList->setCurrentIndex(0);
+        QCOMPARE(renders, 1);
+    }
+    w->m_ChartList->hidePopup();
 }
 
 QTEST_MAIN(TestChartPage)

@@ -393,10 +393,16 @@ void TestMainWindow::layoutChoiceListsLayouts()
     window->OnFinishedSU();
     window->OnFinishedSU();
     QCOMPARE(boxes,
-             QStringList {"Warning|These report layouts in your folder cannot be read; "
-                          "they are not listed, and their files are left as they are:\n"
+             QStringList {"Warning|These report layouts in your folder cannot be read. The Report "
+                          "Manager lists them with the reason, for you to rename or delete them; "
+                          "they are not used:\n"
                           "\"Empty.zqnr\": it is not a layout file.\n"
                           "\"Shared.zqnr\": it is not a layout file."});
+    // Told once for what the files hold, not at every start.
+    window.reset();
+    window = makeWindow();
+    window->OnFinishedSU();
+    QCOMPARE(boxes.size(), 1);
     CNumerology::s_criticalMessage = quiet;
     QStringList items;
     for (int i = 0; i < window->m_NumerologistCombo->count(); ++i)

@@ -577,13 +577,20 @@ void TestHostileTemplate::pictureBudget_data()
 {
     QTest::addColumn<int>("pictures");
     QTest::addColumn<int>("copies");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("refusal"); // empty when the template loads
 
     // Of 4096 x 4096 each: 29 hold 487 million pixels, 30 hold 503 million.
-    QTest::newRow("29 pictures") << 29 << 1 << false;
-    QTest::newRow("30 pictures") << 30 << 1 << true;
+    QTest::newRow("29 pictures") << 29 << 1 << 4096 << QString();
+    QTest::newRow("30 pictures") << 30 << 1 << 4096 << CReportDocument::tooManyPixelsText();
     // A picture stored again is kept and counted once.
-    QTest::newRow("29 pictures, each stored 3 times") << 29 << 3 << false;
+    QTest::newRow("29 pictures, each stored 3 times") << 29 << 3 << 4096 << QString();
+    // One picture past what any picture may declare is named with its size.
+    QTest::newRow("1 picture of 25000 x 25000")
+        << 1 << 1 << 25000
+        << QStringLiteral("A picture of the template is 25000 x 25000 pixels.\r\nA picture of a "
+                          "template may have at most\r\n36 million pixels (6000 x 6000).\r\n"
+                          "Use a smaller picture.");
 }
 
 // The pixels of a template's pictures are counted from their headers as
@@ -593,16 +600,17 @@ void TestHostileTemplate::pictureBudget()
 {
     QFETCH(int, pictures);
     QFETCH(int, copies);
-    QFETCH(bool, refused);
+    QFETCH(int, side);
+    QFETCH(QString, refusal);
 
-    const QByteArray bytes = HostileTemplates::declaredPictures(pictures, copies, 4096);
+    const QByteArray bytes = HostileTemplates::declaredPictures(pictures, copies, side);
     QVERIFY(!bytes.isEmpty());
     Person person;
     CReportDocument reader(&person.container, nullptr);
     const int result = HostileTemplates::read(reader, bytes);
-    if (refused) {
+    if (!refusal.isEmpty()) {
         QCOMPARE(result, -1);
-        QCOMPARE(reader.loadError(), CReportDocument::tooManyPixelsText());
+        QCOMPARE(reader.loadError(), refusal);
         return;
     }
     QCOMPARE(result, 0);

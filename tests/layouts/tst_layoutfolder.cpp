@@ -87,6 +87,7 @@ private slots:
     void fileWithoutFlagsIsMigrated();
     void renameAndDelete();
     void skippedFilesSurvive();
+    void skippedFileToldOnce();
     void failedWriteDeletesNothing();
     void badNames();
     void staleNames_data();
@@ -314,6 +315,32 @@ void TestLayoutFolder::skippedFilesSurvive()
         QCOMPARE(readBytes(path(it.key())), it.value());
     QVERIFY(QFileInfo(path(QStringLiteral("Folder.zqnr"))).isDir());
     QCOMPARE(loaded, QStringList {"Fresh.zqnr"});
+}
+
+// A file the reader refuses is told of once for the content it holds,
+// whatever its name, under the name it has when it is told.
+void TestLayoutFolder::skippedFileToldOnce()
+{
+    QDir().mkpath(folder());
+    QVERIFY(writeBytes(path(QStringLiteral("Shared.zqnr")), "not a layout"));
+    QStringList refused;
+    const auto untold = [this, &refused] {
+        QList<reportSetting> list;
+        QList<SkippedLayout> skipped;
+        loadReportSettings(&list, folder(), nullptr, false, &refused, nullptr, &skipped);
+        return untoldLayouts(skipped);
+    };
+
+    const QList<SkippedLayout> first = untold();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().reason(QStringLiteral("Moved.zqnr")),
+             QStringLiteral("\"Moved.zqnr\": it is not a layout file."));
+    noteTold(first.first());
+    QVERIFY(QFile::rename(path(QStringLiteral("Shared.zqnr")), path(QStringLiteral("Moved.zqnr"))));
+    QVERIFY(untold().isEmpty());
+    QCOMPARE(refused, QStringList {"\"Moved.zqnr\": it is not a layout file."});
+    QVERIFY(writeBytes(path(QStringLiteral("Moved.zqnr")), "not a layout either"));
+    QCOMPARE(untold().size(), 1);
 }
 
 void TestLayoutFolder::failedWriteDeletesNothing()

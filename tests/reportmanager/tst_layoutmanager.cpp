@@ -1,11 +1,14 @@
 #include "managerscript.h"
 
+#include "tests/layouts/heavylayouts.h"
+
 #include "designer/colordialog.h"
 #include "designer/textdlg.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
+#include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
@@ -47,6 +50,8 @@ private Q_SLOTS:
     void ownWorkUntried();
     void refusedLayoutReachable_data();
     void refusedLayoutReachable();
+    void skippedLayoutReachable_data();
+    void skippedLayoutReachable();
     void emptyFolder();
     void okAndCancel_data();
     void okAndCancel();
@@ -78,6 +83,7 @@ private Q_SLOTS:
 
 private:
     CLayoutManagerDlg *open(const QString &name = QStringLiteral("Beta"));
+    void renameOrDeleteThenOk(const QString &command, const QString &left, const QString &reason);
     QList<CWCLItem *> orderTiles() const;
     QList<CWCLItem *> availableTiles() const;
     QStringList rowNames() const;
@@ -294,8 +300,8 @@ void TestLayoutManager::refusedLayoutReachable_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("left"); // the refused layout's name afterwards, none when deleted
 
-    QTest::newRow("written back by Ok") << "ok"
-                                        << "Shared";
+    QTest::newRow("kept through Ok") << "ok"
+                                     << "Shared";
     QTest::newRow("renamed") << "rename"
                              << "Moved";
     QTest::newRow("deleted") << "delete"
@@ -338,17 +344,9 @@ void TestLayoutManager::refusedLayoutReachable()
     QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
     QCOMPARE(titles(dlg->settings.at(3).items[RKNumerology]), QStringList {"Shared wisdom"});
 
-    if (command == QLatin1String("rename")) {
-        names = QStringList {left};
-        dlg->renameButton->click();
-    } else if (command == QLatin1String("delete")) {
-        answers = {0};
-        dlg->deleteButton->click();
-    }
-    dlg->okButton->click();
-    QVERIFY(!m_win->isVisible());
-    // The opener keeps the layout it had rather than take a refused one.
-    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    renameOrDeleteThenOk(command, left, reason);
+    if (QTest::currentTestFailed())
+        return;
     if (left.isEmpty()) {
         QCOMPARE(layoutFiles(), (QStringList {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"}));
     } else {
@@ -361,6 +359,82 @@ void TestLayoutManager::refusedLayoutReachable()
         QCOMPARE(messages.size(), 1);
     }
     QCOMPARE(StandInTrials::runs(), 1);
+}
+
+void TestLayoutManager::skippedLayoutReachable_data()
+{
+    refusedLayoutReachable_data();
+}
+
+// Renames (to left) or deletes the refused layout "Shared", chosen in the
+// list, then presses Ok.
+void TestLayoutManager::renameOrDeleteThenOk(const QString &command, const QString &left,
+                                             const QString &reason)
+{
+    CLayoutManagerDlg *dlg = m_win->content;
+    if (command == QLatin1String("rename")) {
+        names = QStringList {left};
+        dlg->renameButton->click();
+        // Its reason at once under its new name.
+        QVERIFY(dlg->refusalLabel->text().contains(QString(reason).replace(
+            QStringLiteral("\"Shared.zqnr\""), QStringLiteral("\"%1.zqnr\"").arg(left))));
+    } else if (command == QLatin1String("delete")) {
+        answers = {0};
+        dlg->deleteButton->click();
+    }
+    dlg->okButton->click();
+    QVERIFY(!m_win->isVisible());
+    // The opener keeps the layout it had rather than take a refused one.
+    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+}
+
+// A file the reader refuses, put in the folder while the program runs, is
+// listed as a refused layout is when the manager opens: its reason in place
+// of its sections, renamed or deleted as a file by Ok, never written.
+void TestLayoutManager::skippedLayoutReachable()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, left);
+    const QByteArray bytes = HeavyLayout::fileBytes(
+        HeavyLayout::withTexts({QString(SectionMarkup::MaxTextLength + 1, QLatin1Char('x'))}));
+    QFile file(layoutsFolder() + QStringLiteral("Shared.zqnr"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QList<reportSetting> read;
+    QStringList refused;
+    loadReportSettings(&read, layoutsFolder(), nullptr, false, &refused);
+    QCOMPARE(refused.size(), 1);
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
+    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
+    QVERIFY(messages.isEmpty());
+    dlg->settingsList->setCurrentRow(3);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, refused.first());
+    QVERIFY(dlg->refusalLabel->isVisible());
+    QVERIFY(dlg->refusalLabel->text().contains(refused.first()));
+    QVERIFY(orderTiles().isEmpty());
+    QVERIFY(!dlg->kindCombo->isEnabled());
+    QVERIFY(!dlg->copyButton->isEnabled());
+    QVERIFY(dlg->renameButton->isEnabled() && dlg->deleteButton->isEnabled());
+    // Told here, it is not told again at the next start.
+    QCOMPARE(standingOf(QStringLiteral("Shared")), FileTrial::Standing::Refused);
+
+    renameOrDeleteThenOk(command, left, refused.first());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(readLayouts().size(), 3);
+    QStringList files {"Alpha.zqnr", "Beta.zqnr", "Gamma.zqnr"};
+    if (!left.isEmpty())
+        files << left + QStringLiteral(".zqnr");
+    QCOMPARE(layoutFiles(), files);
+    if (!left.isEmpty()) {
+        QCOMPARE(fileBytes(layoutsFolder() + files.last()), bytes);
+        dlg = open(left);
+        QCOMPARE(rowNames().last(), left);
+        QCOMPARE(dlg->settingsList->currentRow(), 3);
+        QVERIFY(dlg->refusalLabel->text().contains(files.last()));
+    }
 }
 
 void TestLayoutManager::opensOnNamedSetting_data()
@@ -619,11 +693,11 @@ void TestLayoutManager::nameCommands()
     QFETCH(int, currentRow);
     QFETCH(QStringList, sectionTitles);
 
-    // A damaged layout file that the manager cannot open.
+    CLayoutManagerDlg *dlg = open();
+    // A damaged layout file that appeared since the manager read the folder.
     QFile broken(layoutsFolder() + QStringLiteral("Broken.zqnr"));
     QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("LNRP") == 4);
     broken.close();
-    CLayoutManagerDlg *dlg = open();
     names = typed;
     if (command == QLatin1String("new"))
         dlg->newButton->click();
