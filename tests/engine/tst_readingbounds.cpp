@@ -539,12 +539,11 @@ void tst_ReadingBounds::longestTexts_data()
         << int(RKLoveCompatibility) << 1 << 12 << Ints {11} << Ints {} << 11 << true;
     // Entries nobody is shown choose nothing, however long their texts:
     // months reach 1 to 9, a life-path pair is never 10 or 21.
-    QTest::newRow("decoy past the months")
-        << int(RKNumerology) << 17 << int(repItem::EntryCount) << Ints {5, 12, 40} << Ints {} << 5
-        << true;
-    QTest::newRow("decoy between the pairs") << int(RKLoveCompatibility) << 1
-                                             << int(repItem::EntryCount) << Ints {12, 10, 21}
-                                             << Ints {} << 12 << true;
+    QTest::newRow("decoy past the months") << int(RKNumerology) << 17 << int(repItem::EntryCount)
+                                           << Ints {5, 12, 40} << Ints {} << 5 << true;
+    QTest::newRow("decoy between the pairs")
+        << int(RKLoveCompatibility) << 1 << int(repItem::EntryCount) << Ints {12, 10, 21} << Ints {}
+        << 12 << true;
     QTest::newRow("only decoys") << int(RKPet) << 2 << int(repItem::EntryCount) << Ints {10, 200}
                                  << Ints {} << -1 << true;
 }
