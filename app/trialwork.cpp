@@ -160,6 +160,13 @@ void TrialWork::setPart(int part, int parts)
     m_part = std::clamp(part, 0, m_parts - 1);
 }
 
+bool TrialWork::ownRun(int index, int count) const
+{
+    const qint64 first = qint64(count) * m_part / m_parts;
+    const qint64 end = qint64(count) * (m_part + 1) / m_parts;
+    return index >= first && index < end;
+}
+
 TrialWork::Outcome TrialWork::run(Kind kind, const QString &path)
 {
     return kind == Kind::Template ? tryTemplate(path) : tryLayout(path);
@@ -330,7 +337,7 @@ void TrialWork::editSections(const reportSetting &layout)
     repItem item;
     QString name;
     for (int i = 0; i < texts.size(); ++i) {
-        if (!ownShare(i))
+        if (!ownRun(i, int(texts.size())))
             continue;
         const EditorText &text = texts.at(i);
         if (text.kind != openKind || text.item != openItem) {

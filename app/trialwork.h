@@ -94,8 +94,13 @@ public:
     static QString longestName(bool partner, bool shortName);
 
 private:
-    // Whether this part does the independent action with the given index.
-    bool ownShare(int index) const { return m_parts == 1 || index % m_parts == m_part; }
+    // Whether this part does the independent action with the given index,
+    // the actions dealt round the parts.
+    bool ownShare(int index) const { return index % m_parts == m_part; }
+    // Whether this part does the one with the given index of count actions,
+    // split into runs of consecutive ones: each part opens the editor on the
+    // fewest sections.
+    bool ownRun(int index, int count) const;
     void editSections(const reportSetting &layout);
 
     ActionFunction m_action;

@@ -248,7 +248,8 @@ void TestTrialWork::arguments()
 }
 
 // Each part does its share of the independent actions and no other: a
-// template's board and designer, a layout's texts round the parts, all of
+// template's board and designer, a layout's texts in runs one after the
+// other (so that each part opens the editor on the fewest sections), all of
 // them between the parts and each once.
 void TestTrialWork::parts_data()
 {
@@ -299,10 +300,7 @@ void TestTrialWork::parts()
     if (isTemplate)
         return;
     QCOMPARE(typedIn(whole).size(), 9);
-    shared.sort();
-    QStringList all = typedIn(whole);
-    all.sort();
-    QCOMPARE(shared, all);
+    QCOMPARE(shared, typedIn(whole));
 }
 
 // Texts that no reading shows are not tried however heavy they are; every
