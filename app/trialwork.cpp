@@ -51,17 +51,18 @@ struct LargestPeople
     LargestPeople()
     {
         container = {&person, &partner, &personMatrix, &partnerMatrix};
-        person.calculate(TrialWork::longestName(false, false), TrialWork::longestName(false, true),
-                         {}, {}, false, QDate(1990, 7, 14), forecast(), nullptr, 0, 0, true);
-        personMatrix.calculate(TrialWork::longestName(false, false), QDate(1990, 7, 14), nullptr,
-                               0);
-        partner.calculate(TrialWork::longestName(true, false), TrialWork::longestName(true, true),
-                          {}, {}, false, QDate(1988, 11, 3), forecast(), nullptr, 0, 0, true);
-        partnerMatrix.calculate(TrialWork::longestName(true, false), QDate(1988, 11, 3), nullptr,
-                                0);
+        calculate(&person, &personMatrix, false, QDate(1990, 7, 14));
+        calculate(&partner, &partnerMatrix, true, QDate(1988, 11, 3));
     }
 
-    static QDate forecast() { return QDate(2026, 3, 1); }
+    static void calculate(CNumerology *numbers, CNumerologyPMatrix *matrix, bool partner,
+                          const QDate &birth)
+    {
+        const QString fullName = TrialWork::longestName(partner, false);
+        numbers->calculate(fullName, TrialWork::longestName(partner, true), {}, {}, false, birth,
+                           QDate(2026, 3, 1), nullptr, 0, 0, true);
+        matrix->calculate(fullName, birth, nullptr, 0);
+    }
 };
 
 // The trial shows no box and opens no file outside.
