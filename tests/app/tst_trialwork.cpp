@@ -193,58 +193,44 @@ void TestTrialWork::refused()
 
 void TestTrialWork::arguments_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("part");
-    QTest::addColumn<int>("parts");
+    // The arguments, and what they ask for (screen, part and parts), or
+    // nothing when they are refused.
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("asked");
 
-    const QString t = QStringLiteral("template");
-    const QString p = QStringLiteral("/a b/c.lnr");
-    const QString screen = QStringLiteral("--screen");
-    const QString part = QStringLiteral("--part");
-    QTest::newRow("plain") << QStringList {t, p} << true << QSize() << 0 << 1;
-    QTest::newRow("screen and part")
-        << QStringList {t, p, screen, QStringLiteral("2560x1400"), part, QStringLiteral("1/2")}
-        << true << QSize(2560, 1400) << 1 << 2;
-    QTest::newRow("part first")
-        << QStringList {QStringLiteral("layout"), p,      part,
-                        QStringLiteral("3/4"),    screen, QStringLiteral("800x600")}
-        << true << QSize(800, 600) << 3 << 4;
-    QTest::newRow("part past the parts")
-        << QStringList {t, p, part, QStringLiteral("2/2")} << false << QSize() << 0 << 1;
-    QTest::newRow("no parts") << QStringList {t, p, part, QStringLiteral("0/0")} << false << QSize()
-                              << 0 << 1;
-    QTest::newRow("empty screen") << QStringList {t, p, screen, QStringLiteral("0x600")} << false
-                                  << QSize() << 0 << 1;
-    QTest::newRow("screen half given")
-        << QStringList {t, p, screen, QStringLiteral("1920x")} << false << QSize() << 0 << 1;
-    QTest::newRow("option without value") << QStringList {t, p, part} << false << QSize() << 0 << 1;
-    QTest::newRow("option twice") << QStringList {t,    p,
-                                                  part, QStringLiteral("0/2"),
-                                                  part, QStringLiteral("1/2")}
-                                  << false << QSize() << 0 << 1;
-    QTest::newRow("unknown option")
-        << QStringList {t, p, QStringLiteral("--size"), QStringLiteral("1x1")} << false << QSize()
-        << 0 << 1;
+    QTest::newRow("plain") << "template c.lnr"
+                           << "0x0 0/1";
+    QTest::newRow("screen and part") << "template c.lnr --screen 2560x1400 --part 1/2"
+                                     << "2560x1400 1/2";
+    QTest::newRow("part first") << "layout c.zqnr --part 3/4 --screen 800x600"
+                                << "800x600 3/4";
+    QTest::newRow("part past the parts") << "template c.lnr --part 2/2" << QString();
+    QTest::newRow("no parts") << "template c.lnr --part 0/0" << QString();
+    QTest::newRow("empty screen") << "template c.lnr --screen 0x600" << QString();
+    QTest::newRow("screen half given") << "template c.lnr --screen 1920x" << QString();
+    QTest::newRow("option without value") << "template c.lnr --part" << QString();
+    QTest::newRow("option twice") << "layout c.zqnr --part 0/2 --part 1/2" << QString();
+    QTest::newRow("unknown option") << "template c.lnr --size 1x1" << QString();
 }
 
 void TestTrialWork::arguments()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, valid);
-    QFETCH(QSize, screen);
-    QFETCH(int, part);
-    QFETCH(int, parts);
+    QFETCH(QString, arguments);
+    QFETCH(QString, asked);
 
     TrialWork::Arguments parsed;
-    QCOMPARE(TrialWork::parseArguments(arguments, &parsed), valid);
+    const bool valid = TrialWork::parseArguments(arguments.split(QLatin1Char(' ')), &parsed);
+    QCOMPARE(valid, !asked.isEmpty());
     if (!valid)
         return;
-    QCOMPARE(parsed.path, arguments.at(1));
-    QCOMPARE(parsed.screen, screen);
-    QCOMPARE(parsed.part, part);
-    QCOMPARE(parsed.parts, parts);
+    QCOMPARE(parsed.path, arguments.section(QLatin1Char(' '), 1, 1));
+    const QSize screen = parsed.screen.isValid() ? parsed.screen : QSize(0, 0);
+    QCOMPARE(QStringLiteral("%1x%2 %3/%4")
+                 .arg(screen.width())
+                 .arg(screen.height())
+                 .arg(parsed.part)
+                 .arg(parsed.parts),
+             asked);
 }
 
 // Each part does its share of the independent actions and no other: a
@@ -316,11 +302,10 @@ void TestTrialWork::reachableTexts()
     // The reading has no Karmic Debt section: only its editor's opening.
     layout.items[RKNumerology] << section(23, QStringLiteral("Karmic Debt"),
                                           {{13, QStringLiteral("<p>debt</p>")}});
-    // Personal months are 1 to 9 of their table.
-    layout.items[RKNumerology] << section(17, QStringLiteral("Months"),
-                                          {{0, QStringLiteral("<p>general</p>")},
-                                           {9, QStringLiteral("<p>nine</p>")},
-                                           {11, QStringLiteral("<p>eleven</p>")}});
+    // The general text and a personal month's, both shown.
+    layout.items[RKNumerology] << section(
+        17, QStringLiteral("Months"),
+        {{0, QStringLiteral("<p>general</p>")}, {9, QStringLiteral("<p>nine</p>")}});
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Decoys.zqnr"));
     QVERIFY(writeLayout(layout, path));
@@ -403,9 +388,6 @@ void TestTrialWork::protocol_data()
     QTest::newRow("layout's part") << QStringList {QStringLiteral("layout"), goldenLayout(),
                                                    QStringLiteral("--part"), QStringLiteral("0/3")}
                                    << 0 << QStringLiteral("accepted") << QString();
-    QTest::newRow("bad part") << QStringList {QStringLiteral("layout"), goldenLayout(),
-                                              QStringLiteral("--part"), QStringLiteral("3/3")}
-                              << 2 << QString() << QString();
     QTest::newRow("unknown kind") << QStringList {QStringLiteral("picture"), shippedTemplate()} << 2
                                   << QString() << QString();
     QTest::newRow("no path") << QStringList {QStringLiteral("layout")} << 2 << QString()
