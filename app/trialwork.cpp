@@ -38,33 +38,6 @@ namespace {
 // The main window as it opens, before the user resizes it.
 const QSize windowSize(1100, 700);
 
-// The people every template is drawn for: the person and the partner with
-// every name box full, as the window hands the names to the engines.
-struct LargestPeople
-{
-    CNumerology person;
-    CNumerology partner;
-    CNumerologyPMatrix personMatrix;
-    CNumerologyPMatrix partnerMatrix;
-    calcNumContainer container;
-
-    LargestPeople()
-    {
-        container = {&person, &partner, &personMatrix, &partnerMatrix};
-        calculate(&person, &personMatrix, false, QDate(1990, 7, 14));
-        calculate(&partner, &partnerMatrix, true, QDate(1988, 11, 3));
-    }
-
-    static void calculate(CNumerology *numbers, CNumerologyPMatrix *matrix, bool partner,
-                          const QDate &birth)
-    {
-        const QString fullName = TrialWork::longestName(partner, false);
-        numbers->calculate(fullName, TrialWork::longestName(partner, true), {}, {}, false, birth,
-                           QDate(2026, 3, 1), nullptr, 0, 0, true);
-        matrix->calculate(fullName, birth, nullptr, 0);
-    }
-};
-
 // The trial shows no box and opens no file outside.
 void noMessage(QWidget *, const QString &, const QString &) { }
 
@@ -217,6 +190,22 @@ QString TrialWork::longestName(bool partner, bool shortName)
     return preparePersonName(typed);
 }
 
+TrialWork::People::People()
+{
+    container = {&person, &partner, &personMatrix, &partnerMatrix};
+    calculate(&person, &personMatrix, false, QDate(1990, 7, 14));
+    calculate(&partner, &partnerMatrix, true, QDate(1988, 11, 3));
+}
+
+void TrialWork::People::calculate(CNumerology *numbers, CNumerologyPMatrix *matrix, bool partner,
+                                  const QDate &birth)
+{
+    const QString fullName = longestName(partner, false);
+    numbers->calculate(fullName, longestName(partner, true), {}, {}, false, birth,
+                       QDate(2026, 3, 1), nullptr, 0, 0, true);
+    matrix->calculate(fullName, birth, nullptr, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Chart templates
 
@@ -224,7 +213,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
 {
     if (!m_folder.isValid())
         return {false, QStringLiteral("there is no temporary folder to work in"), true};
-    LargestPeople people;
+    People people;
 
     // As the Graphic Chart page draws its board when the template is chosen,
     // in a window as large as the screen lets it be.

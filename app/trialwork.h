@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/pdfexport.h"
+#include "designer/calcnumcontainer.h"
+#include "engine/numerology.h"
+#include "engine/numerologypmatrix.h"
 #include "layouts/reportsetting.h"
 
 #include <QSize>
@@ -92,6 +95,22 @@ public:
     // The full or short name of the person (or, with partner, the
     // partner) as the window hands it to the engines when its box is full.
     static QString longestName(bool partner, bool shortName);
+
+    // The people every template is drawn for: the person and the partner
+    // with every name box full.
+    struct People
+    {
+        People();
+        People(const People &) = delete;
+        People &operator=(const People &) = delete;
+        CNumerology person, partner;
+        CNumerologyPMatrix personMatrix, partnerMatrix;
+        calcNumContainer container;
+
+    private:
+        static void calculate(CNumerology *numbers, CNumerologyPMatrix *matrix, bool partner,
+                              const QDate &birth);
+    };
 
 private:
     // Whether this part does the independent action with the given index,

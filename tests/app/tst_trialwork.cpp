@@ -336,30 +336,21 @@ void TestTrialWork::largestBoard()
     QCOMPARE(work.largestBoard(), opening);
 }
 
-// Every name box of the trial's people is full, as the window hands the
-// names on, and the engine reads each as a name.
+// Every name box of the people a template is drawn for is full, as the
+// window hands the names on, and the engine takes each as a name.
 void TestTrialWork::longestNames()
 {
-    QSet<QString> names;
-    for (const bool partner : {false, true}) {
-        for (const bool shortName : {false, true}) {
-            const QString name = TrialWork::longestName(partner, shortName);
-            QCOMPARE(name.size(), NameLengthLimit);
-            QCOMPARE(preparePersonName(name), name);
-            names << name;
-        }
+    const TrialWork::People people;
+    const QStringList names {
+        people.container.person->m_fullName, people.container.person->m_shortName,
+        people.container.partner->m_fullName, people.container.partner->m_shortName};
+    for (const QString &name : names) {
+        QCOMPARE(name.size(), NameLengthLimit);
+        QCOMPARE(preparePersonName(name), name);
+        QCOMPARE(names.count(name), 1);
     }
-    QCOMPARE(names.size(), 4);
-    CNumerology person;
-    bool refused = false;
-    const auto previous = std::exchange(
-        CNumerology::s_criticalMessage,
-        [](QWidget *, const QString &, const QString &) { QFAIL("a name was refused"); });
-    refused = !person.calculate(TrialWork::longestName(false, false),
-                                TrialWork::longestName(false, true), {}, {}, false,
-                                QDate(1990, 7, 14), QDate(2026, 3, 1), nullptr, 0, 0, false);
-    CNumerology::s_criticalMessage = previous;
-    QVERIFY(!refused);
+    // A name the engine refuses would leave its numbers unset.
+    QVERIFY(people.person.m_expression > 0 && people.partner.m_expression > 0);
 }
 
 void TestTrialWork::protocol_data()
