@@ -1,15 +1,19 @@
 // lumaro_trial: puts one shared chart template or report layout through the
 // program's work with it, for the program that starts it and watches it.
 //
-//   lumaro_trial template <path>
-//   lumaro_trial layout <path>
+//   lumaro_trial template <path> [--screen <W>x<H>] [--part <k>/<n>]
+//   lumaro_trial layout <path> [--part <k>/<n>]
+//
+// --screen gives the available geometry of the screen, on which the chart
+// board is drawn as large as a window filling it has it. --part makes this
+// child part k (from 0) of n run side by side: each does the preparation
+// and its own share of the independent actions.
 //
 // Tells the program that starts it each user action and step as it begins,
 // then whether the file was accepted or refused by the program's own code
 // (TrialProtocol), or that it could not do the work itself; all end with
 // exit status 0. Wrong arguments: exit status 2.
 
-#include "app/startup.h"
 #include "app/trialwork.h"
 #include "filetrial/trialprotocol.h"
 
@@ -21,23 +25,18 @@ int main(int argc, char **argv)
 {
     // Nothing of the trial is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Startup::prepareWebEngine();
     QApplication app(argc, argv);
 
-    const QStringList arguments = QCoreApplication::arguments();
-    TrialWork::Kind kind = TrialWork::Kind::Template;
-    if (arguments.size() != 3 || !TrialWork::kindFromName(arguments.at(1), &kind)) {
-        std::fprintf(stderr, "usage: lumaro_trial template|layout <path>\n");
+    TrialWork::Arguments arguments;
+    if (!TrialWork::parseArguments(QCoreApplication::arguments().mid(1), &arguments)) {
+        std::fprintf(stderr,
+                     "usage: lumaro_trial template|layout <path> [--screen <W>x<H>] "
+                     "[--part <k>/<n>]\n");
         return 2;
-    }
-    const QString problem = Startup::webEngineProblem();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
-        return 1;
     }
 
     TrialWork work(&TrialProtocol::beginAction, &TrialProtocol::step);
-    const TrialWork::Outcome outcome = work.run(kind, arguments.at(2));
+    const TrialWork::Outcome outcome = work.run(arguments);
     if (outcome.accepted)
         TrialProtocol::accepted();
     else if (outcome.trouble)

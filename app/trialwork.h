@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/pdfexport.h"
-#include "app/readingset.h"
-#include "engine/compnumerology.h"
+#include "designer/calcnumcontainer.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
 #include "layouts/reportsetting.h"
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -17,19 +17,38 @@
 class CAppStyle;
 class QWidget;
 
-// A chart template or report layout from outside, put once through the
-// work the program will do with it, by the program's own code: read, drawn,
-// exported and opened in its editor (a template), or read, built into the
-// largest reading a person and a partner can get, shown, printed and opened
-// in the section editor (a layout). Before each unit of work it names it,
-// so that whoever watches can tell which one a file makes too heavy. It
-// writes nothing but files in a temporary folder of its own, removed with it,
-// and points the web engine's storage there. While it exists, the program's
-// message boxes and the opening of a finished PDF do nothing.
+// A chart template or report layout from outside, put once through the work
+// the program does with it in the window's own process, by the program's own
+// code, at its largest: a template read, drawn on the Graphic Chart board of
+// a window that fills the screen and opened in its designer, for people whose
+// every name box is full; a layout read and every text of it that a reading
+// can show opened in the section editor and typed in. (The readings, the PDF
+// and the chart's exports are watched where they run.) Before each unit of
+// work it names it, so that whoever watches can tell which one a file makes
+// too heavy. Its independent actions can be shared among parts run side by
+// side, each doing the preparation and its own share. It writes nothing but
+// files in a temporary folder of its own, removed with it. While it exists,
+// the program's message boxes and the opening of a finished PDF do nothing.
 class TrialWork
 {
 public:
     enum class Kind { Template, Layout };
+
+    // What lumaro_trial is asked to do:
+    //   template|layout <path> [--screen <W>x<H>] [--part <k>/<n>]
+    struct Arguments
+    {
+        Kind kind = Kind::Template;
+        QString path;
+        // The available geometry of the screen; empty for the window as it
+        // first opens.
+        QSize screen;
+        // This is part k (from 0) of n.
+        int part = 0;
+        int parts = 1;
+    };
+    // False for arguments that do not read as above.
+    static bool parseArguments(const QStringList &arguments, Arguments *parsed);
 
     struct Outcome
     {
@@ -58,46 +77,58 @@ public:
     // "template" or "layout"; false for anything else.
     static bool kindFromName(const QString &name, Kind *kind);
 
+    // The screen's available geometry and the share of the actions to do.
+    void setScreen(const QSize &screen) { m_screen = screen; }
+    void setPart(int part, int parts);
+
     Outcome run(Kind kind, const QString &path);
-    // The documents of the readings a layout's trial showed, in the order
-    // shown.
-    const QStringList &shownReadings() const { return m_shown; }
+    Outcome run(const Arguments &arguments);
     Outcome tryTemplate(const QString &path);
     Outcome tryLayout(const QString &path);
 
-    // The chart board of the Graphic Chart page in the main window as it
-    // opens.
-    static QSize boardSize();
+    // The chart board of the Graphic Chart page in a main window of the
+    // given client size; by default the window as it opens.
+    static QSize boardSize(const QSize &window = QSize());
+    // The board that the trial draws: in a window filling the screen.
+    QSize largestBoard() const;
 
-    // What the trial calculates: people with every box filled.
-    static CalcInput largestInput();
+    // The full or short name of the person (or, with partner, the
+    // partner) as the window hands it to the engines when its box is full.
+    static QString longestName(bool partner, bool shortName);
 
-private:
-    // The main window's engines, set up as it sets them up.
-    struct Engines
+    // The people every template is drawn for: the person and the partner
+    // with every name box full.
+    struct People
     {
-        Engines();
-        ReadingSet set();
-        CNumerology person, partner, celebrities, pet;
+        People();
+        People(const People &) = delete;
+        People &operator=(const People &) = delete;
+        CNumerology person, partner;
         CNumerologyPMatrix personMatrix, partnerMatrix;
-        CCompNumerology compatibility;
+        calcNumContainer container;
+
+    private:
+        static void calculate(CNumerology *numbers, CNumerologyPMatrix *matrix, bool partner,
+                              const QDate &birth);
     };
 
-    // Starts the web engine once, with its storage in the temporary folder.
-    void startWebEngine();
-    bool showReadings(Engines &engines, const CalcOutcome &done, QString *problem);
-    bool printReadings(Engines &engines, QString *problem);
+private:
+    // Whether this part does the independent action with the given index,
+    // the actions dealt round the parts.
+    bool ownShare(int index) const { return index % m_parts == m_part; }
+    // Whether this part does the one with the given index of count actions,
+    // split into runs of consecutive ones: each part opens the editor on the
+    // fewest sections.
+    bool ownRun(int index, int count) const;
     void editSections(const reportSetting &layout);
-    // A failure to write in the trial's folder is the machine's when the
-    // folder cannot take a small file or the disk is nearly full.
-    Outcome failedWriting(const QString &problem);
 
     ActionFunction m_action;
     StepFunction m_step;
     QTemporaryDir m_folder;
     std::unique_ptr<CAppStyle> m_style;
-    bool m_webEngineStarted = false;
-    QStringList m_shown;
+    QSize m_screen;
+    int m_part = 0;
+    int m_parts = 1;
     // What the replaced seams held before.
     void (*m_criticalMessage)(QWidget *, const QString &, const QString &);
     void (*m_criticalBox)(QWidget *, const QString &, const QString &);

@@ -8,6 +8,9 @@
 #include "engine/numerology.h"
 #include "engine/texttables.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // The database fills at most the first 200 slots.
@@ -93,13 +96,16 @@ QString personHeading(const QString &name, const QDate &date)
 
 } // namespace
 
-QList<int> CNumerology::largestCelebrityGroup(int match)
+namespace {
+
+// The groups of celebrities who share one number that a person can have, one
+// call of group for each number.
+void forEachCelebrityGroup(int match, const std::function<void(const QList<int> &)> &group)
 {
     if (match < SameLifePath || match > SameExpression)
-        return {};
+        return;
     // Only the numbers of the celebrities themselves can gather any; a
     // person's numbers are 1 and up, a birth day at most 31.
-    QList<int> largest;
     QList<int> tried;
     for (int slot = 0; slot < ScannedSlots; ++slot) {
         const int number = match == SameLifePath ? numerCelILP[slot]
@@ -108,11 +114,28 @@ QList<int> CNumerology::largestCelebrityGroup(int match)
         if (number < 1 || (match == SameBirthDay && number > 31) || tried.contains(number))
             continue;
         tried << number;
-        const QList<int> sharing = sharingSlots(match, number);
+        group(sharingSlots(match, number));
+    }
+}
+
+} // namespace
+
+QList<int> CNumerology::largestCelebrityGroup(int match)
+{
+    QList<int> largest;
+    forEachCelebrityGroup(match, [&largest](const QList<int> &sharing) {
         if (sharing.size() > largest.size())
             largest = sharing;
-    }
+    });
     return largest;
+}
+
+QList<int> CNumerology::reachableCelebrities(int match)
+{
+    QList<int> reachable;
+    forEachCelebrityGroup(match, [&reachable](const QList<int> &sharing) { reachable << sharing; });
+    std::sort(reachable.begin(), reachable.end());
+    return reachable;
 }
 
 bool CNumerology::calculateCel(const QString &fullName, const QDate &birth, bool chaldean,

@@ -172,6 +172,9 @@ public:
     // that a person can have: a life path (match 1), a birth day (2) or an
     // expression number (3); empty for any other match.
     static QList<int> largestCelebrityGroup(int match);
+    // The slots, in order, of every celebrity whom some person shares that
+    // number with.
+    static QList<int> reachableCelebrities(int match);
     // The express chart of any name or title (expresschart.cpp). An invalid
     // date stands for no date: the chart then has no date number.
     bool calculateAn(const QString &name, const QDate &date, bool flag, bool chaldean);

@@ -142,6 +142,140 @@ Bound bound(ReportKind kind, int type)
     return {};
 }
 
+// The numbers 1 to last.
+QList<int> upTo(int last)
+{
+    QList<int> numbers;
+    for (int n = 1; n <= last; ++n)
+        numbers << n;
+    return numbers;
+}
+
+// What a total reduced to its base can be: a digit, or a master number
+// under either master-numbers mode (11 to 99 under the wider one).
+QList<int> baseNumbers()
+{
+    QList<int> numbers = upTo(9);
+    for (int n = 11; n <= 99; n += 11)
+        numbers << n;
+    return numbers;
+}
+
+// 10 x the larger digit + the smaller (or the other way round when
+// smallFirst), for digits from first to last: the code of a pair.
+QList<int> pairCodes(int first, int last, bool smallFirst, int offset = 0)
+{
+    QList<int> codes;
+    for (int a = first; a <= last; ++a) {
+        for (int b = first; b <= last; ++b) {
+            if (smallFirst ? a <= b : a >= b)
+                codes << 10 * (a + offset) + b + offset;
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+QList<int> numerologyReach(int type)
+{
+    switch (type) {
+    case 1: // Life Path
+    case 3: // Expression
+    case 4: // Minor Expression
+    case 5: // Heart Desire
+    case 6: // Minor Heart Desire
+    case 7: // Personality
+    case 8: // Maturity
+    case 21: // Minor Personality (none, 0, is the general entry)
+    case 27: // PE Physical
+    case 28: // PE Mental
+    case 29: // PE Emotional
+    case 30: // PE Intuitive
+        return baseNumbers();
+    case 2: // Birthday
+        return upTo(31);
+    case 9: // Rational Thought: reduced to a digit
+    case 10: // Karmic Lessons: the digits missed
+    case 11: // Balance: reduced to a digit (none, 0, is the general entry)
+    case 12: // Hidden Passion: the digits met most
+    case 13: // Subconscious Confidence: how many digits are met
+    case 14: // Pinnacles: each reduced to a digit
+    case 15: // Challenges: 0 to 8, each text one entry on
+    case 16: // Personal Year
+    case 17: // Personal Month
+    case 18: // Personal Day (each reduced to a digit)
+    case 31: // Bridge LP-E: 0 to 8, one entry on
+    case 33: // Bridge HD-P
+        return upTo(9);
+    case 19: // Transits: the letter, A to Z
+        return upTo(26);
+    case 20: {
+        // Essence: three letters of at most 22 (V kept as a master
+        // number) reduced to base, 16 and 19 kept.
+        QList<int> numbers = upTo(9);
+        numbers << 11 << 16 << 19 << 22 << 33 << 44 << 55 << 66;
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+    case 22: // Karmic Debts
+        return {13, 14, 16, 19};
+    case 25: { // Compound: the unreduced Chaldean total
+        QList<int> numbers;
+        for (int n = 10; n <= 99; ++n)
+            numbers << n;
+        return numbers;
+    }
+    case 32: // Bridge LP+E
+    case 34: // Bridge HD+P: the larger digit, then the smaller
+        return pairCodes(1, 9, false);
+    default:
+        return {};
+    }
+}
+
+QList<int> compatibilityReach(int type)
+{
+    switch (type) {
+    case 1: // Life Path
+    case 3: // Name
+    case 7: // Detailed Birthday: the smaller digit, then the larger
+        return pairCodes(1, 9, true);
+    case 2: // Birthday: the two birth days reduced to a digit
+        return upTo(9);
+    case 5: // Family
+        return {1};
+    case 6: // Carnal Interests
+        return {2};
+    case 8: // Character
+    case 9: // Energy: two counts of 0 to 6, each one on
+        return pairCodes(0, 6, true, 1);
+    case 10: // Final
+        return {3};
+    default:
+        return {};
+    }
+}
+
+QList<int> reach(ReportKind kind, int type)
+{
+    switch (kind) {
+    case RKNumerology:
+        return numerologyReach(type);
+    case RKPsychoMatrix:
+        // The text of a count or line value: 0 to 5 each one on, 6 and more
+        // the seventh.
+        return type >= 1 && type <= 17 ? upTo(7) : QList<int> {};
+    case RKLoveCompatibility:
+        return compatibilityReach(type);
+    case RKCelebrities:
+        return CNumerology::reachableCelebrities(type);
+    case RKPet:
+        // The pet number and the day's code, each reduced to a digit.
+        return type == 1 || type == 2 ? upTo(9) : QList<int> {};
+    }
+    return {};
+}
+
 std::atomic<int> widestScopes {0};
 
 } // namespace
@@ -156,6 +290,11 @@ int maxEntries(ReportKind kind, int type)
 QList<int> widestEntries(ReportKind kind, int type)
 {
     return bound(kind, type).widest;
+}
+
+QList<int> reachableEntries(ReportKind kind, int type)
+{
+    return reach(kind, type);
 }
 
 bool hasGeneralEntry(ReportKind kind, int type)
@@ -173,8 +312,9 @@ reportSetting longestTexts(const reportSetting &layout)
             // entry does not take the standard one.
             QString text;
             const int stored = std::min(item.texts.size(), item.useStdText.size());
-            for (int entry = first; entry < stored; ++entry) {
-                if (!item.useStdText.at(entry) && item.texts.at(entry).size() > text.size())
+            for (int entry : reach(ReportKind(kind), int(item.type))) {
+                if (entry >= first && entry < stored && !item.useStdText.at(entry)
+                    && item.texts.at(entry).size() > text.size())
                     text = item.texts.at(entry);
             }
             if (text.isEmpty())

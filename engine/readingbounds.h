@@ -27,14 +27,26 @@ int maxEntries(ReportKind kind, int type);
 // maxEntries of their own.
 QList<int> widestEntries(ReportKind kind, int type);
 
+// The entries of its own, ascending, that a section of type type can show
+// for some person under some calculator and its options: the numbers the
+// engine's rules can make for it, as the item's entries that hold their
+// texts. The general entry (see hasGeneralEntry) is not among them, though a
+// section may show it for a number that has no text (Minor Personality for a
+// short name without consonants). An entry
+// outside them is never shown, whatever it holds. The celebrity sections
+// depend on the readings database loaded at the time of the call.
+QList<int> reachableEntries(ReportKind kind, int type);
+
 // Whether entry 0 of a section holds its general text rather than the text of
 // a number (a celebrity section's entry 0 is the first celebrity's).
 bool hasGeneralEntry(ReportKind kind, int type);
 
 // A copy of layout in which every entry of each section with texts of its own
-// beside its general text holds the longest of those texts, the general
-// entry keeping its own: whatever entries a reading shows hold the longest
-// text. An item with fewer than repItem::EntryCount entries gets that many.
+// beside its general text holds the longest of the texts of its reachable
+// entries, the general entry keeping its own: whatever entries a reading
+// shows hold the longest text any person can be shown. A text that no
+// reading shows chooses nothing, however long. An item with fewer than repItem::EntryCount entries
+// gets that many.
 reportSetting longestTexts(const reportSetting &layout);
 
 // While one exists, every reading by layout writes each section with

@@ -1,8 +1,7 @@
 #include "filetrial/trialprotocol.h"
 
-#include "filetrial/processtree.h"
-
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace TrialProtocol {
@@ -23,11 +22,24 @@ void writeLine(const QString &line)
     }
 }
 
+double seconds(const timeval &time)
+{
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
+// The child does its work in its own process: its time and that of the
+// children it waited for is its tree's, as the watcher reads it. Read this
+// way a stamp costs a system call, where a walk of the process table and its
+// memory maps cost the trial of a large layout a third of its time.
 QString stamps()
 {
-    return QStringLiteral("%1 %2")
-        .arg(ProcessTree::usage(getpid()).cpuSeconds, 0, 'f', 3)
-        .arg(clockNs());
+    rusage self {};
+    rusage children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const double cpu = seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime)
+        + seconds(children.ru_stime);
+    return QStringLiteral("%1 %2").arg(cpu, 0, 'f', 3).arg(clockNs());
 }
 
 } // namespace

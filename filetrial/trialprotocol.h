@@ -13,7 +13,8 @@
 //                                         (no temporary folder, a full disk):
 //                                         nothing is learnt of the file
 //
-// <cpu> is the CPU time in seconds of the child and everything it started,
+// <cpu> is the CPU time in seconds of the child and the children it waited
+// for (the child does its work in its own process),
 // <clock> the monotonic clock in nanoseconds, both read as the line is
 // written: the watcher charges each action exactly the work done between its
 // stamps, however late it reads the line.

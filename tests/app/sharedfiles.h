@@ -39,7 +39,16 @@ struct File
     // what the file costs there; every other action gets thirty times its own
     // limit, so that a busy machine cannot change the verdict.
     QHash<QString, double> limits = {};
+    // A file refused for work that is watched where it runs (the readings,
+    // the PDF, the chart's exports), not tried: the trial takes it.
+    bool watched = false;
 };
+
+// Whether the trial is to take the file.
+inline bool trialTakes(const File &file)
+{
+    return file.accepted || file.watched;
+}
 
 inline bool writeLayout(const reportSetting &setting, const QString &path)
 {
@@ -122,7 +131,8 @@ inline QVector<File> layouts()
              return sections(QVector<QString>(8, text).toList(), 1);
          }),
          QStringLiteral("printing the readings to PDF took longer than"),
-         {{QStringLiteral("pdf"), 0.5}}},
+         {{QStringLiteral("pdf"), 0.5}},
+         true},
         {"tall line heights over many lines",
          false,
          layout([] {
@@ -131,14 +141,19 @@ inline QVector<File> layouts()
              return sections(QVector<QString>(60, text).toList());
          }),
          QStringLiteral("printing the readings to PDF took longer than"),
-         {{QStringLiteral("pdf"), 0.5}}},
-        {"a 16-bit picture of 2,900 x 2,900", false, layout([] {
+         {{QStringLiteral("pdf"), 0.5}},
+         true},
+        {"a 16-bit picture of 2,900 x 2,900",
+         false,
+         layout([] {
              reportSetting setting = sections({QStringLiteral("<p>Seven</p>")});
              setting.items[RKNumerology][0].images[0]
                  = noise(2900, 2900, QImage::Format_RGBA64, 16);
              return setting;
          }),
-         QStringLiteral("building the readings took more than 768 MB of memory")},
+         QStringLiteral("building the readings took more than 768 MB of memory"),
+         {},
+         true},
         {"pictures of 36 x 1,000,000 pixels",
          false,
          layout([] {
@@ -150,7 +165,8 @@ inline QVector<File> layouts()
              return setting;
          }),
          QStringLiteral("calculating the readings took longer than"),
-         {{QStringLiteral("calculate"), 0.2}}},
+         {{QStringLiteral("calculate"), 0.2}},
+         true},
         {"tables nested 18 deep",
          false,
          layout([] {
@@ -224,7 +240,8 @@ inline QVector<File> layouts()
              return setting;
          }),
          QStringLiteral("calculating the readings took longer than"),
-         {{QStringLiteral("calculate"), 0.3}}},
+         {{QStringLiteral("calculate"), 0.3}},
+         true},
         {"karmic lessons of 40 pages",
          false,
          layout([] {
@@ -239,7 +256,8 @@ inline QVector<File> layouts()
              return setting;
          }),
          QStringLiteral("printing the readings to PDF took longer than"),
-         {{QStringLiteral("pdf"), 0.45}}},
+         {{QStringLiteral("pdf"), 0.45}},
+         true},
         {"a title at 96 points, 15 page breaks", true, layout([] {
              reportSetting setting = sections(
                  {QStringLiteral("<p style=\"page-break-before:always\">Seven</p>").repeated(15)});
@@ -275,7 +293,8 @@ inline QVector<File> templates()
                  place(tiny, CREPageItem::Image, 0, 0, 1, 1)->image = small;
          }),
          QStringLiteral("exporting the chart as PNG took longer than"),
-         {{QStringLiteral("export"), 1}}},
+         {{QStringLiteral("export"), 1}},
+         true},
         {"dotted lines across the page",
          false,
          chart([](CReportDocument &doc) {
@@ -291,7 +310,8 @@ inline QVector<File> templates()
              }
          }),
          QStringLiteral("exporting the chart as PNG took longer than"),
-         {{QStringLiteral("export"), 1}}},
+         {{QStringLiteral("export"), 1}},
+         true},
         {"letters under thousands of combining marks",
          false,
          chart([](CReportDocument &doc) {
@@ -312,7 +332,9 @@ inline QVector<File> templates()
          }),
          QStringLiteral("drawing the Graphic Chart board took longer than"),
          {{QStringLiteral("board"), 0.3}}},
-        {"150 objects sharing one large picture", false, chart([](CReportDocument &doc) {
+        {"150 objects sharing one large picture",
+         false,
+         chart([](CReportDocument &doc) {
              CREPage *page = a4Page(doc, QStringLiteral("Shared"));
              // Smooth, so that writing it a hundred and fifty times is quick.
              QImage large(3000, 3000, QImage::Format_RGB32);
@@ -324,7 +346,10 @@ inline QVector<File> templates()
              for (int i = 0; i < 150; ++i)
                  place(page, CREPageItem::Image, (i % 10) * 50.0, (i / 10) * 50.0, 330, 330)->image
                      = large;
-         })},
+         }),
+         QString(),
+         {},
+         true},
         {"a booklet of ten scanned pages with two photos each", true,
          chart([](CReportDocument &doc) { scannedBooklet(doc, 10); })},
         {"ten pages with photo backgrounds", true,
@@ -340,7 +365,8 @@ inline QVector<File> templates()
          false,
          chart([](CReportDocument &doc) { photosOnPage(doc, 14, 300, 30); }),
          QStringLiteral("exporting the chart as PNG took longer than"),
-         {{QStringLiteral("export"), 0.2}}},
+         {{QStringLiteral("export"), 0.2}},
+         true},
         {"three pictures turned 30 degrees", true,
          chart([](CReportDocument &doc) { photosOnPage(doc, 3, 360, 30); })},
     };

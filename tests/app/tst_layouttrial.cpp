@@ -8,8 +8,9 @@
 #include <QtTest>
 
 // Shared layouts through the trial, in the child the program starts: the
-// kinds that beat every estimate are refused with the step named, and the
-// layouts users make are taken.
+// kinds whose section texts are too heavy for the editor are refused with
+// the step named, and the layouts users make, and those whose cost lies in
+// the work watched where it runs, are taken.
 class TestLayoutTrial : public QObject
 {
     Q_OBJECT
@@ -34,14 +35,17 @@ void TestLayoutTrial::layouts()
     const SharedFiles::Tried run = SharedFiles::tried(file, FileTrial::Kind::Layout, ".zqnr");
     QVERIFY(run.written);
     const FileTrial::Verdict &verdict = run.verdict;
-    QVERIFY2(verdict.accepted == file.accepted, qPrintable(verdict.reason));
+    QVERIFY2(verdict.accepted == SharedFiles::trialTakes(file), qPrintable(verdict.reason));
     QVERIFY(!verdict.unchecked);
     if (!verdict.reason.isEmpty())
         qInfo("%s", qPrintable(verdict.reason));
-    if (file.accepted) {
-        // The whole of the work was done.
-        QVERIFY2(run.actions.contains(QLatin1String("printing the readings to PDF")),
-                 qPrintable(run.actions.join(QLatin1Char('\n'))));
+    if (SharedFiles::trialTakes(file)) {
+        // The work is the section editor's alone.
+        static const QRegularExpression editor(
+            QStringLiteral("^(opening the text .* in the section editor|typing in the text .*)"));
+        QVERIFY(!run.actions.isEmpty());
+        for (const QString &action : run.actions)
+            QVERIFY2(editor.match(action).hasMatch(), qPrintable(action));
     } else {
         const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));

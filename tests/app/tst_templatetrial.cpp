@@ -7,8 +7,9 @@
 #include <QtTest>
 
 // Shared chart templates through the trial, in the child the program starts:
-// the kinds that beat every estimate are refused with the step named, and
-// the templates users make are taken.
+// the kinds too heavy for the board are refused with the step named, and the
+// templates users make, and those whose cost lies in the exports watched
+// where they run, are taken.
 class TestTemplateTrial : public QObject
 {
     Q_OBJECT
@@ -33,11 +34,11 @@ void TestTemplateTrial::templates()
     const SharedFiles::Tried run = SharedFiles::tried(file, FileTrial::Kind::Template, ".lnr");
     QVERIFY(run.written);
     const FileTrial::Verdict &verdict = run.verdict;
-    QVERIFY2(verdict.accepted == file.accepted, qPrintable(verdict.reason));
+    QVERIFY2(verdict.accepted == SharedFiles::trialTakes(file), qPrintable(verdict.reason));
     QVERIFY(!verdict.unchecked);
     if (!verdict.reason.isEmpty())
         qInfo("%s", qPrintable(verdict.reason));
-    if (file.accepted) {
+    if (SharedFiles::trialTakes(file)) {
         // The whole of the work was done.
         QVERIFY2(
             !run.actions.isEmpty()

@@ -1,10 +1,14 @@
 // The trial of a shared template or layout: a shipped template and a golden
 // layout pass every step of the program's work in order, a damaged file is
-// refused with its reader's words, and lumaro_trial speaks its protocol.
+// refused with its reader's words, parts share the actions out, only texts
+// that a reading shows are typed in, the people's names are as long as the
+// window takes them, and lumaro_trial speaks its protocol.
 
+#include "app/namenormalizer.h"
 #include "app/trialwork.h"
 #include "base/apppaths.h"
 #include "designer/reportdocument.h"
+#include "engine/numerology.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "testenvironment.h"
@@ -34,13 +38,40 @@ struct Run
     TrialWork::Outcome outcome;
 };
 
-Run tried(TrialWork::Kind kind, const QString &path)
+Run tried(TrialWork::Kind kind, const QString &path, int part = 0, int parts = 1)
 {
     Run run;
     TrialWork work([&run](const char *, const QString &caption) { run.actions << caption; },
                    [&run](const QString &step) { run.steps << step; });
+    work.setPart(part, parts);
     run.outcome = work.run(kind, path);
     return run;
+}
+
+bool writeLayout(const reportSetting &layout, const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && writeReportSetting(&file, layout);
+}
+
+// A section of the personal reading with texts of its own at the entries.
+repItem section(int type, const QString &title, const QHash<int, QString> &texts)
+{
+    repItem item;
+    item.type = quint32(type);
+    item.kind = RKNumerology;
+    item.defaultStyle = false;
+    item.title = title;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        item.texts[it.key()] = it.value();
+        item.useStdText[it.key()] = false;
+    }
+    return item;
+}
+
+QStringList typedIn(const Run &run)
+{
+    return run.actions.filter(QStringLiteral("typing in"));
 }
 
 // A copy of path in the folder, cut to its first bytes.
@@ -67,7 +98,13 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
-    void largestReading();
+    void arguments_data();
+    void arguments();
+    void parts_data();
+    void parts();
+    void reachableTexts();
+    void largestBoard();
+    void longestNames();
     void protocol_data();
     void protocol();
 };
@@ -81,16 +118,11 @@ void TestTrialWork::accepted_data()
 
     QTest::newRow("template") << int(TrialWork::Kind::Template) << shippedTemplate()
                               << QStringList {QStringLiteral("drawing the Graphic Chart board"),
-                                              QStringLiteral("drawing the chart of the PDF"),
-                                              QStringLiteral("exporting the chart as PNG"),
                                               QStringLiteral("opening it in the chart designer")};
-    QTest::newRow("layout")
-        << int(TrialWork::Kind::Layout) << goldenLayout()
-        << QStringList {
-               QStringLiteral("calculating the readings"),
-               QStringLiteral("printing the readings to PDF"),
-               QStringLiteral("opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section "
-                              "editor|typing in the text \"[^\"]+\" of \"[^\"]+\"")};
+    QTest::newRow("layout") << int(TrialWork::Kind::Layout) << goldenLayout()
+                            << QStringList {QStringLiteral(
+                                   "opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section "
+                                   "editor|typing in the text \"[^\"]+\" of \"[^\"]+\"")};
 }
 
 void TestTrialWork::accepted()
@@ -110,40 +142,6 @@ void TestTrialWork::accepted()
                      .hasMatch(),
                  qPrintable(run.actions.at(i)));
     }
-}
-
-// The trial builds the largest reading anyone can get, not a sample
-// person's: a section a person is shown up to eight times is built eight
-// times, each time with the section's longest text, and a section only the
-// Chaldean calculator shows is built too.
-void TestTrialWork::largestReading()
-{
-    reportSetting layout;
-    const auto section = [&layout](int type, int entry, const QString &text) {
-        repItem item;
-        item.type = quint32(type);
-        item.kind = RKNumerology;
-        item.defaultStyle = false;
-        item.title = QStringLiteral("Section %1").arg(type);
-        item.texts[entry] = text;
-        item.useStdText[entry] = false;
-        layout.items[RKNumerology] << item;
-    };
-    section(10, 3, QStringLiteral("<p>lessonmark</p>"));
-    section(10, 5, QStringLiteral("<p>short</p>"));
-    section(25, 40, QStringLiteral("<p>compoundmark</p>"));
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Largest.zqnr"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(writeReportSetting(&file, layout));
-    }
-    TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
-    QVERIFY(work.run(TrialWork::Kind::Layout, path).accepted);
-    const QString numerology = work.shownReadings().value(0);
-    QCOMPARE(numerology.count(QStringLiteral("lessonmark")), 8);
-    QCOMPARE(numerology.count(QStringLiteral("compoundmark")), 1);
 }
 
 void TestTrialWork::refused_data()
@@ -189,7 +187,170 @@ void TestTrialWork::refused()
     QVERIFY(!run.outcome.accepted);
     QCOMPARE(run.outcome.message, expected.simplified());
     QCOMPARE(run.steps.last(), QStringLiteral("reading the file"));
-    QCOMPARE(run.actions.size(), 1);
+    // A template is read as its board is drawn, a layout before any action.
+    QCOMPARE(run.actions.size(), TrialWork::Kind(kind) == TrialWork::Kind::Template ? 1 : 0);
+}
+
+void TestTrialWork::arguments_data()
+{
+    // The arguments, and what they ask for (screen, part and parts), or
+    // nothing when they are refused.
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("asked");
+
+    QTest::newRow("plain") << "template c.lnr"
+                           << "0x0 0/1";
+    QTest::newRow("screen and part") << "template c.lnr --screen 2560x1400 --part 1/2"
+                                     << "2560x1400 1/2";
+    QTest::newRow("part first") << "layout c.zqnr --part 3/4 --screen 800x600"
+                                << "800x600 3/4";
+    QTest::newRow("part past the parts") << "template c.lnr --part 2/2" << QString();
+    QTest::newRow("no parts") << "template c.lnr --part 0/0" << QString();
+    QTest::newRow("empty screen") << "template c.lnr --screen 0x600" << QString();
+    QTest::newRow("screen half given") << "template c.lnr --screen 1920x" << QString();
+    QTest::newRow("option without value") << "template c.lnr --part" << QString();
+    QTest::newRow("option twice") << "layout c.zqnr --part 0/2 --part 1/2" << QString();
+    QTest::newRow("unknown option") << "template c.lnr --size 1x1" << QString();
+}
+
+void TestTrialWork::arguments()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, asked);
+
+    TrialWork::Arguments parsed;
+    const bool valid = TrialWork::parseArguments(arguments.split(QLatin1Char(' ')), &parsed);
+    QCOMPARE(valid, !asked.isEmpty());
+    if (!valid)
+        return;
+    QCOMPARE(parsed.path, arguments.section(QLatin1Char(' '), 1, 1));
+    const QSize screen = parsed.screen.isValid() ? parsed.screen : QSize(0, 0);
+    QCOMPARE(QStringLiteral("%1x%2 %3/%4")
+                 .arg(screen.width())
+                 .arg(screen.height())
+                 .arg(parsed.part)
+                 .arg(parsed.parts),
+             asked);
+}
+
+// Each part does its share of the independent actions and no other: a
+// template's board and designer, a layout's texts in runs one after the
+// other (so that each part opens the editor on the fewest sections), all of
+// them between the parts and each once.
+void TestTrialWork::parts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("parts");
+
+    QTest::newRow("template in two") << int(TrialWork::Kind::Template) << 2;
+    QTest::newRow("template in three") << int(TrialWork::Kind::Template) << 3;
+    QTest::newRow("layout in two") << int(TrialWork::Kind::Layout) << 2;
+    QTest::newRow("layout in four") << int(TrialWork::Kind::Layout) << 4;
+}
+
+void TestTrialWork::parts()
+{
+    QFETCH(int, kind);
+    QFETCH(int, parts);
+
+    const bool isTemplate = TrialWork::Kind(kind) == TrialWork::Kind::Template;
+    QTemporaryDir folder;
+    QString path = shippedTemplate();
+    if (!isTemplate) {
+        // Three sections of three texts and one of none.
+        reportSetting layout;
+        for (int type : {1, 3, 5}) {
+            layout.items[RKNumerology] << section(type, QStringLiteral("Section %1").arg(type),
+                                                  {{0, QStringLiteral("<p>general</p>")},
+                                                   {4, QStringLiteral("<p>four</p>")},
+                                                   {7, QStringLiteral("<p>seven</p>")}});
+        }
+        layout.items[RKNumerology] << section(2, QStringLiteral("Standard"), {});
+        path = folder.filePath(QStringLiteral("Parts.zqnr"));
+        QVERIFY(writeLayout(layout, path));
+    }
+    const Run whole = tried(TrialWork::Kind(kind), path);
+    QVERIFY(whole.outcome.accepted);
+    QStringList shared;
+    for (int part = 0; part < parts; ++part) {
+        const Run run = tried(TrialWork::Kind(kind), path, part, parts);
+        QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
+        if (isTemplate) {
+            const QStringList expected = part == 0 ? QStringList {whole.actions.at(0)}
+                : part == 1                        ? QStringList {whole.actions.at(1)}
+                                                   : QStringList {};
+            QCOMPARE(run.actions, expected);
+        }
+        shared << typedIn(run);
+    }
+    if (isTemplate)
+        return;
+    QCOMPARE(typedIn(whole).size(), 9);
+    QCOMPARE(shared, typedIn(whole));
+}
+
+// Texts that no reading shows are not tried however heavy they are; every
+// text that a reading shows is, however light.
+void TestTrialWork::reachableTexts()
+{
+    reportSetting layout;
+    // Challenges run from 0 to 8: the text of 9 (entry 10) is never shown.
+    layout.items[RKNumerology] << section(
+        15, QStringLiteral("Challenges"),
+        {{3, QStringLiteral("<p>heavy</p>")},
+         {10, QStringLiteral("<p>%1</p>").arg(QString(5000, 'd'))}});
+    // The reading has no Karmic Debt section: only its editor's opening.
+    layout.items[RKNumerology] << section(23, QStringLiteral("Karmic Debt"),
+                                          {{13, QStringLiteral("<p>debt</p>")}});
+    // The general text and a personal month's, both shown.
+    layout.items[RKNumerology] << section(
+        17, QStringLiteral("Months"),
+        {{0, QStringLiteral("<p>general</p>")}, {9, QStringLiteral("<p>nine</p>")}});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Decoys.zqnr"));
+    QVERIFY(writeLayout(layout, path));
+
+    const Run run = tried(TrialWork::Kind::Layout, path);
+    QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
+    QCOMPARE(typedIn(run),
+             (QStringList {QStringLiteral("typing in the text \"2\" of \"Challenges\""),
+                           QStringLiteral("typing in the text \"Heading\" of \"Months\""),
+                           QStringLiteral("typing in the text \"9\" of \"Months\"")}));
+    QVERIFY(run.actions.contains(
+        QStringLiteral("opening the text of \"Karmic Debt\" in the section editor")));
+}
+
+// The board is drawn as a window filling the screen has it, never smaller
+// than the window as it opens.
+void TestTrialWork::largestBoard()
+{
+    TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
+    const QSize opening = TrialWork::boardSize();
+    QCOMPARE(work.largestBoard(), opening);
+    QCOMPARE(TrialWork::boardSize(QSize(1100, 700)), opening);
+    work.setScreen(QSize(2560, 1400));
+    const QSize large = work.largestBoard();
+    QCOMPARE(large, TrialWork::boardSize(QSize(2560, 1400)));
+    QVERIFY(large.width() > opening.width() + 1000 && large.height() > opening.height() + 600);
+    work.setScreen(QSize(800, 600));
+    QCOMPARE(work.largestBoard(), opening);
+}
+
+// Every name box of the people a template is drawn for is full, as the
+// window hands the names on, and the engine takes each as a name.
+void TestTrialWork::longestNames()
+{
+    const TrialWork::People people;
+    const QStringList names {
+        people.container.person->m_fullName, people.container.person->m_shortName,
+        people.container.partner->m_fullName, people.container.partner->m_shortName};
+    for (const QString &name : names) {
+        QCOMPARE(name.size(), NameLengthLimit);
+        QCOMPARE(preparePersonName(name), name);
+        QCOMPARE(names.count(name), 1);
+    }
+    // A name the engine refuses would leave its numbers unset.
+    QVERIFY(people.person.m_expression > 0 && people.partner.m_expression > 0);
 }
 
 void TestTrialWork::protocol_data()
@@ -210,6 +371,14 @@ void TestTrialWork::protocol_data()
                                              TestEnvironment::dataPath(
                                                  QStringLiteral("layouts/editor-text.html"))}
                              << 0 << QStringLiteral("refused ") << QString();
+    QTest::newRow("template's designer part")
+        << QStringList {QStringLiteral("template"), shippedTemplate(),
+                        QStringLiteral("--screen"), QStringLiteral("1920x1080"),
+                        QStringLiteral("--part"),   QStringLiteral("1/2")}
+        << 0 << QStringLiteral("accepted") << QString();
+    QTest::newRow("layout's part") << QStringList {QStringLiteral("layout"), goldenLayout(),
+                                                   QStringLiteral("--part"), QStringLiteral("0/3")}
+                                   << 0 << QStringLiteral("accepted") << QString();
     QTest::newRow("unknown kind") << QStringList {QStringLiteral("picture"), shippedTemplate()} << 2
                                   << QString() << QString();
     QTest::newRow("no path") << QStringList {QStringLiteral("layout")} << 2 << QString()

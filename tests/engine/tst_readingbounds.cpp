@@ -48,8 +48,14 @@ QString longestMark(const Section &section)
     return QStringLiteral("zqlongest-%1-%2-").arg(section.first).arg(section.second);
 }
 
+QString decoyMark(const Section &section)
+{
+    return QStringLiteral("zqdecoy-%1-%2-").arg(section.first).arg(section.second);
+}
+
 // Every section once, in its own style, with a general text, a short text
-// and the longest (a mark naming the section) of its own, and every other
+// and the longest (a mark naming the section) of its own in entries a
+// person can reach, a longer decoy in one nobody reaches, and every other
 // entry taken from the database: what longestTexts makes of it is the
 // layout of every reading here.
 reportSetting markedLayout()
@@ -64,11 +70,23 @@ reportSetting markedLayout()
         item.title = sectionName(section);
         item.texts[0] = QStringLiteral("<p>general</p>");
         item.useStdText[0] = false;
-        item.texts[3] = QStringLiteral("<p>short</p>");
-        item.useStdText[3] = false;
-        item.texts[40] = QStringLiteral("<p>") + longestMark(section)
-            + QStringLiteral("padded to be the longest</p>");
-        item.useStdText[40] = false;
+        const QList<int> reachable
+            = ReadingBounds::reachableEntries(ReportKind(section.first), section.second);
+        if (!reachable.isEmpty()) {
+            item.texts[reachable.first()] = QStringLiteral("<p>short</p>");
+            item.useStdText[reachable.first()] = false;
+            item.texts[reachable.last()] = QStringLiteral("<p>") + longestMark(section)
+                + QStringLiteral("padded to be the longest</p>");
+            item.useStdText[reachable.last()] = false;
+        }
+        for (int entry = repItem::EntryCount - 1; entry > 0; --entry) {
+            if (!reachable.contains(entry)) {
+                item.texts[entry] = QStringLiteral("<p>") + decoyMark(section)
+                    + QStringLiteral("padded to be longer than any reachable text</p>");
+                item.useStdText[entry] = false;
+                break;
+            }
+        }
         layout.items[section.first] << item;
     }
     return ReadingBounds::longestTexts(layout);
@@ -379,6 +397,15 @@ void tst_ReadingBounds::bounds()
     QFETCH(Section, section);
     const Sweep &s = sweep();
     QVERIFY2(s.excess.isEmpty(), qPrintable(s.excess));
+    // Nobody is shown an entry the bound calls unreachable, but for the
+    // general entry (Minor Personality shows it for a short name without
+    // consonants).
+    const QList<int> reachable
+        = ReadingBounds::reachableEntries(ReportKind(section.first), section.second);
+    const bool general = ReadingBounds::hasGeneralEntry(ReportKind(section.first), section.second);
+    for (int entry : s.seen.value(section))
+        QVERIFY2(reachable.contains(entry) || (general && entry == 0),
+                 qPrintable(QString::number(entry)));
     // Someone gets every entry the bound allows: it is no guess on the safe
     // side.
     QVERIFY2(s.most.value(section, 0)
@@ -469,6 +496,8 @@ void tst_ReadingBounds::widest()
             }
             // Each entry shown holds the section's longest text.
             const int longest = document.count(longestMark(section));
+            if (document.contains(decoyMark(section)))
+                problems << QStringLiteral("%1: an unreachable text is shown").arg(name);
             if (longest != most)
                 problems << QStringLiteral("%1: %2 longest texts of %3")
                                 .arg(name)
@@ -507,7 +536,16 @@ void tst_ReadingBounds::longestTexts_data()
     QTest::newRow("celebrity") << int(RKCelebrities) << 2 << int(repItem::EntryCount) << Ints {5, 0}
                                << Ints {} << 0 << false;
     QTest::newRow("short item read from a file")
-        << int(RKLoveCompatibility) << 1 << 12 << Ints {4} << Ints {} << 4 << true;
+        << int(RKLoveCompatibility) << 1 << 12 << Ints {11} << Ints {} << 11 << true;
+    // Entries nobody is shown choose nothing, however long their texts:
+    // months reach 1 to 9, a life-path pair is never 10 or 21.
+    QTest::newRow("decoy past the months") << int(RKNumerology) << 17 << int(repItem::EntryCount)
+                                           << Ints {5, 12, 40} << Ints {} << 5 << true;
+    QTest::newRow("decoy between the pairs")
+        << int(RKLoveCompatibility) << 1 << int(repItem::EntryCount) << Ints {12, 10, 21} << Ints {}
+        << 12 << true;
+    QTest::newRow("only decoys") << int(RKPet) << 2 << int(repItem::EntryCount) << Ints {10, 200}
+                                 << Ints {} << -1 << true;
 }
 
 void tst_ReadingBounds::longestTexts()
