@@ -102,7 +102,14 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, Q
     buffer.setData(file.bytes);
     buffer.open(QIODevice::ReadOnly);
     reportSetting read;
-    if (!readReportSetting(&buffer, &read, problem, decodePictures))
+    // Pictures that the texts name in the user's folder are no part of the
+    // bytes a trial judges and keys, and may change after it: only the
+    // user's own layouts (and the shipped ones), which are never tried,
+    // show them.
+    const FileTrial::Standing standing = FileTrial::standing(file);
+    const bool folderPictures
+        = standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped;
+    if (!readReportSetting(&buffer, &read, problem, decodePictures, folderPictures))
         return false;
     const QString fileName = QFileInfo(file.path).fileName();
     read.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));

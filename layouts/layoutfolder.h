@@ -23,7 +23,9 @@ constexpr const char *LayoutFileSuffix = ".zqnr";
 
 // The setting that the bytes of a layout file hold, named after the file and
 // migrated, as the folder's read makes it. False when the reader refuses the
-// bytes; problem, when given, then says why.
+// bytes; problem, when given, then says why. The texts of a layout that is
+// not the user's own or a shipped one (FileTrial::standing) keep no picture
+// of the user's folder.
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
                     QString *problem = nullptr, bool decodePictures = true);
 

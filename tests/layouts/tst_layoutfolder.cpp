@@ -1,7 +1,10 @@
+#include "base/apppaths.h"
+#include "filetrial/filetrial.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 
 #include "heavylayouts.h"
+#include "hostilepicture.h"
 #include "layoutfixtures.h"
 #include "layouttestutil.h"
 #include "testenvironment.h"
@@ -93,6 +96,8 @@ private slots:
     void staleNames_data();
     void staleNames();
     void caseSensitivityOfThisFileSystem();
+    void textPictures_data();
+    void textPictures();
 
 private:
     QString folder() const { return m_dir->path() + QStringLiteral("/Lumaro Numerology"); }
@@ -100,6 +105,73 @@ private:
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
+
+// A picture that a text names is the layout's: carried as data, which its
+// bytes and digest hold, or shipped with the program. One of the user's
+// folder, which no trial sees and anyone may change after one, stays only in
+// the user's own layouts (never tried), where the editor and the pages bound
+// it when they show it. Data declaring more than a layout's pictures may
+// hold together stay in none.
+void TestLayoutFolder::textPictures_data()
+{
+    // %U the user's folder, %R the resources folder, %D a data URI of a small
+    // picture, %H one declaring 100000 x 100000.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("user's folder, own layout") << "%U/a.png" << true << true;
+    QTest::newRow("user's folder, shared layout") << "%U/a.png" << false << false;
+    QTest::newRow("missing from the user's folder, own layout") << "%U/gone.png" << true << true;
+    QTest::newRow("shipped picture, shared layout") << "%R/images/a.png" << false << true;
+    QTest::newRow("data, shared layout") << "%D" << false << true;
+    QTest::newRow("data far over the budget, own layout") << "%H" << true << false;
+    QTest::newRow("escaping the folder, own layout") << "%U/../a.png" << true << false;
+    QTest::newRow("absolute path elsewhere, own layout") << "/etc/a.png" << true << false;
+    QTest::newRow("relative name, own layout") << "a.png" << true << false;
+}
+
+void TestLayoutFolder::textPictures()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, own);
+    QFETCH(bool, kept);
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && dot.save(&buffer, "PNG"));
+    const QByteArray huge = HostilePicture::declareSize(png, 100000, 100000);
+    QVERIFY(QDir().mkpath(getUserFolder()) && dot.save(getUserFolder() + "/a.png")
+            && dot.save(getUserFolder() + "/../a.png"));
+    QString resources = getResourcesPath();
+    resources.chop(1);
+    source.replace("%U", getUserFolder()).replace("%R", resources);
+    source.replace("%D", "data:image/png;base64," + png.toBase64());
+    source.replace("%H", "data:image/png;base64," + huge.toBase64());
+
+    reportSetting setting = defaultLayout(QStringLiteral("Pictures"));
+    repItem &item = setting.items[RKNumerology][0];
+    // Each row's bytes its own, as the record of the user's own goes by them.
+    item.texts[1] = QStringLiteral("<p>Before <img src=\"%1\" /> after %2</p>")
+                        .arg(source, QString::fromLatin1(QTest::currentDataTag()));
+    item.useStdText[1] = false;
+    const QByteArray bytes = fileBytes(setting);
+    if (own)
+        FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+    const FileTrial::SharedFile file
+        = FileTrial::fromBytes(path("Pictures.zqnr"), FileTrial::Kind::Layout, bytes);
+    QCOMPARE(FileTrial::standing(file) == FileTrial::Standing::Own, own);
+
+    reportSetting read;
+    QVERIFY(readLayoutFile(file, &read));
+    const QString text = read.items[RKNumerology][0].texts[1];
+    QVERIFY2(text.contains(QLatin1String("Before")) && text.contains(QLatin1String("after")),
+             qPrintable(text));
+    QCOMPARE(text.contains(QLatin1String("<img")), kept);
+    if (kept)
+        QVERIFY(text.contains(source.toHtmlEscaped()));
+}
 
 void TestLayoutFolder::init()
 {
