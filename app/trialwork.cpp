@@ -287,6 +287,7 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
             = FileTrial::readShared(path, FileTrial::Kind::Layout, &problem);
         if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
             return {false, oneLine(problem)};
+        layout = shownLayout(layout, file);
     }
     QList<reportSetting> layouts {ReadingBounds::longestTexts(layout)};
     const ReadingBounds::Widest widest;

@@ -37,9 +37,9 @@ struct ReadBudget
     // Layout pictures are checked and counted but kept as their PNG bytes,
     // to be decoded when the layout is used (readStoredImage).
     bool keepPicturesEncoded = false;
-    // Whether texts may name pictures in the user's folder: only the user's
-    // own layouts, which are never tried, so that what a shared layout shows
-    // is what its bytes hold (SectionMarkup::filter drops the others).
+    // Whether SectionMarkup::filter keeps pictures of the user's folder;
+    // false only where texts are made to show (see shownLayout), never where
+    // they are read to be kept.
     bool folderPictures = true;
     // The pictures decoded so far, by a digest of their stored data, when
     // the reader shares them: a picture the file stores again is then the

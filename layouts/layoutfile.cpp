@@ -275,7 +275,7 @@ void saveSet(QDataStream *stream, const QList<repItem> *list)
 }
 
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem,
-                       bool decodePictures, bool folderPictures)
+                       bool decodePictures)
 {
     QString why;
     const auto refuse = [&](const QString &fallback) {
@@ -299,7 +299,6 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
     reportSetting read = *setting;
     BoundedRead::ReadBudget budget {LayoutLimits::MaxPicturePixels, SectionMarkup::MaxLayoutTags};
     budget.keepPicturesEncoded = !decodePictures;
-    budget.folderPictures = folderPictures;
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         if (!loadSet(&stream, &read.items[kind], version, &budget, &why))
             return refuse(damaged);

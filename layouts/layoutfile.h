@@ -47,9 +47,7 @@ void saveSet(QDataStream *stream, const QList<repItem> *list);
 // that the save names the section of a text too long).
 // Without decodePictures the pictures are checked and counted all the same
 // but kept encoded (repItem::storedImages) until LayoutPictures decodes them.
-// Without folderPictures the texts lose the pictures they name in the user's
-// folder (see BoundedRead::ReadBudget::folderPictures).
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem = nullptr,
-                       bool decodePictures = true, bool folderPictures = true);
+                       bool decodePictures = true);
 // False when the device did not take every byte.
 bool writeReportSetting(QIODevice *device, const reportSetting &setting);

@@ -1,9 +1,11 @@
 #include "layouts/layoutfolder.h"
 
 #include "filetrial/filetrial.h"
+#include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
+#include "layouts/sectionmarkup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -102,20 +104,48 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, Q
     buffer.setData(file.bytes);
     buffer.open(QIODevice::ReadOnly);
     reportSetting read;
-    // Pictures that the texts name in the user's folder are no part of the
-    // bytes a trial judges and keys, and may change after it: only the
-    // user's own layouts (and the shipped ones), which are never tried,
-    // show them.
-    const FileTrial::Standing standing = FileTrial::standing(file);
-    const bool folderPictures
-        = standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped;
-    if (!readReportSetting(&buffer, &read, problem, decodePictures, folderPictures))
+    if (!readReportSetting(&buffer, &read, problem, decodePictures))
         return false;
     const QString fileName = QFileInfo(file.path).fileName();
     read.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));
     migrateReportSetting(&read);
     *setting = std::move(read);
     return true;
+}
+
+bool showsFolderPictures(const FileTrial::SharedFile &file)
+{
+    const FileTrial::Standing standing = FileTrial::standing(file);
+    return standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped;
+}
+
+reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file)
+{
+    if (showsFolderPictures(file))
+        return setting;
+    for (QList<repItem> &items : setting.items) {
+        for (repItem &item : items) {
+            for (QString &text : item.texts) {
+                // A text read or stored was filtered: only one with a picture
+                // changes, and it comes back the same save for those.
+                if (!text.contains(QLatin1String("<im"), Qt::CaseInsensitive))
+                    continue;
+                BoundedRead::ReadBudget budget;
+                budget.folderPictures = false;
+                QString shown;
+                text = SectionMarkup::filter(text, &shown, &budget) ? shown : QString();
+            }
+        }
+    }
+    return setting;
+}
+
+QList<reportSetting> shownLayouts(QList<reportSetting> list,
+                                  const QList<FileTrial::SharedFile> &files)
+{
+    for (int index = 0; index < list.size(); ++index)
+        list[index] = shownLayout(std::move(list[index]), files.value(index));
+    return list;
 }
 
 void dropJudgedBytes(FileTrial::SharedFile *file)

@@ -382,8 +382,7 @@ bool keptPicture(const QString &value, const TextCosts *costs)
         buffer.open(QIODevice::ReadOnly);
         return BoundedRead::declaredPixels(&buffer) <= LayoutLimits::MaxPicturePixels;
     }
-    return !costs || costs->folderPictures
-        || isInsideFolder(localFilePath(url), getResourcesPath());
+    return !costs || costs->folderPictures || !isUserFolderPicture(url);
 }
 
 // costs, when given, counts the text's page breaks and heights and leaves

@@ -60,6 +60,9 @@ public:
         m_pixelsLeft = LayoutLimits::MaxPicturePixels;
     }
 
+    // See CTextEditor::setFolderPictures.
+    bool folderPictures = true;
+
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
@@ -69,7 +72,7 @@ protected:
         const QString reference = name.toString(QUrl::FullyEncoded);
         const QUrl url = pictureReferenceUrl(reference);
         QVariant picture = QVariant::fromValue(placeholder(QStyle::SP_FileIcon));
-        if (isPictureUrl(url)) {
+        if (isPictureUrl(url) && (folderPictures || !isUserFolderPicture(url))) {
             QByteArray data;
             QBuffer buffer(&data);
             QFile file(localFilePath(url));
@@ -284,6 +287,22 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
 }
 
 CTextEditor::~CTextEditor() = default;
+
+void CTextEditor::setFolderPictures(bool shown)
+{
+    auto *document = static_cast<CSectionTextDocument *>(textEdit->document());
+    if (document->folderPictures == shown)
+        return;
+    document->folderPictures = shown;
+    // The pictures loaded so far go with the document's content; the entry is
+    // shown again, as the editor opens it. Emptied unheard: an emptied text
+    // is taken as the entry's.
+    {
+        const QSignalBlocker blocker(textEdit);
+        document->clear();
+    }
+    setCurList(entryCombo->currentIndex());
+}
 
 int CTextEditor::currentEntry() const
 {

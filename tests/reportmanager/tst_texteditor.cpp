@@ -656,35 +656,44 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 // The pictures of one text are decoded only as far as a layout's pictures
 // may go together, judged by their headers before anything is decoded; the
-// others show as placeholders and the text stays as it was.
+// others show as placeholders and the text stays as it was. A layout that is
+// not the user's own shows none of the user's folder, as its readings show
+// none, and keeps naming them through any edit.
 void TestTextEditor::picturesWithinTheBudget_data()
 {
-    // %U the user's folder, %O a folder outside it; %H a data URI of the
-    // huge picture, %L one declaring 100000 x 100000. Each picture's decoded
-    // size in text order, an invalid size for a placeholder.
+    // %U the user's folder, %O a folder outside it; %S a data URI of the
+    // small picture, %H one of the huge picture, %L one declaring 100000 x
+    // 100000. Each picture's decoded size in text order, an invalid size for
+    // a placeholder.
     QTest::addColumn<QString>("sources");
+    QTest::addColumn<bool>("own");
     QTest::addColumn<bool>("swapped");
     QTest::addColumn<QList<QSize>>("decoded");
     const QSize none;
     const QSize small(40, 30);
     const QSize wide(3000, 2000);
-    QTest::newRow("within the budget") << "%U/small.png" << false << QList<QSize> {small};
-    QTest::newRow("far over the budget") << "%U/huge.png" << false << QList<QSize> {none};
-    QTest::newRow("far over the budget, as data") << "%H" << false << QList<QSize> {none};
-    QTest::newRow("declared far over, as data") << "%L" << false << QList<QSize> {none};
-    QTest::newRow("over the budget together")
-        << "%U/wide.png %U/wide2.png %U/small.png" << false << QList<QSize> {wide, none, small};
+    QTest::newRow("within the budget") << "%U/small.png" << true << false << QList<QSize> {small};
+    QTest::newRow("far over the budget") << "%U/huge.png" << true << false << QList<QSize> {none};
+    QTest::newRow("far over the budget, as data") << "%H" << true << false << QList<QSize> {none};
+    QTest::newRow("declared far over, as data") << "%L" << true << false << QList<QSize> {none};
+    QTest::newRow("over the budget together") << "%U/wide.png %U/wide2.png %U/small.png" << true
+                                              << false << QList<QSize> {wide, none, small};
     // The editor keeps what it decoded; the file is not read again.
     QTest::newRow("swapped for a huge one on disk after it was shown")
-        << "%U/small.png" << true << QList<QSize> {small};
-    QTest::newRow("name escaping the folder") << "%U/../small.png" << false << QList<QSize> {none};
-    QTest::newRow("absolute path elsewhere") << "%O/small.png" << false << QList<QSize> {none};
-    QTest::newRow("missing picture") << "%U/missing.png" << false << QList<QSize> {none};
+        << "%U/small.png" << true << true << QList<QSize> {small};
+    QTest::newRow("name escaping the folder")
+        << "%U/../small.png" << true << false << QList<QSize> {none};
+    QTest::newRow("absolute path elsewhere")
+        << "%O/small.png" << true << false << QList<QSize> {none};
+    QTest::newRow("missing picture") << "%U/missing.png" << true << false << QList<QSize> {none};
+    QTest::newRow("user's folder, a shared layout's")
+        << "%U/small.png %S" << false << false << QList<QSize> {none, small};
 }
 
 void TestTextEditor::picturesWithinTheBudget()
 {
     QFETCH(QString, sources);
+    QFETCH(bool, own);
     QFETCH(bool, swapped);
     QFETCH(QList<QSize>, decoded);
     const QString user = getUserFolder();
@@ -707,6 +716,7 @@ void TestTextEditor::picturesWithinTheBudget()
     QString text = QStringLiteral("<p>Before ");
     for (QString &name : names) {
         name.replace("%U", user).replace("%O", outside.path());
+        name.replace("%S", "data:image/png;base64," + small.toBase64());
         name.replace("%H", "data:image/png;base64," + huge.toBase64());
         name.replace("%L", "data:image/png;base64," + lying.toBase64());
         text += QStringLiteral("<img src=\"%1\" />").arg(name);
@@ -716,6 +726,7 @@ void TestTextEditor::picturesWithinTheBudget()
     m_flags[1] = false;
 
     CTextEditor *editor = makeEditor(RKNumerology, 1);
+    editor->setFolderPictures(own);
     editor->entryCombo->setCurrentIndex(1);
     if (swapped) {
         editor->textEdit->viewport()->grab();
@@ -735,6 +746,13 @@ void TestTextEditor::picturesWithinTheBudget()
     QCOMPARE(editor->textEdit->toPlainText().count(QChar::ObjectReplacementCharacter),
              decoded.size());
     QCOMPARE(editor->workTexts.at(1), m_texts.at(1));
+
+    if (own)
+        return;
+    QTest::keyClicks(editor->textEdit, QStringLiteral("x"));
+    QVERIFY(editor->workTexts.at(1) != m_texts.at(1));
+    for (const QString &name : qAsConst(names))
+        QVERIFY(editor->workTexts.at(1).contains(name.toHtmlEscaped()));
 }
 
 QTEST_MAIN(TestTextEditor)
