@@ -1,10 +1,14 @@
 #include "app/reportaccess.h"
 
 #include "base/apppaths.h"
+#include "layouts/boundedread.h"
+#include "layouts/layoutlimits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -43,6 +47,22 @@ public:
     }
 };
 
+// The program's own pictures are known. One from the user's folder, which a
+// text of their own layout names and anyone may have changed since, is shown
+// only when its header declares no more pixels than a layout's pictures may
+// hold together: the page would decode it whole.
+bool withinPictureBudget(const QString &path)
+{
+    if (isInsideFolder(path, getResourcesPath()))
+        return true;
+    // Not a pipe or a device: their reads could wait for ever.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 pixels = BoundedRead::declaredPixels(&file);
+    return pixels >= 0 && pixels <= LayoutLimits::MaxPicturePixels;
+}
+
 } // namespace
 
 bool isAllowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
@@ -58,7 +78,7 @@ bool isAllowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
         return isInsideFolder(path, getResourcesPath())
             || pageFiles().contains(cleanAbsolute(path));
     case QWebEngineUrlRequestInfo::ResourceTypeImage:
-        return isPictureUrl(url);
+        return isPictureUrl(url) && withinPictureBudget(path);
     case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
         return isInsideFolder(path, getResourcesPath());
     default:

@@ -17,8 +17,9 @@ namespace ReportAccess {
 
 // The rule for one request: a page from a data: URL, the program's resources
 // folder or a registered page file; pictures as data: URIs or from the
-// resources folder or the user's folder; the guide's style sheet from the
-// resources folder. Anything else is refused.
+// resources folder or the user's folder (one of the user's folder only when
+// its header declares at most LayoutLimits::MaxPicturePixels); the guide's
+// style sheet from the resources folder. Anything else is refused.
 bool isAllowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type);
 
 // Whether a local picture may be shown or inlined into an export: the rule

@@ -7,6 +7,7 @@
 #include "base/apppaths.h"
 #include "engine/reporttools.h"
 #include "layouts/boundedread.h"
+#include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
 #include "panels/peoplefile.h"
 
@@ -41,12 +42,15 @@ const QLatin1String emptyPicture("data:image/png;base64,");
 // cleared): an empty document with at most its skeleton.
 constexpr int minimumSectionLength = 100;
 
-// The picture a device holds, within the layout reader's limits.
-// *photograph tells whether it was a JPEG.
+// The picture a device holds, within the layout reader's limits: none that
+// declares more pixels than a layout's pictures hold together, as the report
+// pages and the section editor show none. *photograph tells whether it was a
+// JPEG.
 QImage decodedPicture(QIODevice *device, bool *photograph)
 {
     QByteArray format;
-    const QImage picture = BoundedRead::readPicture(device, &format);
+    const QImage picture
+        = BoundedRead::readPicture(device, &format, LayoutLimits::MaxPicturePixels);
     *photograph = format == "jpeg" || format == "jpg";
     return picture;
 }
@@ -64,13 +68,7 @@ QImage pictureFile(const QString &path, bool *photograph)
 QImage dataPicture(const QString &uri, bool *photograph)
 {
     *photograph = false;
-    const int comma = uri.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return QImage();
-    const QByteArray payload = uri.midRef(comma + 1).toLatin1();
-    QByteArray bytes = uri.leftRef(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
-        ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
-        : QByteArray::fromPercentEncoding(payload);
+    QByteArray bytes = BoundedRead::dataUriBytes(uri);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return decodedPicture(&buffer, photograph);

@@ -262,6 +262,7 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
             = FileTrial::readShared(path, FileTrial::Kind::Layout, &problem);
         if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
             return {false, oneLine(problem)};
+        layout = shownLayout(layout, file);
     }
     editSections(layout);
     return {true, QString()};

@@ -158,6 +158,7 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
 
     loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles,
                        &m_SkippedLayouts);
+    m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
     fillLayoutCombo(QString());
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
@@ -458,6 +459,8 @@ void CZQNum::OnReportManager()
             loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr,
                                &m_LayoutFiles);
         }
+        // The manager's copies keep what they store; the readings show less.
+        m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
         fillLayoutCombo(manager->content->chosenName);
     }
     delete manager;

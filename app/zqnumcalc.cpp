@@ -278,7 +278,7 @@ bool CZQNum::rereadLayout(int row, QString *problem)
         *problem = QStringLiteral("%1: %2").arg(file.quotedName(), reason);
         return false;
     }
-    m_Layouts[row] = setting;
+    m_Layouts[row] = shownLayout(setting, file);
     while (m_LayoutFiles.size() <= row)
         m_LayoutFiles.append(FileTrial::SharedFile());
     m_LayoutFiles[row] = file;

@@ -110,3 +110,9 @@ bool isPictureUrl(const QUrl &url)
     const QString path = localFilePath(url);
     return path.startsWith(QLatin1Char('/')) && isPicturePlace(path);
 }
+
+bool isUserFolderPicture(const QUrl &url)
+{
+    return url.scheme() != QLatin1String("data") && isPictureUrl(url)
+        && !isInsideFolder(localFilePath(url), getResourcesPath());
+}

@@ -42,6 +42,10 @@ bool isPicturePlace(const QString &path);
 // scheme, never the network.
 bool isPictureUrl(const QUrl &url);
 
+// Whether url is a picture isPictureUrl allows from the user's folder: one
+// that is neither carried as data nor shipped with the program.
+bool isUserFolderPicture(const QUrl &url);
+
 // Whether url holds a character that a browser drops from a URL or reads
 // otherwise than as written: controls, backslashes, format characters and
 // line or paragraph separators.

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -22,14 +23,14 @@ namespace {
 
 // The size reader decodes its picture to, set as its scaled size when the
 // picture is larger than MaxPictureSide; invalid when the header is
-// unreadable or declares more than MaxDeclaredPixels.
-QSize keptSize(QImageReader *reader)
+// unreadable or declares more than maxPixels.
+QSize keptSize(QImageReader *reader, qint64 maxPixels = MaxDeclaredPixels)
 {
     reader->setAutoTransform(false);
     const QSize declared = reader->size();
     if (!declared.isValid() || declared.isEmpty())
         return QSize();
-    if (qint64(declared.width()) * declared.height() > MaxDeclaredPixels)
+    if (qint64(declared.width()) * declared.height() > std::min(maxPixels, MaxDeclaredPixels))
         return QSize();
     QSize wanted = declared;
     if (wanted.width() > MaxPictureSide || wanted.height() > MaxPictureSide) {
@@ -140,6 +141,15 @@ QByteArray pngDigest(QIODevice *device, qint64 *end)
     return digest;
 }
 
+// A raster format, found by content: an SVG may name other files, which its
+// renderer would read into the picture.
+bool isRasterFormat(const QByteArray &format)
+{
+    static const QList<QByteArray> raster {"png", "jpeg", "jpg", "gif",
+                                           "bmp", "webp", "tif", "tiff"};
+    return raster.contains(format.toLower());
+}
+
 } // namespace
 
 bool decodedBefore(QIODevice *device, const ReadBudget &budget)
@@ -246,10 +256,27 @@ QImage decodeStoredImage(const QByteArray &png)
     return image;
 }
 
-QImage readPicture(QIODevice *device, QByteArray *format)
+qint64 declaredPixels(QIODevice *device)
 {
-    static const QList<QByteArray> raster {"png", "jpeg", "jpg", "gif",
-                                           "bmp", "webp", "tif", "tiff"};
+    if (!device)
+        return -1;
+    const qint64 start = device->pos();
+    QSize declared;
+    {
+        QImageReader reader(device);
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(false);
+        if (isRasterFormat(reader.format()))
+            declared = reader.size();
+    }
+    if (!device->isSequential())
+        device->seek(start);
+    return declared.isValid() && !declared.isEmpty() ? qint64(declared.width()) * declared.height()
+                                                     : -1;
+}
+
+QImage readPicture(QIODevice *device, QByteArray *format, qint64 maxPixels)
+{
     if (format)
         format->clear();
     if (!device)
@@ -259,11 +286,11 @@ QImage readPicture(QIODevice *device, QByteArray *format)
     const QByteArray found = reader.format().toLower();
     if (format)
         *format = found;
-    if (!raster.contains(found))
+    if (!isRasterFormat(found))
         return QImage();
     // The size is the stored one, before turning: the bound on the longer
     // side holds either way.
-    if (!keptSize(&reader).isValid())
+    if (!keptSize(&reader, maxPixels).isValid())
         return QImage();
     reader.setAutoTransform(true);
     QImage picture;
@@ -278,6 +305,17 @@ QImage readPictureFile(const QString &path, QByteArray *format)
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
     return readPicture(&file, format);
+}
+
+QByteArray dataUriBytes(const QString &uri)
+{
+    const int comma = uri.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return QByteArray();
+    const QByteArray payload = uri.midRef(comma + 1).toLatin1();
+    return uri.leftRef(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+        ? QByteArray::fromBase64(QByteArray::fromPercentEncoding(payload))
+        : QByteArray::fromPercentEncoding(payload);
 }
 
 qint64 nextStringLength(QDataStream &stream)

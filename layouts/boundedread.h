@@ -38,6 +38,10 @@ struct ReadBudget
     // Layout pictures are checked and counted but kept as their PNG bytes,
     // to be decoded when the layout is used (readStoredImage).
     bool keepPicturesEncoded = false;
+    // Whether SectionMarkup::filter keeps pictures of the user's folder;
+    // false only where texts are made to show (see shownLayout), never where
+    // they are read to be kept.
+    bool folderPictures = true;
     // The pictures decoded so far, by a digest of their stored data, when
     // the reader shares them: a picture the file stores again is then the
     // same image, neither decoded nor taken from pixelsLeft again.
@@ -83,8 +87,19 @@ bool decodedBefore(QIODevice *device, const ReadBudget &budget);
 // scaled down to MaxPictureSide, and turned the way its EXIF orientation
 // says, so that a portrait photograph stays upright. Null when refused or
 // unreadable; *format, when given, names the decoder ("jpeg", "png").
-QImage readPicture(QIODevice *device, QByteArray *format = nullptr);
+// Pictures declaring more than maxPixels are refused as well.
+QImage readPicture(QIODevice *device, QByteArray *format = nullptr,
+                   qint64 maxPixels = MaxDeclaredPixels);
 QImage readPictureFile(const QString &path, QByteArray *format = nullptr);
+
+// The pixels that the picture at the device's position declares in its
+// header, read by the decoder readPicture would choose; nothing is decoded,
+// and the device is left where it was. -1 when no raster decoder reads it.
+qint64 declaredPixels(QIODevice *device);
+
+// The bytes a data: URI ("data:[type][;base64],payload") carries; empty
+// when it has no payload.
+QByteArray dataUriBytes(const QString &uri);
 
 // Reads a QColor after checking its spec byte: Qt stores that byte straight
 // into its enum, and a value outside it is undefined behaviour.

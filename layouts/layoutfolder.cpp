@@ -2,9 +2,11 @@
 
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
+#include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
+#include "layouts/sectionmarkup.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -135,6 +137,41 @@ void noteTold(const SkippedLayout &layout)
     if (layout.file.isValid())
         TrialCache::store(layout.file.digest,
                           TrialCache::Entry {false, layout.afterName.mid(2).trimmed()});
+}
+
+bool showsFolderPictures(const FileTrial::SharedFile &file)
+{
+    const FileTrial::Standing standing = FileTrial::standing(file);
+    return standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped;
+}
+
+reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file)
+{
+    if (showsFolderPictures(file))
+        return setting;
+    for (QList<repItem> &items : setting.items) {
+        for (repItem &item : items) {
+            for (QString &text : item.texts) {
+                // A text read or stored was filtered: only one with a picture
+                // changes, and it comes back the same save for those.
+                if (!text.contains(QLatin1String("<im"), Qt::CaseInsensitive))
+                    continue;
+                BoundedRead::ReadBudget budget;
+                budget.folderPictures = false;
+                QString shown;
+                text = SectionMarkup::filter(text, &shown, &budget) ? shown : QString();
+            }
+        }
+    }
+    return setting;
+}
+
+QList<reportSetting> shownLayouts(QList<reportSetting> list,
+                                  const QList<FileTrial::SharedFile> &files)
+{
+    for (int index = 0; index < list.size(); ++index)
+        list[index] = shownLayout(std::move(list[index]), files.value(index));
+    return list;
 }
 
 void dropJudgedBytes(FileTrial::SharedFile *file)

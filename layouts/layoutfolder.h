@@ -23,7 +23,8 @@ constexpr const char *LayoutFileSuffix = ".zqnr";
 
 // The setting that the bytes of a layout file hold, named after the file and
 // migrated, as the folder's read makes it. False when the reader refuses the
-// bytes; problem, when given, then says why.
+// bytes; problem, when given, then says why. The texts keep every picture
+// they name: what is written back is what was read (see shownLayout).
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
                     QString *problem = nullptr, bool decodePictures = true);
 
@@ -42,6 +43,19 @@ struct SkippedLayout
     // The reason under the name fileName.
     QString reason(const QString &fileName) const;
 };
+// Whether the texts of the layout that file holds may show pictures of the
+// user's folder: only the user's own layouts and the shipped ones, which are
+// never tried. The others' pictures there are no part of the bytes a trial
+// judges, and may change after it.
+bool showsFolderPictures(const FileTrial::SharedFile &file);
+
+// setting as readings are built from it and show it: unless
+// showsFolderPictures(file), its texts without the pictures they name in the
+// user's folder. Never what is written back, which keeps them. shownLayouts
+// does so for each setting with the file parallel to it.
+reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
+QList<reportSetting> shownLayouts(QList<reportSetting> list,
+                                  const QList<FileTrial::SharedFile> &files);
 
 // Empties list, then appends one migrated setting per readable layout file, in
 // case-insensitive name order. Unreadable and damaged files are skipped;

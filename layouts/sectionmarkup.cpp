@@ -6,6 +6,7 @@
 #include "layouts/markupclamps.h"
 #include "layouts/sectiontext.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -362,7 +363,27 @@ bool isOneOf(const QString &value, std::initializer_list<const char *> words)
 struct TextCosts : MarkupClamps::TextCosts
 {
     QHash<const GumboNode *, QPair<int, int>> cellSpans;
+    // See BoundedRead::ReadBudget::folderPictures.
+    bool folderPictures = true;
 };
+
+// A picture a text names is the layout's: one it carries as data, which the
+// layout's trial and digest cover, or one the program ships. A picture of
+// the user's folder only where folderPictures allows it. Data that declare
+// more pixels than a layout's pictures may hold together show nowhere.
+bool keptPicture(const QString &value, const TextCosts *costs)
+{
+    const QUrl url = pictureReferenceUrl(value);
+    if (!isPictureUrl(url))
+        return false;
+    if (url.scheme() == QLatin1String("data")) {
+        QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return BoundedRead::declaredPixels(&buffer) <= LayoutLimits::MaxPicturePixels;
+    }
+    return !costs || costs->folderPictures || !isUserFolderPicture(url);
+}
 
 // costs, when given, counts the text's page breaks and heights and leaves
 // out those the clamps leave out.
@@ -441,7 +462,7 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
         kept = SectionMarkup::isLinkUrl(value);
         break;
     case Value::Picture:
-        kept = isPictureUrl(pictureReferenceUrl(value));
+        kept = keptPicture(value, costs);
         break;
     }
     if (!kept)
@@ -1103,6 +1124,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         ParserMemory memory(fileBound ? budget->parserBytesLeft : ownLimit);
         QString next;
         TextCosts costs;
+        costs.folderPictures = !budget || budget->folderPictures;
         const bool done = rebuilt(current, utf8, &memory, &next, &costs);
         if (budget)
             budget->parserBytesLeft -= qint64(memory.taken);

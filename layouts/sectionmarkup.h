@@ -89,7 +89,8 @@ AttributeBound attributeBound(const QString &html);
 // or rebuilt into markup that a parse reads otherwise even after a few
 // passes; *out is then untouched and *problem, when given, says why in a
 // sentence for the user. budget, when given, is shared by all texts of one
-// file: its tags and parser memory are taken from it.
+// file: its tags and parser memory are taken from it, and its
+// folderPictures says whether pictures of the user's folder are kept.
 bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget = nullptr,
             QString *problem = nullptr);
 
@@ -112,7 +113,8 @@ bool isAllowedElement(const QString &name);
 // null string when the attribute or this value of it is not kept. Style
 // values keep only allowed properties with plain values and font families
 // as quoted strings; links keep http, https and mailto; pictures follow
-// isPictureUrl.
+// isPictureUrl, save data that declare more than LayoutLimits::
+// MaxPicturePixels.
 QString keptAttribute(const QString &element, const QString &name, const QString &value);
 
 // Whether url may be the target of a link: http, https or mailto, with no

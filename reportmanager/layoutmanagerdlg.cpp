@@ -878,6 +878,9 @@ void CLayoutManagerDlg::OnTextEdit()
     const int row = currentRow();
     if (row >= 0 && row < settings.size()) {
         editor->layoutName = settings.at(row).name;
+        // As the readings of the layout show them; one made here is the user's.
+        const FileTrial::SharedFile &file = entry(row).file;
+        editor->setFolderPictures(!file.isValid() || showsFolderPictures(file));
         itemsToSet(currentKind(), row);
         editor->picturePixelsLeft = LayoutLimits::MaxPicturePixels
             - LayoutLimits::picturePixels(settings.at(row))

@@ -1,6 +1,7 @@
 #include "reportmanager/texteditor.h"
 
 #include "base/apppaths.h"
+#include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/markupclamps.h"
 #include "layouts/reportsetting.h"
@@ -12,8 +13,11 @@
 #include "style/infodlg.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -37,14 +41,27 @@ namespace {
 constexpr int TextPageLength = 5500;
 
 // Texts come from layouts that anyone may share, so the editor shows pictures
-// only from where report pages may show them. Any other picture, and one that
-// does not load, shows as a missing one; never as nothing, for then the
-// rich-text engine would read the file by its name itself. Nothing else (style
-// sheets) is loaded at all.
+// only from where report pages may show them, and decodes none that its
+// header says would take the pictures of one text past what a layout's
+// pictures may hold together (LayoutLimits::MaxPicturePixels): a file of the
+// user's folder may have changed since the layout was read, and data of a
+// few kilobytes can declare a picture of gigabytes. Any other picture, and
+// one that does not load, shows as a missing one; one over the bound as a
+// warning sign; never as nothing, for then the rich-text engine would read
+// the file by its name itself. Nothing else (style sheets) is loaded at all.
 class CSectionTextDocument : public QTextDocument
 {
 public:
     using QTextDocument::QTextDocument;
+
+    void clear() override
+    {
+        QTextDocument::clear();
+        m_pixelsLeft = LayoutLimits::MaxPicturePixels;
+    }
+
+    // See CTextEditor::setFolderPictures.
+    bool folderPictures = true;
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override
@@ -52,26 +69,49 @@ protected:
         if (type != ImageResource)
             return QVariant();
         // The picture judged is the one loaded, named as a report names it.
-        const QUrl url = pictureReferenceUrl(name.toString(QUrl::FullyEncoded));
-        QVariant picture;
-        if (isPictureUrl(url))
-            picture = QTextDocument::loadResource(type, url);
-        if (picture.userType() != QMetaType::QPixmap && picture.userType() != QMetaType::QImage)
-            picture = missingPicture();
+        const QString reference = name.toString(QUrl::FullyEncoded);
+        const QUrl url = pictureReferenceUrl(reference);
+        QVariant picture = QVariant::fromValue(placeholder(QStyle::SP_FileIcon));
+        if (isPictureUrl(url) && (folderPictures || !isUserFolderPicture(url))) {
+            QByteArray data;
+            QBuffer buffer(&data);
+            QFile file(localFilePath(url));
+            QIODevice *device = &file;
+            if (url.scheme() == QLatin1String("data")) {
+                data = BoundedRead::dataUriBytes(reference.trimmed());
+                device = &buffer;
+            }
+            // Not a pipe or a device: their reads could wait for ever.
+            const bool readable = device == &buffer || QFileInfo(file.fileName()).isFile();
+            if (readable && device->open(QIODevice::ReadOnly)) {
+                const qint64 pixels = BoundedRead::declaredPixels(device);
+                if (pixels > m_pixelsLeft) {
+                    picture = QVariant::fromValue(placeholder(QStyle::SP_MessageBoxWarning));
+                } else if (pixels > 0) {
+                    const QImage image = BoundedRead::readPicture(device, nullptr, pixels);
+                    if (!image.isNull()) {
+                        m_pixelsLeft -= pixels;
+                        picture = image;
+                    }
+                }
+            }
+        }
         addResource(type, name, picture);
         return picture;
     }
 
 private:
-    static QPixmap missingPicture()
+    static QPixmap placeholder(QStyle::StandardPixmap icon)
     {
-        QPixmap picture = QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16);
+        QPixmap picture = QApplication::style()->standardIcon(icon).pixmap(16, 16);
         if (picture.isNull()) {
             picture = QPixmap(16, 16);
             picture.fill(Qt::transparent);
         }
         return picture;
     }
+
+    qint64 m_pixelsLeft = LayoutLimits::MaxPicturePixels;
 };
 
 // Pasted or dropped rich text keeps only what the editor can make itself:
@@ -247,6 +287,22 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
 }
 
 CTextEditor::~CTextEditor() = default;
+
+void CTextEditor::setFolderPictures(bool shown)
+{
+    auto *document = static_cast<CSectionTextDocument *>(textEdit->document());
+    if (document->folderPictures == shown)
+        return;
+    document->folderPictures = shown;
+    // The pictures loaded so far go with the document's content; the entry is
+    // shown again, as the editor opens it. Emptied unheard: an emptied text
+    // is taken as the entry's.
+    {
+        const QSignalBlocker blocker(textEdit);
+        document->clear();
+    }
+    setCurList(entryCombo->currentIndex());
+}
 
 int CTextEditor::currentEntry() const
 {

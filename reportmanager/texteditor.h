@@ -36,6 +36,12 @@ public:
     // The entry of the current line of the entry box (entry 0 when none).
     int currentEntry() const;
 
+    // Whether pictures the texts name in the user's folder are shown, as they
+    // are in the readings of the layout (showsFolderPictures); otherwise they
+    // show as missing ones, and the texts keep them all the same. Set before
+    // the editor is shown.
+    void setFolderPictures(bool shown);
+
     CAppStyle *style = nullptr;
     int sectionKind = 0;
     const QString *defaultTexts = nullptr;

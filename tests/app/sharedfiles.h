@@ -184,12 +184,11 @@ inline QVector<File> layouts()
          }),
          QStringLiteral("opening the text of \"Section 1\" in the section editor took longer than"),
          {{QStringLiteral("editor-open"), 0.1}}},
-        {"a large picture inside a text", false, layout([] {
+        // Past a layout's picture budget, the picture is left out of the text.
+        {"a large picture inside a text", true, layout([] {
              return sections({QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
                                   .arg(QString::fromLatin1(flatPng(16000).toBase64()))});
-         }),
-         QStringLiteral(
-             "opening the text of \"Section 1\" in the section editor took more than 768 MB")},
+         })},
         {"the default layout with one number at three pages", true, layout([] {
              reportSetting setting = defaultLayout();
              repItem &item = setting.items[RKNumerology][1];

@@ -539,9 +539,25 @@ void TestMainWindow::managerOkKeepsItsList()
         setting.name = QLatin1String(name);
         layouts.append(setting);
     }
+    // A text naming a picture of the user's folder, kept by every layout
+    // and shown by the user's own only.
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString picture = getUserFolder() + QStringLiteral("/dot.png");
+    static QString pictureText;
+    pictureText = QStringLiteral("<p>Before <img src=\"%1\" /> after</p>").arg(picture);
+    for (reportSetting *setting : {&layouts[0], &layouts[3]}) {
+        setting->items[RKNumerology][0].texts[1] = pictureText;
+        setting->items[RKNumerology][0].useStdText[1] = false;
+    }
     QStringList loaded;
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded) && dot.save(picture));
+    const auto text = [](const reportSetting &setting) {
+        return setting.items[RKNumerology][0].texts[1];
+    };
     auto window = makeWindow();
+    for (const reportSetting &setting : qAsConst(window->m_Layouts))
+        QVERIFY(!text(setting).contains(QLatin1String("<img")));
 
     // The manager adds a layout and stores everything with Ok; with "Folder"
     // used first, the user copies in a layout of their own meanwhile.
@@ -560,6 +576,10 @@ void TestMainWindow::managerOkKeepsItsList()
         reportSetting added;
         initialDefSetting(&added);
         added.name = QStringLiteral("Added");
+        // Bytes of its own: the user's own goes by them.
+        added.items[RKNumerology][0].title = QStringLiteral("Made here");
+        added.items[RKNumerology][0].texts[1] = pictureText;
+        added.items[RKNumerology][0].useStdText[1] = false;
         manager->settings.append(added);
         if (useFolder)
             manager->OnFolderSetting();
@@ -591,7 +611,15 @@ void TestMainWindow::managerOkKeepsItsList()
                  FileTrial::contentDigest(FileTrial::Kind::Layout, readFile(file.path)));
         if (names.at(i) == QStringLiteral("Added"))
             QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
+        // Every file keeps its texts; the readings show the user's folder in
+        // the user's own layouts only.
+        QCOMPARE(text(window->m_Layouts.at(i)).contains(QLatin1String("<img")),
+                 names.at(i) == QStringLiteral("Added"));
     }
+    const QStringList withPicture {QStringLiteral("a"), QStringLiteral("Added"),
+                                   QStringLiteral("b layout")};
+    for (int i = 0; i < onDisk.size(); ++i)
+        QCOMPARE(text(onDisk.at(i)).contains(picture), withPicture.contains(names.at(i)));
 }
 
 void TestMainWindow::pageSwitching_data()

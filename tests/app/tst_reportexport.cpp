@@ -284,7 +284,12 @@ void tst_ReportExport::pageRequests_data()
     QTest::newRow("frame as data") << "data:text/html,x" << frame << false;
     QTest::newRow("shipped picture, four slashes")
         << "file:///%R/images/doc/res01.jpg" << picture << true;
-    QTest::newRow("user's picture") << "file://%U/p.png" << picture << true;
+    QTest::newRow("user's picture") << "file://%U/picture.png" << picture << true;
+    // The page would decode the picture whole, and a file of the user's
+    // folder may have changed since the layout naming it was read.
+    QTest::newRow("user's picture far over a layout's pictures")
+        << "file://%U/huge.png" << picture << false;
+    QTest::newRow("user's picture missing") << "file://%U/p.png" << picture << false;
     QTest::newRow("link out") << "file://%U/link.png" << picture << false;
     QTest::newRow("remote picture") << "https://example.org/p.png" << picture << false;
     QTest::newRow("guide style sheet") << "file://%R/images/manual/guide.css" << style << true;
@@ -307,6 +312,11 @@ void tst_ReportExport::pageRequests()
     QString resources = getResourcesPath();
     resources.chop(1);
     url.replace("%R", resources).replace("%U", m_dir.path()).replace("%O", m_outside.path());
+    QFile huge(m_dir.filePath(QStringLiteral("huge.png")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write(QByteArray::fromBase64(m_hugeUri.mid(m_hugeUri.indexOf(',') + 1).toLatin1()))
+            > 0);
+    huge.close();
 
     ReportAccess::allowPageFile(job);
     QCOMPARE(ReportAccess::isAllowed(QUrl(url), QWebEngineUrlRequestInfo::ResourceType(type)),

@@ -1,7 +1,10 @@
+#include "base/apppaths.h"
+#include "filetrial/filetrial.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 
 #include "heavylayouts.h"
+#include "hostilepicture.h"
 #include "layoutfixtures.h"
 #include "layouttestutil.h"
 #include "testenvironment.h"
@@ -93,6 +96,8 @@ private slots:
     void staleNames_data();
     void staleNames();
     void caseSensitivityOfThisFileSystem();
+    void textPictures_data();
+    void textPictures();
 
 private:
     QString folder() const { return m_dir->path() + QStringLiteral("/Lumaro Numerology"); }
@@ -100,6 +105,102 @@ private:
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
+
+// A picture that a text names is the layout's: carried as data, which its
+// bytes and digest hold, or shipped with the program. One of the user's
+// folder, which no trial sees and anyone may change after one, is shown only
+// in the user's own layouts (never tried); every other layout keeps it in
+// what it stores, so that reading a layout and writing it back, as the Report
+// Manager's "Ok" does, loses nothing. Data declaring more than a layout's
+// pictures may hold together stay in none.
+void TestLayoutFolder::textPictures_data()
+{
+    // %U the user's folder, %R the resources folder, %D a data URI of a small
+    // picture, %H one declaring 100000 x 100000.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("user's folder, own layout") << "%U/a.png" << true << true << true;
+    QTest::newRow("user's folder, shared layout") << "%U/a.png" << false << true << false;
+    QTest::newRow("missing from the user's folder, own layout")
+        << "%U/gone.png" << true << true << true;
+    QTest::newRow("missing from the user's folder, shared layout")
+        << "%U/gone.png" << false << true << false;
+    QTest::newRow("shipped picture, shared layout") << "%R/images/a.png" << false << true << true;
+    QTest::newRow("data, shared layout") << "%D" << false << true << true;
+    QTest::newRow("data far over the budget, own layout") << "%H" << true << false << false;
+    QTest::newRow("escaping the folder, own layout") << "%U/../a.png" << true << false << false;
+    QTest::newRow("absolute path elsewhere, own layout") << "/etc/a.png" << true << false << false;
+    QTest::newRow("relative name, own layout") << "a.png" << true << false << false;
+}
+
+void TestLayoutFolder::textPictures()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, own);
+    QFETCH(bool, stored);
+    QFETCH(bool, shown);
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && dot.save(&buffer, "PNG"));
+    const QByteArray huge = HostilePicture::declareSize(png, 100000, 100000);
+    QVERIFY(QDir().mkpath(getUserFolder()) && dot.save(getUserFolder() + "/a.png")
+            && dot.save(getUserFolder() + "/../a.png"));
+    QString resources = getResourcesPath();
+    resources.chop(1);
+    source.replace("%U", getUserFolder()).replace("%R", resources);
+    source.replace("%D", "data:image/png;base64," + png.toBase64());
+    source.replace("%H", "data:image/png;base64," + huge.toBase64());
+
+    reportSetting setting = defaultLayout(QStringLiteral("Pictures"));
+    repItem &item = setting.items[RKNumerology][0];
+    // Each row's bytes its own, as the record of the user's own goes by them.
+    item.texts[1] = QStringLiteral("<p>Before <img src=\"%1\" /> after %2</p>")
+                        .arg(source, QString::fromLatin1(QTest::currentDataTag()));
+    item.useStdText[1] = false;
+    const QByteArray bytes = fileBytes(setting);
+    QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Pictures.zqnr"), bytes));
+    if (own)
+        FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+
+    // Read and written back as the Report Manager does, then read again.
+    QList<reportSetting> list;
+    QStringList loaded;
+    QList<FileTrial::SharedFile> files;
+    loadReportSettings(&list, folder(), &loaded, false, nullptr, &files);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(FileTrial::standing(files.at(0)) == FileTrial::Standing::Own, own);
+    const QString text = list.at(0).items[RKNumerology][0].texts[1];
+    QVERIFY2(text.contains(QLatin1String("Before")) && text.contains(QLatin1String("after")),
+             qPrintable(text));
+    QCOMPARE(text.contains(QLatin1String("<img")), stored);
+    if (stored)
+        QVERIFY(text.contains(source.toHtmlEscaped()));
+    QVERIFY(saveReportSettings(&list, folder(), &loaded));
+    QList<reportSetting> again;
+    QList<FileTrial::SharedFile> written;
+    loadReportSettings(&again, folder(), nullptr, false, nullptr, &written);
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.at(0).items[RKNumerology][0].texts[1], text);
+
+    // The readings show the user's folder only in their own layouts.
+    const auto shownText = [](const reportSetting &layout, const FileTrial::SharedFile &file) {
+        return shownLayout(layout, file).items[RKNumerology][0].texts[1];
+    };
+    const QString readings = shownText(list.at(0), files.at(0));
+    QVERIFY2(readings.contains(QLatin1String("Before"))
+                 && readings.contains(QLatin1String("after")),
+             qPrintable(readings));
+    QCOMPARE(readings.contains(QLatin1String("<img")), shown);
+    QCOMPARE(shownLayouts(list, files).at(0).items[RKNumerology][0].texts[1], readings);
+    // Once the user's own, the layout shows all that it stores.
+    FileTrial::recordOwn(FileTrial::Kind::Layout, readBytes(path("Pictures.zqnr")));
+    QCOMPARE(shownText(again.at(0), written.at(0)), text);
+}
 
 void TestLayoutFolder::init()
 {

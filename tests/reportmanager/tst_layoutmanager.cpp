@@ -69,6 +69,8 @@ private Q_SLOTS:
     void hideAllImagesFollowsSetting_data();
     void hideAllImagesFollowsSetting();
     void pictureBudget_data();
+    void folderPicturesOfSharedLayouts_data();
+    void folderPicturesOfSharedLayouts();
     void pictureBudget();
     void fontsColoursAndTitle();
     void ownFontAndColourDialogs_data();
@@ -1018,6 +1020,56 @@ void TestLayoutManager::pictureBudget()
         QVERIFY(kept.isNull());
     }
     QVERIFY(LayoutLimits::storeProblem(dlg->settings.at(1)).isEmpty());
+}
+
+// The editor shows a picture of the user's folder only in their own
+// layouts, as the readings do; a layout from elsewhere still stores it,
+// written back by "Ok" as it was read.
+void TestLayoutManager::folderPicturesOfSharedLayouts_data()
+{
+    QTest::addColumn<bool>("own");
+    QTest::newRow("accepted from elsewhere") << false;
+    QTest::newRow("the user's own") << true;
+}
+
+void TestLayoutManager::folderPicturesOfSharedLayouts()
+{
+    QFETCH(bool, own);
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    const QString picture = getUserFolder() + QStringLiteral("/dot.png");
+    QList<reportSetting> settings = standardSettings();
+    repItem &section = settings[1].items[RKNumerology][0]; // Beta's Life Path
+    section.texts[1] = QStringLiteral("<p>Before <img src=\"%1\" /> after</p>").arg(picture);
+    section.useStdText[1] = false;
+    section.defaultStyle = false;
+    writeLayouts(settings);
+    QVERIFY(dot.save(picture));
+    recordFolder(own ? QStringList() : QStringList {QStringLiteral("Beta")});
+    const QString stored = readLayouts().at(1).items[RKNumerology][0].texts[1];
+    QVERIFY2(stored.contains(picture), qPrintable(stored));
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
+    dlg->kindCombo->setCurrentIndex(RKNumerology);
+    dlg->OnItemSelected(orderTiles().at(0));
+    QVariant shown;
+    onDialog = [&](QDialog *dialog) {
+        if (auto *editor = qobject_cast<CTextEditor *>(dialog)) {
+            editor->entryCombo->setCurrentIndex(editor->entryCombo->findData(1));
+            editor->textEdit->viewport()->grab();
+            shown = editor->textEdit->document()->resource(QTextDocument::ImageResource,
+                                                           QUrl(picture));
+            editor->OnOk();
+        }
+        return int(QDialog::Accepted);
+    };
+    dlg->editButton->click();
+    QVERIFY(shown.isValid());
+    QCOMPARE(shown.userType() == QMetaType::QImage, own);
+    dlg->okButton->click();
+    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
+    QCOMPARE(standingOf(QStringLiteral("Beta")),
+             own ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
 }
 
 namespace {

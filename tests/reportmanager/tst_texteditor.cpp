@@ -1,6 +1,8 @@
 #include "managerscript.h"
 
 #include "engine/reporttools.h"
+#include "hostilepicture.h"
+#include "layouts/layoutlimits.h"
 #include "layouts/reportsetting.h"
 #include "layouts/sectionmarkup.h"
 #include "layouts/sectiontext.h"
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void pictures();
     void picturesOnlyFromReportPlaces_data();
     void picturesOnlyFromReportPlaces();
+    void picturesWithinTheBudget_data();
+    void picturesWithinTheBudget();
 
 private:
     CTextEditor *makeEditor(int kind, int type);
@@ -625,6 +629,130 @@ void TestTextEditor::picturesOnlyFromReportPlaces()
     QVERIFY(editor->textEdit->toPlainText().endsWith(QLatin1String(" after")));
     // A pasted picture that may not be shown is not stored either.
     QCOMPARE(editor->workTexts.at(1).contains(QLatin1String("<img src=")), shown || !paste);
+}
+
+namespace {
+
+// A grey picture of that size as PNG: a few kilobytes that decode to
+// megabytes.
+QByteArray greyPng(int width, int height)
+{
+    QImage grey(width, height, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    grey.save(&buffer, "PNG");
+    return png;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// The pictures of one text are decoded only as far as a layout's pictures
+// may go together, judged by their headers before anything is decoded; the
+// others show as placeholders and the text stays as it was. A layout that is
+// not the user's own shows none of the user's folder, as its readings show
+// none, and keeps naming them through any edit.
+void TestTextEditor::picturesWithinTheBudget_data()
+{
+    // %U the user's folder, %O a folder outside it; %S a data URI of the
+    // small picture, %H one of the huge picture, %L one declaring 100000 x
+    // 100000. Each picture's decoded size in text order, an invalid size for
+    // a placeholder.
+    QTest::addColumn<QString>("sources");
+    QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("swapped");
+    QTest::addColumn<QList<QSize>>("decoded");
+    const QSize none;
+    const QSize small(40, 30);
+    const QSize wide(3000, 2000);
+    QTest::newRow("within the budget") << "%U/small.png" << true << false << QList<QSize> {small};
+    QTest::newRow("far over the budget") << "%U/huge.png" << true << false << QList<QSize> {none};
+    QTest::newRow("far over the budget, as data") << "%H" << true << false << QList<QSize> {none};
+    QTest::newRow("declared far over, as data") << "%L" << true << false << QList<QSize> {none};
+    QTest::newRow("over the budget together") << "%U/wide.png %U/wide2.png %U/small.png" << true
+                                              << false << QList<QSize> {wide, none, small};
+    // The editor keeps what it decoded; the file is not read again.
+    QTest::newRow("swapped for a huge one on disk after it was shown")
+        << "%U/small.png" << true << true << QList<QSize> {small};
+    QTest::newRow("name escaping the folder")
+        << "%U/../small.png" << true << false << QList<QSize> {none};
+    QTest::newRow("absolute path elsewhere")
+        << "%O/small.png" << true << false << QList<QSize> {none};
+    QTest::newRow("missing picture") << "%U/missing.png" << true << false << QList<QSize> {none};
+    QTest::newRow("user's folder, a shared layout's")
+        << "%U/small.png %S" << false << false << QList<QSize> {none, small};
+}
+
+void TestTextEditor::picturesWithinTheBudget()
+{
+    QFETCH(QString, sources);
+    QFETCH(bool, own);
+    QFETCH(bool, swapped);
+    QFETCH(QList<QSize>, decoded);
+    const QString user = getUserFolder();
+    QTemporaryDir outside;
+    const QByteArray small = greyPng(40, 30);
+    const QByteArray huge = greyPng(5000, 5000);
+    const QByteArray wide = greyPng(3000, 2000);
+    QVERIFY(qint64(5000) * 5000 > 2 * LayoutLimits::MaxPicturePixels);
+    QVERIFY(2 * qint64(3000) * 2000 > LayoutLimits::MaxPicturePixels);
+    QVERIFY(QDir().mkpath(user));
+    for (const QString &path :
+         {user + "/small.png", user + "/../small.png", outside.filePath("small.png")})
+        QVERIFY(writeFile(path, small));
+    QVERIFY(writeFile(user + "/huge.png", huge) && writeFile(user + "/wide.png", wide)
+            && writeFile(user + "/wide2.png", wide));
+    QFile::remove(user + "/missing.png");
+    const QByteArray lying = HostilePicture::declareSize(greyPng(1, 1), 100000, 100000);
+    QVERIFY(!lying.isEmpty());
+    QStringList names = sources.split(QLatin1Char(' '));
+    QString text = QStringLiteral("<p>Before ");
+    for (QString &name : names) {
+        name.replace("%U", user).replace("%O", outside.path());
+        name.replace("%S", "data:image/png;base64," + small.toBase64());
+        name.replace("%H", "data:image/png;base64," + huge.toBase64());
+        name.replace("%L", "data:image/png;base64," + lying.toBase64());
+        text += QStringLiteral("<img src=\"%1\" />").arg(name);
+    }
+    text += QStringLiteral(" after</p>");
+    m_texts[1] = "<html><body><!-- md --><br>" + text + "</body></html>";
+    m_flags[1] = false;
+
+    CTextEditor *editor = makeEditor(RKNumerology, 1);
+    editor->setFolderPictures(own);
+    editor->entryCombo->setCurrentIndex(1);
+    if (swapped) {
+        editor->textEdit->viewport()->grab();
+        QVERIFY(writeFile(user + "/small.png", huge));
+        editor->entryCombo->setCurrentIndex(0);
+        editor->entryCombo->setCurrentIndex(1);
+    }
+    editor->textEdit->viewport()->grab();
+    QList<QSize> shown;
+    for (const QString &name : qAsConst(names)) {
+        const QVariant picture
+            = editor->textEdit->document()->resource(QTextDocument::ImageResource, QUrl(name));
+        shown << (picture.userType() == QMetaType::QImage ? picture.value<QImage>().size()
+                                                          : QSize());
+    }
+    QCOMPARE(shown, decoded);
+    QCOMPARE(editor->textEdit->toPlainText().count(QChar::ObjectReplacementCharacter),
+             decoded.size());
+    QCOMPARE(editor->workTexts.at(1), m_texts.at(1));
+
+    if (own)
+        return;
+    QTest::keyClicks(editor->textEdit, QStringLiteral("x"));
+    QVERIFY(editor->workTexts.at(1) != m_texts.at(1));
+    for (const QString &name : qAsConst(names))
+        QVERIFY(editor->workTexts.at(1).contains(name.toHtmlEscaped()));
 }
 
 QTEST_MAIN(TestTextEditor)
