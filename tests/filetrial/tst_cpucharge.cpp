@@ -2,9 +2,8 @@
 
 #include <QtTest>
 
-// The charge of work from snapshots of a tree's threads: parallel work
-// counts as long as it takes on the machine's cores, work in sequence as
-// all of it.
+// The charge of a tree's work from snapshots of its threads: the time its
+// user would wait on a quiet machine, whatever else the machine does.
 class TestCpuCharge : public QObject
 {
     Q_OBJECT
@@ -16,20 +15,28 @@ private slots:
 
 namespace {
 
-// "pid:tid=ms,tid=ms;pid:..." with each process's own time the sum of its
-// threads' unless given as "pid+ms:".
+// "<clock> pid:tid=run/wait,tid=run;pid:..." in milliseconds, a thread's wait
+// absent where the kernel gives none, and each process's own time the sum of
+// its threads' unless given as "pid+ms:".
 ProcessTree::Snapshot parse(const QString &text)
 {
     ProcessTree::Snapshot snapshot;
-    for (const QString &process : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    snapshot.clockNs = text.section(QLatin1Char(' '), 0, 0).toLongLong() * 1000000;
+    const QString processes = text.section(QLatin1Char(' '), 1);
+    for (const QString &process : processes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString head = process.section(QLatin1Char(':'), 0, 0);
         const pid_t pid = pid_t(head.section(QLatin1Char('+'), 0, 0).toInt());
         ProcessTree::Snapshot::Process &entry = snapshot.processes[pid];
         qint64 sum = 0;
         for (const QString &thread :
              process.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const qint64 ns = thread.section(QLatin1Char('='), 1).toLongLong() * 1000000;
-            entry.threadNs.insert(pid_t(thread.section(QLatin1Char('='), 0, 0).toInt()), ns);
+            const pid_t tid = pid_t(thread.section(QLatin1Char('='), 0, 0).toInt());
+            const QString times = thread.section(QLatin1Char('='), 1);
+            const qint64 ns = times.section(QLatin1Char('/'), 0, 0).toLongLong() * 1000000;
+            entry.threadNs.insert(tid, ns);
+            if (times.contains(QLatin1Char('/')))
+                entry.threadWaitNs.insert(
+                    tid, times.section(QLatin1Char('/'), 1).toLongLong() * 1000000);
             sum += ns;
         }
         entry.ownNs = head.contains(QLatin1Char('+'))
@@ -47,22 +54,41 @@ void TestCpuCharge::charge_data()
     QTest::addColumn<QStringList>("snapshots");
     QTest::addColumn<int>("chargedMs");
 
-    QTest::newRow("one thread") << 8 << QStringList {"1:1=100", "1:1=1100"} << 1000;
-    QTest::newRow("strips on every core")
-        << 8 << QStringList {"1:1=0,2=0,3=0,4=0", "1:1=500,2=480,3=500,4=490"} << 500;
-    QTest::newRow("more threads than cores")
-        << 2 << QStringList {"1:1=0,2=0,3=0,4=0", "1:1=500,2=500,3=500,4=500"} << 1000;
-    QTest::newRow("work handed on between snapshots")
-        << 8 << QStringList {"1:1=0,2=0", "1:1=300,2=0", "1:1=300,2=300"} << 600;
-    QTest::newRow("processes one after another")
-        << 8 << QStringList {"1:1=0;2:5=0", "1:1=300;2:5=400"} << 700;
+    QTest::newRow("one thread on its core")
+        << 8 << QStringList {"0 1:1=100/0", "1000 1:1=1100/0"} << 1000;
+    QTest::newRow("its waits for a core are taken off")
+        << 8 << QStringList {"0 1:1=0/0", "1000 1:1=700/300"} << 700;
+    QTest::newRow("a pipeline's waits add up")
+        << 8 << QStringList {"0 1:1=0/0,2=0/0;2:5=0/0", "1000 1:1=300/100,2=200/50;2:5=300/50"}
+        << 800;
+    QTest::newRow("waits at the same time take off no more than the busiest was off its core")
+        << 8
+        << QStringList {"0 1:1=0/0,2=0/0,3=0/0,4=0/0",
+                        "1000 1:1=600/400,2=600/400,3=550/450,4=600/400"}
+        << 600;
+    QTest::newRow("waits for its own threads on too few cores count")
+        << 2
+        << QStringList {"0 1:1=0/0,2=0/0,3=0/0,4=0/0",
+                        "1000 1:1=500/500,2=500/500,3=500/500,4=500/500"}
+        << 1000;
+    QTest::newRow("only waiting for a core is not charged")
+        << 8 << QStringList {"0 1:1=0/0", "1000 1:1=0/1000"} << 0;
+    QTest::newRow("a wait told late is taken off the intervals after")
+        << 8 << QStringList {"0 1:1=0/0", "100 1:1=10/0", "200 1:1=20/150", "300 1:1=30/150"}
+        << 150;
+    QTest::newRow("a wait told late is not taken off an interval not charged twice")
+        << 8 << QStringList {"0 1:1=0/0", "100 1:1=0/0", "200 1:1=50/150"} << 50;
+    QTest::newRow("a tree that works now and then is charged the gaps")
+        << 8 << QStringList {"0 1:1=0/0", "1000 1:1=100/0", "2000 1:1=100/0"} << 1000;
+    QTest::newRow("threads that ended while the rest slept count what they ran")
+        << 4 << QStringList {"0 1+0:1=0/0", "1000 1+300:1=0/0"} << 300;
     QTest::newRow("a process started between snapshots")
-        << 8 << QStringList {"1:1=0", "1:1=100;7:7=250"} << 350;
+        << 8 << QStringList {"0 1:1=0/0", "1000 1:1=0/0;7:7=250/750"} << 250;
     QTest::newRow("a thread started between snapshots")
-        << 8 << QStringList {"1:1=100", "1:1=100,9=400"} << 400;
-    QTest::newRow("threads that ended count spread over the cores")
-        << 4 << QStringList {"1+0:1=0", "1+2000:1=100"} << 500;
-    QTest::newRow("nothing before the first snapshot") << 8 << QStringList {"1:1=5000"} << 0;
+        << 8 << QStringList {"0 1:1=100/0", "1000 1:1=100/0,9=400/0"} << 1000;
+    QTest::newRow("without waits, wall-clock time while the tree works")
+        << 8 << QStringList {"0 1:1=0", "1000 1:1=200"} << 1000;
+    QTest::newRow("nothing before the first snapshot") << 8 << QStringList {"0 1:1=5000/20"} << 0;
 }
 
 void TestCpuCharge::charge()
