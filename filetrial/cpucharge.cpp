@@ -5,9 +5,9 @@
 namespace {
 
 // How late the kernel may tell of a wait: it adds a thread's wait for a core
-// when the thread reaches one, a few of the scheduler's periods after the
-// wait began on a crowded machine.
-constexpr qint64 LateWaitNs = 250000000;
+// when the thread reaches one, beside eight busy loops up to two samples
+// after the wait began.
+constexpr qint64 LateWaitNs = 100000000;
 
 } // namespace
 

@@ -28,8 +28,8 @@
 // - The kernel tells of a wait only once the thread reaches a core, often in
 //   the next interval. A wait beyond what its interval can lose is taken off
 //   the intervals after, and a wait told after an interval that was not
-//   charged is taken first from that interval's time; both for a quarter of
-//   a second at most, so that the waits of a pool, which overlap, are not
+//   charged is taken first from that interval's time; both for a tenth of a
+//   second at most, so that the waits of a pool, which overlap, are not
 //   taken off the work that follows it.
 //
 // Where the kernel does not count waits, every interval in which the tree

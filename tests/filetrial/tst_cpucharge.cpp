@@ -1,4 +1,5 @@
 #include "filetrial/cpucharge.h"
+#include "testenvironment.h"
 
 #include <QtTest>
 
@@ -11,6 +12,7 @@ class TestCpuCharge : public QObject
 private slots:
     void charge_data();
     void charge();
+    void recordedPrint();
 };
 
 namespace {
@@ -44,6 +46,83 @@ ProcessTree::Snapshot parse(const QString &text)
             : sum;
     }
     return snapshot;
+}
+
+// A recording of the trial's child up to its print of a reading
+// (bench/chargerecorder.h gives the format).
+struct Recording
+{
+    qint64 startNs = 0;
+    qint64 endNs = 0;
+    int cores = 0;
+    QVector<ProcessTree::Snapshot> samples;
+};
+
+bool load(const QString &path, Recording *recording)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // Each thread's times so far: the file gives what they added.
+    QHash<pid_t, QPair<qint64, qint64>> threads;
+    ProcessTree::Snapshot::Process *process = nullptr;
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(' ');
+        const auto us = [&fields](int at) {
+            return fields.value(at).toLongLong() * 1000;
+        };
+        const QByteArray kind = fields.value(0);
+        if (kind == "a") {
+            if (fields.value(1) == "pdf") {
+                recording->startNs = us(2);
+                recording->endNs = us(3);
+            }
+        } else if (kind == "c") {
+            recording->cores = fields.value(1).toInt();
+        } else if (kind == "s") {
+            recording->samples.append(ProcessTree::Snapshot());
+            recording->samples.last().clockNs = us(1);
+            process = nullptr;
+        } else if (kind == "p" && !recording->samples.isEmpty()) {
+            // Threads that added nothing keep their times.
+            const pid_t pid = pid_t(fields.value(1).toInt());
+            const int count = recording->samples.size();
+            ProcessTree::Snapshot::Process carried;
+            if (count > 1)
+                carried = recording->samples.at(count - 2).processes.value(pid);
+            carried.ownNs = us(2);
+            process = &(recording->samples.last().processes[pid] = carried);
+        } else if (kind == "t" && process) {
+            const pid_t tid = pid_t(fields.value(1).toInt());
+            QPair<qint64, qint64> &times = threads[tid];
+            times.first += us(2);
+            times.second += us(3);
+            process->threadNs.insert(tid, times.first);
+            process->threadWaitNs.insert(tid, times.second);
+        } else {
+            return false;
+        }
+    }
+    return recording->cores > 0 && recording->samples.size() > 2
+        && recording->endNs > recording->startNs;
+}
+
+// The print's charge as the watcher takes it: the samples' intervals within
+// the print, and the share by time of those it began or ended in.
+double printCharge(const Recording &recording)
+{
+    CpuCharge charge(recording.cores);
+    double total = 0;
+    qint64 lastNs = 0;
+    for (const ProcessTree::Snapshot &sample : recording.samples) {
+        const double charged = charge.advance(sample);
+        const qint64 from = std::max(lastNs, recording.startNs);
+        const qint64 to = std::min(sample.clockNs, recording.endNs);
+        if (to > from && sample.clockNs > lastNs)
+            total += charged * double(to - from) / double(sample.clockNs - lastNs);
+        lastNs = sample.clockNs;
+    }
+    return total;
 }
 
 } // namespace
@@ -101,6 +180,29 @@ void TestCpuCharge::charge()
     for (const QString &snapshot : qAsConst(snapshots))
         total += charge.advance(parse(snapshot));
     QCOMPARE(qRound(total * 1000), chargedMs);
+}
+
+// The web engine printing a long reading, recorded by lumaro_bench
+// --record-charge: on a quiet machine the charge is the user's wait, and
+// beside eight busy loops it stays the quiet one.
+void TestCpuCharge::recordedPrint()
+{
+    Recording quiet, busy;
+    QVERIFY(load(TestEnvironment::dataPath(QStringLiteral("filetrial/pdf-quiet.txt")), &quiet));
+    QVERIFY(load(TestEnvironment::dataPath(QStringLiteral("filetrial/pdf-busy.txt")), &busy));
+    const double quietWall = double(quiet.endNs - quiet.startNs) / 1e9;
+    const double busyWall = double(busy.endNs - busy.startNs) / 1e9;
+    // The recordings are what they claim: the loops held the print back.
+    QVERIFY2(busyWall > 1.5 * quietWall, qPrintable(QString::number(busyWall)));
+    const double quietCharge = printCharge(quiet);
+    const double busyCharge = printCharge(busy);
+    const QString figures = QStringLiteral("quiet %1 s charged for %2 s, busy %3 s for %4 s")
+                                .arg(quietCharge)
+                                .arg(quietWall)
+                                .arg(busyCharge)
+                                .arg(busyWall);
+    QVERIFY2(qAbs(quietCharge - quietWall) <= 0.10 * quietWall, qPrintable(figures));
+    QVERIFY2(qAbs(busyCharge - quietCharge) <= 0.15 * quietCharge, qPrintable(figures));
 }
 
 QTEST_APPLESS_MAIN(TestCpuCharge)
