@@ -6,18 +6,22 @@
 // machine, from snapshots of its threads taken one after another.
 //
 // Between two snapshots the charge is the wall-clock time, less the time in
-// which the tree's threads only waited for a core that other work held: the
-// web engine hands a print from thread to thread and process to process, and
-// the user waits for every handoff, for the tree's sleeps on the disk and
-// for the gaps between its threads' work, none of which CPU time alone shows.
+// which the tree's work was held back only because its threads waited for a
+// core that other work held. The web engine hands a print from thread to
+// thread and process to process, and the user waits for every handoff, for
+// the tree's sleeps on the disk and for the gaps between its threads' work,
+// none of which CPU time alone shows.
 //
-// - Threads that wait one after another (a pipeline) each lengthened the
-//   interval by their wait: their waits add up. Threads that wait at the
-//   same time (a pool beside busy loops) lengthened it only once, and never
-//   by more than the time in which the busiest of them was off its core. So
-//   the time taken off is the sum of the waits, but at most the interval less
-//   the busiest thread's time on a core: the charge is never less than that
-//   thread's work.
+// - The kernel gives each thread's time on a core and waiting for one, not
+//   when. A wait holds the work back as far as no other thread of the tree
+//   ran meanwhile: each counts by the share of the interval in which none of
+//   the others was on a core, as though they ran independently. Threads
+//   handing work on one after another are seldom on a core together, so
+//   their waits add up; a wait while another thread works counts little.
+//   The busiest thread's own wait always counts in full (a pool of threads
+//   beside busy loops: each waits while the others do too), and the time
+//   taken off is never more than that thread was off its core: the charge
+//   is at least its work.
 // - Waits of the tree's own making (more of its threads ready than there are
 //   cores) are the user's too: the charge is never less than all the tree's
 //   CPU time spread over every core.
@@ -29,8 +33,8 @@
 //   the next interval. A wait beyond what its interval can lose is taken off
 //   the intervals after, and a wait told after an interval that was not
 //   charged is taken first from that interval's time; both for a tenth of a
-//   second at most, so that the waits of a pool, which overlap, are not
-//   taken off the work that follows it.
+//   second at most, so that waits which overlapped are not taken off the
+//   work that follows them.
 //
 // Where the kernel does not count waits, every interval in which the tree
 // ran is charged in full: the charge is then wall-clock time while the tree

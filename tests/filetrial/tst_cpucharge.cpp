@@ -137,10 +137,16 @@ void TestCpuCharge::charge_data()
         << 8 << QStringList {"0 1:1=100/0", "1000 1:1=1100/0"} << 1000;
     QTest::newRow("its waits for a core are taken off")
         << 8 << QStringList {"0 1:1=0/0", "1000 1:1=700/300"} << 700;
-    QTest::newRow("a pipeline's waits add up")
-        << 8 << QStringList {"0 1:1=0/0,2=0/0;2:5=0/0", "1000 1:1=300/100,2=200/50;2:5=300/50"}
-        << 800;
-    QTest::newRow("waits at the same time take off no more than the busiest was off its core")
+    QTest::newRow("work handed on: each thread's waits are taken off")
+        << 8
+        << QStringList {"0 1:1=0/0;2:5=0/0", "500 1:1=300/200;2:5=0/0",
+                        "1000 1:1=300/200;2:5=300/200"}
+        << 600;
+    QTest::newRow("a wait counts by the share in which no other thread ran")
+        << 8 << QStringList {"0 1:1=0/0,2=0/0", "1000 1:1=500/100,2=200/300"} << 770;
+    QTest::newRow("a wait while another thread worked throughout is not taken off")
+        << 8 << QStringList {"0 1:1=0/0,2=0/0", "1000 1:1=1000/0,2=400/600"} << 1000;
+    QTest::newRow("a pool's waits count as its busiest thread's")
         << 8
         << QStringList {"0 1:1=0/0,2=0/0,3=0/0,4=0/0",
                         "1000 1:1=600/400,2=600/400,3=550/450,4=600/400"}
