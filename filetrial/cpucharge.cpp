@@ -91,13 +91,16 @@ double CpuCharge::advance(const ProcessTree::Snapshot &now)
             chargedNs = std::min(ownNs, wallNs);
             m_unchargedNs = std::min(m_unchargedNs + wallNs - chargedNs, LateWaitNs);
         } else {
-            // Waits told late are first those of an interval not charged.
-            qint64 pendingNs = m_lateWaitNs + heldBackNs(active, wallNs);
-            pendingNs -= std::min(pendingNs, m_unchargedNs);
+            // A wait told now may be for the interval before that was not
+            // charged; one told before and not yet taken off goes first.
+            qint64 heldNs = heldBackNs(active, wallNs);
+            heldNs -= std::min(heldNs, m_unchargedNs);
             m_unchargedNs = 0;
-            const qint64 onlyWaitingNs
-                = std::min(pendingNs, std::max<qint64>(0, wallNs - busiestNs));
-            m_lateWaitNs = std::min(pendingNs - onlyWaitingNs, LateWaitNs);
+            const qint64 roomNs = std::max<qint64>(0, wallNs - busiestNs);
+            const qint64 earlierNs = std::min(m_lateWaitNs, roomNs);
+            const qint64 nowNs = std::min(heldNs, roomNs - earlierNs);
+            m_lateWaitNs = std::min(heldNs - nowNs, LateWaitNs);
+            const qint64 onlyWaitingNs = earlierNs + nowNs;
             const qint64 spreadNs = std::max(runNs, ownNs) / m_cores;
             chargedNs = std::min(wallNs, std::max(wallNs - onlyWaitingNs, spreadNs));
         }

@@ -31,10 +31,10 @@
 //   is not charged as though the tree did it.
 // - The kernel tells of a wait only once the thread reaches a core, often in
 //   the next interval. A wait beyond what its interval can lose is taken off
-//   the intervals after, and a wait told after an interval that was not
-//   charged is taken first from that interval's time; both for a tenth of a
-//   second at most, so that waits which overlapped are not taken off the
-//   work that follows them.
+//   the next one, up to a tenth of a second, and a wait told after an
+//   interval that was not charged is taken first from that interval's time;
+//   no further, so that waits which overlapped are not taken off the work
+//   that follows them.
 //
 // Where the kernel does not count waits, every interval in which the tree
 // ran is charged in full: the charge is then wall-clock time while the tree
@@ -52,8 +52,8 @@ private:
     int m_cores;
     bool m_started = false;
     ProcessTree::Snapshot m_last;
-    // Waits not yet taken off, and time not charged that waits told later
-    // may belong to.
+    // Waits told in the last interval and not yet taken off, and the time
+    // not charged in it, which waits told in the next may belong to.
     qint64 m_lateWaitNs = 0;
     qint64 m_unchargedNs = 0;
 };

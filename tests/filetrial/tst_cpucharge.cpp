@@ -161,6 +161,9 @@ void TestCpuCharge::charge_data()
     QTest::newRow("a wait told late is taken off the intervals after")
         << 8 << QStringList {"0 1:1=0/0", "100 1:1=10/0", "200 1:1=20/150", "300 1:1=30/150"}
         << 150;
+    QTest::newRow("a wait told late is taken off the next interval only")
+        << 8 << QStringList {"0 1:1=0/0", "100 1:1=0/200", "200 1:1=100/200", "300 1:1=150/200"}
+        << 200;
     QTest::newRow("a wait told late is not taken off an interval not charged twice")
         << 8 << QStringList {"0 1:1=0/0", "100 1:1=0/0", "200 1:1=50/150"} << 50;
     QTest::newRow("a tree that works now and then is charged the gaps")
