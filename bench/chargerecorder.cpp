@@ -28,6 +28,9 @@ struct Recording
         QByteArray id;
         qint64 startNs = -1;
         qint64 endNs = -1;
+        // The child's own stamps of the tree's CPU time, in microseconds.
+        qint64 startCpuUs = -1;
+        qint64 endCpuUs = -1;
         QByteArray caption;
     };
     QVector<Action> actions;
@@ -55,8 +58,10 @@ bool record(const QString &layout, Recording *recording)
             if (!begins && words.value(0) != "accepted")
                 continue;
             const qint64 clock = words.value(begins ? 3 : 2).toLongLong();
+            const qint64 cpuUs = qRound64(words.value(begins ? 2 : 1).toDouble() * 1e6);
             if (!recording->actions.isEmpty()) {
                 recording->actions.last().endNs = clock;
+                recording->actions.last().endCpuUs = cpuUs;
                 printed = recording->actions.last().id == TrialProtocol::Action::Pdf;
             }
             if (printed) {
@@ -66,7 +71,8 @@ bool record(const QString &layout, Recording *recording)
                     loop.quit();
                 });
             } else if (begins) {
-                recording->actions.append({words.value(1), clock, -1, words.mid(4).join(' ')});
+                recording->actions.append(
+                    {words.value(1), clock, -1, cpuUs, -1, words.mid(4).join(' ')});
             }
         }
     });
@@ -98,10 +104,12 @@ bool write(const Recording &recording, const QString &path)
     out << "c " << QThread::idealThreadCount() << '\n';
     for (const Recording::Action &action : recording.actions)
         out << "a " << action.id << ' ' << us(action.startNs - zero) << ' '
-            << us(action.endNs - zero) << ' ' << action.caption << '\n';
+            << us(action.endNs - zero) << ' ' << action.startCpuUs << ' ' << action.endCpuUs << ' '
+            << action.caption << '\n';
     ProcessTree::Snapshot last;
     for (const ProcessTree::Snapshot &now : recording.samples) {
-        out << "s " << us(now.clockNs - zero) << '\n';
+        out << "s " << us(now.clockNs - zero) << ' ' << qRound64(now.usage.cpuSeconds * 1e6)
+            << '\n';
         for (auto process = now.processes.cbegin(); process != now.processes.cend(); ++process) {
             out << "p " << process.key() << ' ' << us(process->ownNs) << '\n';
             const ProcessTree::Snapshot::Process before = last.processes.value(process.key());

@@ -14,9 +14,12 @@ class QString;
 // From the child's start to the print's end. The format, one record a line,
 // times in microseconds:
 //   c <cores>                    the machine's cores
-//   a <id> <start> <end> <caption>  each action up to the print, on the
-//                                samples' clock
-//   s <clock>                    a snapshot; the lines below are its own
+//   a <id> <start> <end> <start cpu> <end cpu> <caption>
+//                                each action up to the print, on the
+//                                samples' clock, with the child's stamps of
+//                                the tree's CPU time
+//   s <clock> <cpu>              a snapshot and the tree's CPU time; the
+//                                lines below are its own
 //   p <pid> <cpu>                every process of the tree, with its own CPU
 //                                time (of ended threads too)
 //   t <tid> <on a core> <waiting>  a thread of the process above, by what it
