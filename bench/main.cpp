@@ -12,6 +12,7 @@
 #include "app/updatecheck.h"
 #include "app/zqnum.h"
 #include "base/apppaths.h"
+#include "chargerecorder.h"
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
@@ -231,6 +232,10 @@ int main(int argc, char **argv)
     Startup::prepareWebEngine();
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (argc == 3 && !std::strcmp(argv[1], "--record-charge")) {
+        QApplication app(argc, argv);
+        return recordCharge(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    }
 
     QApplication app(argc, argv);
     s_wanted = app.arguments().mid(1);

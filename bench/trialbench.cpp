@@ -1,5 +1,7 @@
 #include "trialbench.h"
 
+#include "busyloops.h"
+
 #include "base/apppaths.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
@@ -10,19 +12,22 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
+
+struct Action
+{
+    QString caption;
+    double charge = 0;
+    double wall = 0;
+};
 
 struct Tried
 {
     FileTrial::Verdict verdict;
     double ms = 0;
-    // Each action's caption, charge and wall-clock time.
-    QStringList actions;
+    QVector<Action> actions;
 };
 
 Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
@@ -31,11 +36,8 @@ Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
     FileTrial::Options options = FileTrial::defaultOptions();
     options.shippedUntried = false;
     options.useCache = cached;
-    options.actionEnded = [&tried](const QString &caption, double cpu, double wall) {
-        tried.actions << QStringLiteral("%1: %2 s charged, %3 s of wall-clock time")
-                             .arg(caption)
-                             .arg(cpu, 0, 'f', 2)
-                             .arg(wall, 0, 'f', 2);
+    options.actionEnded = [&tried](const QString &caption, double charge, double wall) {
+        tried.actions.append({caption, charge, wall});
     };
     QElapsedTimer timer;
     timer.start();
@@ -44,35 +46,6 @@ Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
     return tried;
 }
 
-// Eight loops on the machine's cores while a trial runs beside them.
-class BusyLoops
-{
-public:
-    BusyLoops()
-    {
-        for (int i = 0; i < 8; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                volatile unsigned long long n = 0;
-                for (;;)
-                    ++n;
-            }
-            if (pid > 0)
-                m_pids << pid;
-        }
-    }
-    ~BusyLoops()
-    {
-        for (const pid_t pid : qAsConst(m_pids)) {
-            ::kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    QVector<pid_t> m_pids;
-};
-
 QString outcome(const FileTrial::Verdict &verdict)
 {
     if (verdict.accepted)
@@ -80,14 +53,54 @@ QString outcome(const FileTrial::Verdict &verdict)
     return verdict.unchecked ? QStringLiteral("not checked now") : QStringLiteral("refused");
 }
 
-void printRow(const QString &name, const Tried &tried)
+// How far a charge is from what it should be, in per cent.
+double offBy(double charge, double expected)
+{
+    return expected > 0 ? 100 * (charge - expected) / expected : 0;
+}
+
+// Each action's charge and wall-clock time; beside busy loops also the
+// charge of the same action on the quiet machine. Then how many actions are
+// charged off: on the quiet machine by more than a tenth of their wall-clock
+// time, beside the loops by more than 15 % of their quiet charge. Actions of
+// a few sampling periods cannot be told that closely and are not counted.
+void printRow(const QString &name, const Tried &tried, const Tried *quiet = nullptr)
 {
     std::printf("%-60s %9.1f ms  %s\n", qPrintable(name), tried.ms,
                 qPrintable(outcome(tried.verdict)));
     if (!tried.verdict.accepted)
         std::printf("    %s\n", qPrintable(tried.verdict.reason));
-    for (const QString &action : tried.actions)
-        std::printf("    %s\n", qPrintable(action));
+    constexpr double SettledSeconds = 0.25;
+    int counted = 0, off = 0;
+    double charged = 0, wall = 0;
+    for (int i = 0; i < tried.actions.size(); ++i) {
+        const Action &action = tried.actions.at(i);
+        const Action *before
+            = quiet && i < quiet->actions.size() && quiet->actions.at(i).caption == action.caption
+            ? &quiet->actions.at(i)
+            : nullptr;
+        QString line = QStringLiteral("%1: %2 s charged, %3 s of wall-clock time")
+                           .arg(action.caption)
+                           .arg(action.charge, 0, 'f', 2)
+                           .arg(action.wall, 0, 'f', 2);
+        if (before)
+            line += QStringLiteral("; quiet %1 s charged (%2 %)")
+                        .arg(before->charge, 0, 'f', 2)
+                        .arg(offBy(action.charge, before->charge), 0, 'f', 0);
+        std::printf("    %s\n", qPrintable(line));
+        charged += action.charge;
+        wall += action.wall;
+        const double expected = quiet ? (before ? before->charge : 0) : action.wall;
+        if (expected >= SettledSeconds) {
+            ++counted;
+            if (qAbs(offBy(action.charge, expected)) > (quiet ? 15 : 10))
+                ++off;
+        }
+    }
+    if (!tried.actions.isEmpty())
+        std::printf("    all actions: %.2f s charged, %.2f s of wall-clock time; %d of %d "
+                    "actions of %.2f s or more charged off by more than %d %%\n",
+                    charged, wall, off, counted, SettledSeconds, quiet ? 15 : 10);
     std::fflush(stdout);
 }
 
@@ -109,7 +122,7 @@ void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, b
         const BusyLoops loops;
         busy = tryOnce(path, kind, false);
     }
-    printRow(name + QStringLiteral(", beside 8 busy loops"), busy);
+    printRow(name + QStringLiteral(", beside 8 busy loops"), busy, &quiet);
     // A check the load left undecided keeps nothing; another verdict would
     // be the load's.
     if (!busy.verdict.unchecked && outcome(busy.verdict) != outcome(quiet.verdict))
@@ -126,11 +139,8 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
         benchFile(QStringLiteral("trial template ") + file.completeBaseName(), file.filePath(),
                   FileTrial::Kind::Template, false, wanted);
 
-    // The files tried once more beside busy loops: the largest of each kind
-    // that users make, whose verdicts the load must not change.
-    const QStringList besideLoad {
-        QStringLiteral("a booklet of ten scanned pages with two photos each"),
-        QStringLiteral("the default layout with eight photos")};
+    // The files users make are tried once more beside busy loops: their
+    // verdicts and charges must not change with the load.
     const auto benchShared = [&](const QVector<SharedFiles::File> &files, FileTrial::Kind kind,
                                  const char *kindName, const char *suffix) {
         for (const SharedFiles::File &file : files) {
@@ -144,7 +154,7 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
                 std::printf("%-60s not written\n", qPrintable(name));
                 continue;
             }
-            benchFile(name, path, kind, besideLoad.contains(QLatin1String(file.name)), wanted);
+            benchFile(name, path, kind, true, wanted);
         }
     };
     benchShared(SharedFiles::layouts(), FileTrial::Kind::Layout, "layout", ".zqnr");

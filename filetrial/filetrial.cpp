@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -74,7 +77,7 @@ public:
     // or the program's end stopped it.
     enum class Outcome { Running, Accepted, Refused, Unchecked, Fault, Cancelled };
 
-    Run(const QString &path, Kind kind, const Options &options)
+    Run(const QString &path, Kind kind, const Options &options, const QStringList &extra = {})
         : m_options(options)
         , m_charge(QThread::idealThreadCount())
     {
@@ -98,7 +101,7 @@ public:
             program = QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial");
         m_deadlineMs = options.startMs;
         m_clock.start();
-        m_process.start(program, options.arguments + QStringList {kindName(kind), path},
+        m_process.start(program, options.arguments + QStringList {kindName(kind), path} + extra,
                         QIODevice::ReadOnly);
         m_poll.start(PollMs);
     }
@@ -351,11 +354,103 @@ private:
     QString m_reason;
 };
 
+// How many children share a trial's independent actions: a template's
+// board and designer, a layout's texts in the section editor.
+int partsFor(Kind kind, const Options &options)
+{
+    if (options.parts > 0)
+        return options.parts;
+    // Stand-ins of the child play one child each.
+    if (!options.program.isEmpty())
+        return 1;
+    if (kind == Kind::Template)
+        return 2;
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+// The largest size the screen gives the main window, as the child draws the
+// board at it; none without a screen.
+QStringList screenArguments()
+{
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+    if (!screen)
+        return {};
+    const QSize size = screen->availableGeometry().size();
+    return {QStringLiteral("--screen"),
+            QStringLiteral("%1x%2").arg(size.width()).arg(size.height())};
+}
+
+// A trial of one file in as many children as it has parts, side by side.
+// The file is taken when every part takes it; the first part that ends
+// otherwise decides, and the others are ended.
+class Trial : public QObject
+{
+public:
+    Trial(const QString &path, Kind kind, const Options &options)
+    {
+        const int parts = partsFor(kind, options);
+        QStringList common;
+        if (options.program.isEmpty() || options.parts > 0)
+            common = screenArguments();
+        for (int part = 0; part < parts; ++part) {
+            QStringList extra = common;
+            if (parts > 1)
+                extra << QStringLiteral("--part") << QStringLiteral("%1/%2").arg(part).arg(parts);
+            m_runs.push_back(std::make_unique<Run>(path, kind, options, extra));
+        }
+        for (const std::unique_ptr<Run> &run : m_runs) {
+            Run *one = run.get();
+            one->done.append([this, one] { partEnded(one); });
+            // A child that could not start ends its run at once.
+            if (one->outcome() != Run::Outcome::Running)
+                partEnded(one);
+        }
+    }
+
+    Run::Outcome outcome() const { return m_outcome; }
+    QString reason() const { return m_reason; }
+    bool lasting() const
+    {
+        return m_outcome == Run::Outcome::Accepted || m_outcome == Run::Outcome::Refused;
+    }
+    void cancel()
+    {
+        for (const std::unique_ptr<Run> &run : m_runs)
+            run->cancel();
+    }
+    // Called once, with the verdict, for everyone waiting on this trial.
+    QVector<std::function<void()>> done;
+
+private:
+    void partEnded(Run *run)
+    {
+        if (m_outcome != Run::Outcome::Running)
+            return;
+        if (run->outcome() == Run::Outcome::Accepted) {
+            for (const std::unique_ptr<Run> &other : m_runs)
+                if (other->outcome() != Run::Outcome::Accepted)
+                    return;
+        }
+        m_outcome = run->outcome();
+        m_reason = run->reason();
+        for (const std::unique_ptr<Run> &other : m_runs)
+            other->cancel();
+        for (const std::function<void()> &call : qAsConst(done))
+            call();
+    }
+
+    std::vector<std::unique_ptr<Run>> m_runs;
+    Run::Outcome m_outcome = Run::Outcome::Running;
+    QString m_reason;
+};
+
 // Trials under way, by content: a second caller waits for the first one's
 // verdict instead of starting another child.
-QHash<QByteArray, Run *> &running()
+QHash<QByteArray, Trial *> &running()
 {
-    static QHash<QByteArray, Run *> trials;
+    static QHash<QByteArray, Trial *> trials;
     return trials;
 }
 
@@ -562,7 +657,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     };
 
     QEventLoop loop;
-    if (QPointer<Run> earlier = running().value(file.digest)) {
+    if (QPointer<Trial> earlier = running().value(file.digest)) {
         Run::Outcome outcome = Run::Outcome::Cancelled;
         QString reason;
         earlier->done.append([&] {
@@ -596,7 +691,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
         }
     }
 
-    Run run(copy, file.kind, options);
+    Trial run(copy, file.kind, options);
     run.done.append([&loop] { loop.quit(); });
     if (progress)
         cancelling = QObject::connect(progress, &QProgressDialog::canceled, &run,

@@ -38,6 +38,9 @@ struct Options
     QString program;
     QStringList arguments;
     bool useCache = true;
+    // How many children share the trial's independent actions; 0: as many
+    // as suit the machine for the program's own child, one for another.
+    int parts = 0;
     // Off in the child itself, which does what the program would do with
     // the file: there every file is taken as it is.
     bool runTrials = true;

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 
 namespace ProcessTree {
@@ -53,23 +54,35 @@ bool readStat(const QString &path, pid_t pid, Stat *stat)
     return true;
 }
 
-// A thread's time on the CPU in nanoseconds: the scheduler's own count where
-// the kernel gives it, else its ticks.
-qint64 threadNs(pid_t pid, pid_t tid)
+qint64 monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A thread's time on a core and waiting for one in nanoseconds: the
+// scheduler's own counts where the kernel keeps them ("<on a core> <waiting>
+// <slices>"), else its ticks with no wait. False when the thread is gone.
+bool readThread(pid_t pid, pid_t tid, qint64 *runNs, qint64 *waitNs)
 {
     const QString task = QStringLiteral("/proc/%1/task/%2/").arg(pid).arg(tid);
     QFile schedstat(task + QStringLiteral("schedstat"));
     if (schedstat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = schedstat.read(256);
-        bool ok = false;
-        const qint64 ns = line.left(line.indexOf(' ')).toLongLong(&ok);
-        if (ok)
-            return ns;
+        const QList<QByteArray> fields = schedstat.read(256).trimmed().split(' ');
+        bool runOk = false, waitOk = false;
+        *runNs = fields.value(0).toLongLong(&runOk);
+        *waitNs = fields.value(1).toLongLong(&waitOk);
+        // A kernel that keeps no scheduler statistics says "0 0 0".
+        if (runOk && waitOk && fields.size() >= 3 && (*runNs > 0 || fields.at(2) != "0"))
+            return true;
     }
     Stat stat;
     if (!readStat(task + QStringLiteral("stat"), tid, &stat))
-        return -1;
-    return stat.ownTicks * (1000000000 / ticksPerSecond());
+        return false;
+    *runNs = stat.ownTicks * (1000000000 / ticksPerSecond());
+    *waitNs = -1;
+    return true;
 }
 
 // The proportional set size, or -1 where the kernel does not report it.
@@ -141,7 +154,9 @@ Snapshot snapshot(pid_t root)
 {
     Snapshot taken;
     const QVector<Stat> stats = tree(root);
-    taken.usage = usageOf(stats);
+    // The threads first and together, the middle of their reading standing
+    // for all of them; the memory, slower to read, after.
+    const qint64 startNs = monotonicNs();
     for (const Stat &stat : stats) {
         Snapshot::Process &process = taken.processes[stat.pid];
         process.ownNs = stat.ownTicks * (1000000000 / ticksPerSecond());
@@ -150,13 +165,16 @@ Snapshot snapshot(pid_t root)
         for (const QString &task : tasks) {
             bool ok = false;
             const pid_t tid = pid_t(task.toLong(&ok));
-            if (!ok)
+            qint64 runNs = 0, waitNs = 0;
+            if (!ok || !readThread(stat.pid, tid, &runNs, &waitNs))
                 continue;
-            const qint64 ns = threadNs(stat.pid, tid);
-            if (ns >= 0)
-                process.threadNs.insert(tid, ns);
+            process.threadNs.insert(tid, runNs);
+            if (waitNs >= 0)
+                process.threadWaitNs.insert(tid, waitNs);
         }
     }
+    taken.clockNs = startNs + (monotonicNs() - startNs) / 2;
+    taken.usage = usageOf(stats);
     return taken;
 }
 

@@ -26,7 +26,8 @@ struct Usage
 // The usage of root and its descendants; all zero once root is gone.
 Usage usage(pid_t root);
 
-// The CPU time of each thread of a tree, at one moment.
+// The time each thread of a tree spent on a core and waiting for one, at
+// one moment.
 struct Snapshot
 {
     struct Process
@@ -34,11 +35,17 @@ struct Snapshot
         // User and system time of the process's own threads, living and
         // ended, without its children's.
         qint64 ownNs = 0;
-        // By thread id.
+        // Time on a core, by thread id.
         QHash<pid_t, qint64> threadNs;
+        // Time ready to run but waiting for a core, by thread id; absent
+        // where the kernel does not count it.
+        QHash<pid_t, qint64> threadWaitNs;
     };
     QHash<pid_t, Process> processes;
     Usage usage;
+    // The monotonic clock (TrialProtocol::clockNs) when the threads were
+    // read.
+    qint64 clockNs = 0;
 };
 
 // The usage of root's tree with each thread's CPU time.
