@@ -5,6 +5,7 @@
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
+#include "filetrial/usewatch.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,8 +19,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -42,9 +44,6 @@ namespace {
 constexpr int PollMs = 50;
 // The child says what it does in short lines; a longer one is not the child.
 constexpr qint64 MaxLineBytes = 65536;
-// An action whose wall time stays within this share over its charge had a
-// core to itself: its charge cannot have come from waiting on other work.
-constexpr double OwnCoreWallShare = 1.25;
 
 // The child runs in a process group of its own, so that it and the web
 // engine processes it starts can be ended together, and dies with the
@@ -60,6 +59,14 @@ protected:
             _exit(127);
     }
 };
+
+// Child processes that ended without QProcess hearing of it, kept for the
+// rest of the run.
+std::vector<std::unique_ptr<QProcess>> &unheardOf()
+{
+    static std::vector<std::unique_ptr<QProcess>> processes;
+    return processes;
+}
 
 QString seconds(double value)
 {
@@ -81,17 +88,17 @@ public:
         : m_options(options)
         , m_charge(QThread::idealThreadCount())
     {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this,
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        m_process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, this,
                          [this] { readLines(); });
-        QObject::connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
+        QObject::connect(m_process.get(), qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
                          this, [this] { childEnded(); });
-        QObject::connect(&m_process, &QProcess::errorOccurred, this,
+        QObject::connect(m_process.get(), &QProcess::errorOccurred, this,
                          [this](QProcess::ProcessError e) {
                              if (e == QProcess::FailedToStart)
-                                 finish(Outcome::Fault, m_process.errorString());
+                                 finish(Outcome::Fault, m_process->errorString());
                          });
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { cancel(); });
@@ -101,8 +108,8 @@ public:
             program = QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial");
         m_deadlineMs = options.startMs;
         m_clock.start();
-        m_process.start(program, options.arguments + QStringList {kindName(kind), path} + extra,
-                        QIODevice::ReadOnly);
+        m_process->start(program, options.arguments + QStringList {kindName(kind), path} + extra,
+                         QIODevice::ReadOnly);
         m_poll.start(PollMs);
     }
     ~Run() override { stop(); }
@@ -143,10 +150,21 @@ private:
     void stop()
     {
         m_poll.stop();
-        QObject::disconnect(&m_process, nullptr, this, nullptr);
-        while (m_process.state() != QProcess::NotRunning) {
-            ProcessTree::kill(pid_t(m_process.processId()));
-            m_process.waitForFinished(1000);
+        QObject::disconnect(m_process.get(), nullptr, this, nullptr);
+        while (m_process->state() != QProcess::NotRunning) {
+            const pid_t pid = pid_t(m_process->processId());
+            ProcessTree::kill(pid);
+            if (m_process->waitForFinished(50))
+                break;
+            // Several children ending at once can leave QProcess without
+            // word of one that is gone all the same; its object would wait
+            // for it again when destroyed, so it is kept aside instead.
+            if (::kill(pid, 0) != 0 && errno == ESRCH) {
+                m_process->disconnect();
+                unheardOf().push_back(std::move(m_process));
+                m_process = std::make_unique<ChildProcess>();
+                break;
+            }
         }
     }
 
@@ -158,21 +176,22 @@ private:
     }
 
     // Charges the work since the last sample: to the running action, up to
-    // the child's stamp when one is given, the rest to what follows it.
-    void sample(double stampCpu = -1)
+    // the child's stamp when one is given, the rest to what follows it. The
+    // charge is time the work took, so it is split at the stamp's moment.
+    void sample(qint64 stampClock = -1)
     {
-        const ProcessTree::Snapshot now = ProcessTree::snapshot(pid_t(m_process.processId()));
+        const ProcessTree::Snapshot now = ProcessTree::snapshot(pid_t(m_process->processId()));
         if (now.usage.processes == 0)
             return;
         const double charge = m_charge.advance(now);
-        const double total = now.usage.cpuSeconds;
         double before = 1;
-        if (stampCpu >= 0 && total > m_lastTotal)
-            before = std::clamp((stampCpu - m_lastTotal) / (total - m_lastTotal), 0.0, 1.0);
+        if (stampClock >= 0 && m_lastClock > 0 && now.clockNs > m_lastClock)
+            before = std::clamp(
+                double(stampClock - m_lastClock) / double(now.clockNs - m_lastClock), 0.0, 1.0);
         if (m_inAction)
             m_action.charge += before * charge;
         m_carried = (1 - before) * charge;
-        m_lastTotal = total;
+        m_lastClock = now.clockNs;
         m_memory = now.usage.memoryBytes;
     }
 
@@ -184,7 +203,7 @@ private:
         if (!m_inAction || m_action.charge <= m_action.limit)
             return false;
         const double wall = double(nowNs - m_action.startNs) / 1e9;
-        if (m_action.charge >= 2 * m_action.limit || wall <= OwnCoreWallShare * m_action.charge) {
+        if (overLimitLasts(m_action.charge, m_action.limit, wall)) {
             finish(Outcome::Refused,
                    QStringLiteral("%1 took longer than %2 seconds")
                        .arg(m_action.caption, seconds(m_action.limit)));
@@ -241,7 +260,7 @@ private:
             protocolFault();
             return;
         }
-        sample(cpu);
+        sample(clock);
         endAction(clock);
         if (m_outcome != Outcome::Running)
             return;
@@ -255,8 +274,8 @@ private:
 
     void readLines()
     {
-        while (m_outcome == Outcome::Running && m_process.canReadLine()) {
-            const QByteArray line = m_process.readLine(MaxLineBytes).trimmed();
+        while (m_outcome == Outcome::Running && m_process->canReadLine()) {
+            const QByteArray line = m_process->readLine(MaxLineBytes).trimmed();
             if (line.startsWith("action ")) {
                 beginAction(line.mid(7));
             } else if (line.startsWith("step ")) {
@@ -268,7 +287,7 @@ private:
                     protocolFault();
                     return;
                 }
-                sample(cpu);
+                sample(clock);
                 endAction(clock);
                 // Nothing is taken after the wall-clock limit.
                 if (m_clock.elapsed() > m_deadlineMs)
@@ -284,7 +303,7 @@ private:
                 protocolFault();
             }
         }
-        if (m_outcome == Outcome::Running && m_process.bytesAvailable() > MaxLineBytes)
+        if (m_outcome == Outcome::Running && m_process->bytesAvailable() > MaxLineBytes)
             protocolFault();
     }
 
@@ -301,9 +320,9 @@ private:
         readLines();
         if (m_outcome != Outcome::Running)
             return;
-        const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
+        const bool crashed = m_process->exitStatus() == QProcess::CrashExit;
         // For a crash QProcess gives the signal as the exit code.
-        const int signal = crashed ? m_process.exitCode() : 0;
+        const int signal = crashed ? m_process->exitCode() : 0;
         if (crashed && m_inAction && isCrashSignal(signal))
             finish(Outcome::Refused, unexpectedEnd());
         else if (!m_inAction)
@@ -322,7 +341,7 @@ private:
 
     void poll()
     {
-        if (m_outcome != Outcome::Running || m_process.state() != QProcess::Running)
+        if (m_outcome != Outcome::Running || m_process->state() != QProcess::Running)
             return;
         sample();
         if (m_memory > m_options.memoryBytes) {
@@ -339,12 +358,12 @@ private:
     }
 
     Options m_options;
-    ChildProcess m_process;
+    std::unique_ptr<ChildProcess> m_process = std::make_unique<ChildProcess>();
     QTimer m_poll;
     QElapsedTimer m_clock;
     qint64 m_deadlineMs = 0;
     CpuCharge m_charge;
-    double m_lastTotal = 0;
+    qint64 m_lastClock = 0;
     double m_carried = 0;
     qint64 m_memory = 0;
     bool m_inAction = false;

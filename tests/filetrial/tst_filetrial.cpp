@@ -96,6 +96,9 @@ void writePid()
         file.write(QByteArray::number(int(getpid())));
 }
 
+// The part this stand-in plays, from "--part k/n" among its arguments.
+int g_part = 0;
+
 int playChild(const QByteArray &mode)
 {
     using namespace TrialProtocol::Action;
@@ -162,6 +165,21 @@ int playChild(const QByteArray &mode)
     } else if (mode == "silent") {
         stamp(Export, "exporting the chart as PNG");
         return 0;
+    } else if (mode == "parts") {
+        // Each part leaves its process id; the last part refuses, the others
+        // would go on for ever.
+        QFile file(QString::fromLocal8Bit(qgetenv("FAKE_PID_FILE")) + QString::number(g_part));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::number(int(getpid())));
+        file.close();
+        stamp(EditorOpen, "opening the text of \"Section 1\" in the section editor");
+        if (g_part == 2)
+            say("refused The text is too long.");
+        for (;;)
+            pause();
+    } else if (mode == "parts-accept") {
+        stamp(EditorOpen, "opening the text of \"Section 1\" in the section editor");
+        TrialProtocol::accepted();
     } else if (mode == "slow-spin" || mode == "slow-hang") {
         holdDeath(2500);
         writePid();
@@ -486,6 +504,42 @@ private slots:
         QVERIFY(processGone(child));
     }
 
+    // A trial in parts runs them side by side: every part must take the
+    // file, and the first that refuses it decides and ends the others.
+    void parts_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one part refuses")
+            << QByteArray("parts")
+            << "\"Shared.lnr\": opening the text of \"Section 1\" in the section editor: The "
+               "text is too long.";
+        QTest::newRow("every part takes it") << QByteArray("parts-accept") << QString();
+    }
+    void parts()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, reason);
+        const QString pidFile = m_dir.filePath(QStringLiteral("part"));
+        for (int part = 0; part < 3; ++part)
+            QFile::remove(pidFile + QString::number(part));
+        qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
+        writeFile("tried in parts " + mode);
+        FileTrial::Options options = fake(mode.constData());
+        options.parts = 3;
+        const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
+        QCOMPARE(verdict.reason, reason);
+        QCOMPARE(verdict.accepted, reason.isEmpty());
+        if (reason.isEmpty())
+            return;
+        // Every part ran, and none outlives the verdict.
+        for (int part = 0; part < 3; ++part) {
+            const pid_t pid = readPid(pidFile + QString::number(part));
+            QVERIFY(pid > 0);
+            QVERIFY(processGone(pid));
+        }
+    }
+
     // A check that outlasts its wall-clock limit says nothing of the file:
     // it is not kept, the file stays unused in this run without another
     // check, and is checked again at the next start.
@@ -684,8 +738,12 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], "fakechild") == 0)
+    if (argc >= 3 && qstrcmp(argv[1], "fakechild") == 0) {
+        for (int i = 3; i + 1 < argc; ++i)
+            if (qstrcmp(argv[i], "--part") == 0)
+                g_part = atoi(argv[i + 1]);
         return playChild(QByteArray(argv[2]));
+    }
     if (argc >= 3 && qstrcmp(argv[1], "fakeparent") == 0)
         return playParent(QString::fromLocal8Bit(argv[2]));
     if (argc >= 3 && qstrcmp(argv[1], "quittingparent") == 0)
