@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -22,7 +23,8 @@ namespace {
 QString stoppedPage(const QString &message)
 {
     return QStringLiteral("<html><body style=\"font-family: sans-serif; margin: 30px;\">"
-                          "<p>This reading was stopped.</p><p>%1</p></body></html>")
+                          "<p>This reading was stopped: %1.</p><p>Press APPLY to build it again "
+                          "with the layout chosen now.</p></body></html>")
         .arg(message.toHtmlEscaped());
 }
 
@@ -64,7 +66,10 @@ FileTrial::UseWatch *CZQNum::watchPdf()
 void CZQNum::tellStop(const QString &message)
 {
     emit workStopped(message);
-    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), message);
+    // Told once the stopped pages and the choice before are in place.
+    QTimer::singleShot(0, this, [this, message] {
+        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), message);
+    });
 }
 
 void CZQNum::startReadingWatch(int layout)

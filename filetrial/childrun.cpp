@@ -46,11 +46,6 @@ std::vector<std::unique_ptr<QProcess>> &unheardOf()
     return processes;
 }
 
-QString seconds(double value)
-{
-    return QString::number(value, 'g', 3);
-}
-
 } // namespace
 
 ChildRun::ChildRun()
@@ -157,9 +152,7 @@ bool ChildRun::judgeAction(qint64 nowNs, bool ended)
         return false;
     const double wall = double(nowNs - m_action.startNs) / 1e9;
     if (overLimitLasts(m_action.charge, m_action.limit, wall)) {
-        finish(Outcome::Refused,
-               QStringLiteral("%1 took longer than %2 seconds")
-                   .arg(m_action.caption, seconds(m_action.limit)));
+        finish(Outcome::Refused, TrialProtocol::tookLonger(m_action.caption, m_action.limit));
         return true;
     }
     if (ended) {

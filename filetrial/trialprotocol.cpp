@@ -58,6 +58,14 @@ QString oneLine(QString text)
     return text.simplified();
 }
 
+QString tookLonger(const QString &caption, double limitSeconds)
+{
+    const QString number = QString::number(limitSeconds, 'g', 3);
+    return QStringLiteral("%1 took longer than %2 %3")
+        .arg(caption, number,
+             limitSeconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
+
 void beginAction(const char *id, const QString &caption)
 {
     writeLine(QStringLiteral("action %1 %2 %3").arg(QLatin1String(id), stamps(), oneLine(caption)));

@@ -40,6 +40,10 @@ void trouble(const QString &message);
 // A protocol line holds one line of text.
 QString oneLine(QString text);
 
+// "<caption> took longer than <limit>", the limit in words: "1 second",
+// "0.3 seconds".
+QString tookLonger(const QString &caption, double limitSeconds);
+
 // The monotonic clock in nanoseconds, as the stamps give it.
 qint64 clockNs();
 

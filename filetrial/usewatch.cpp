@@ -4,6 +4,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
+#include "filetrial/trialprotocol.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -24,11 +25,6 @@ constexpr int PollMs = 50;
 // As the trial judges its actions: a wall time within this share over the
 // charge means the work had a core to itself.
 constexpr double OwnCoreWallShare = 1.25;
-
-QString seconds(double value)
-{
-    return QString::number(value, 'g', 3);
-}
 
 // The work that is the action's: this process's and that of the processes
 // handed to the watch. The web engine's other processes (other pages, its
@@ -107,8 +103,7 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
                              .arg(state->caption)
                              .arg(state->memoryBytes >> 20);
             else if (charged > state->limit)
-                reason = QStringLiteral("%1 took longer than %2 seconds")
-                             .arg(state->caption, seconds(state->limit));
+                reason = TrialProtocol::tookLonger(state->caption, state->limit);
             if (reason.isEmpty())
                 continue;
             state->stopped = true;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 // Shared chart templates through the trial, in the child the program starts:
 // the kinds too heavy for the board are refused with the step named, and the
 // templates users make, and those whose cost lies in the exports watched
@@ -39,11 +41,15 @@ void TestTemplateTrial::templates()
     if (!verdict.reason.isEmpty())
         qInfo("%s", qPrintable(verdict.reason));
     if (SharedFiles::trialTakes(file)) {
-        // The whole of the work was done.
-        QVERIFY2(
-            !run.actions.isEmpty()
-                && run.actions.last().startsWith(QLatin1String("opening it in the chart designer")),
-            qPrintable(run.actions.join(QLatin1Char('\n'))));
+        // The whole of the work was done, its parts side by side.
+        for (const char *action :
+             {"drawing the Graphic Chart board", "opening it in the chart designer"}) {
+            const bool done
+                = std::any_of(run.actions.cbegin(), run.actions.cend(), [action](const QString &a) {
+                      return a.startsWith(QLatin1String(action));
+                  });
+            QVERIFY2(done, qPrintable(run.actions.join(QLatin1Char('\n'))));
+        }
     } else {
         const QString expected = QStringLiteral("\"Shared.lnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));

@@ -163,10 +163,15 @@ void TestWatchedWork::stopped()
              },
              QString()},
             {[] {
-                 QList<int> headers;
+                 // The name sections make every Header show the name tables.
+                 QList<int> headers {3, 4, 5, 7};
                  for (int i = 0; i < 100; ++i)
                      headers << Header;
-                 return entries(headers, 0, 0, QStringLiteral("<p>Seven</p>"));
+                 // The Header's own way of showing the person.
+                 reportSetting setting = entries(headers, 1, 0, QString());
+                 for (repItem &item : setting.items[RKNumerology])
+                     item.defaultStyle = true;
+                 return setting;
              },
              QStringLiteral("Oliver James Whitfield ").repeated(14).left(299)},
         };
@@ -203,7 +208,12 @@ void TestWatchedWork::stopped()
         watch = window->m_Export->pdfWatch();
         QVERIFY(watch);
     }
-    QVERIFY(TestEnvironment::waitUntil([] { return !told.isEmpty(); }));
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty() || watch->isFinished(); }));
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty() || !watch->isStopped(); }));
+    QVERIFY2(!told.isEmpty(),
+             qPrintable(QStringLiteral("not stopped: charged %1 s in %2 s")
+                            .arg(watch->charge())
+                            .arg(watch->wallSeconds())));
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
         : QStringLiteral("calculating the readings");
