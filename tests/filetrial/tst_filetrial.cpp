@@ -3,6 +3,7 @@
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
+#include "processwork.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -45,23 +46,6 @@ void spin()
 void stamp(const char *id, const char *caption)
 {
     TrialProtocol::beginAction(id, QString::fromLatin1(caption));
-}
-
-// Spends about seconds of CPU time on this thread.
-void burn(double seconds)
-{
-    timespec start {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    volatile unsigned long long n = 0;
-    for (;;) {
-        for (int i = 0; i < 100000; ++i)
-            ++n;
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        if (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9
-            >= seconds)
-            return;
-    }
 }
 
 // Makes this process slow to die, as a child under a loaded machine can be:
@@ -115,7 +99,7 @@ int playChild(const QByteArray &mode)
         // Work done before an action's stamp is not the action's, however
         // late the watcher reads the line.
         stamp(Pdf, "printing the readings to PDF");
-        burn(1.5);
+        ProcessWork::burn(1.5);
         stamp(Board, "drawing the Graphic Chart board");
         TrialProtocol::accepted();
     } else if (mode == "spawn") {
@@ -261,19 +245,6 @@ int playQuittingParent(const QString &file)
     return app.exec();
 }
 
-bool processGone(pid_t pid)
-{
-    return TestEnvironment::waitUntil(
-        [pid] {
-            if (::kill(pid, 0) != 0)
-                return true;
-            // A killed process left unwaited is a zombie: gone all the same.
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-        },
-        10000);
-}
-
 pid_t readPid(const QString &path)
 {
     pid_t pid = 0;
@@ -414,7 +385,7 @@ private slots:
         QVERIFY(!verdict.cancelled);
         // Whatever the child started ends with it.
         if (QFile::exists(pidFile))
-            QVERIFY(processGone(readPid(pidFile)));
+            QVERIFY(ProcessWork::ends(readPid(pidFile)));
         TrialCache::Entry entry;
         QCOMPARE(TrialCache::find(file.digest, &entry), kept);
         if (!kept) {
@@ -501,7 +472,7 @@ private slots:
         QCOMPARE(parent.readAllStandardOutput(), QByteArray("cancelled\n"));
         const pid_t child = readPid(pidFile);
         QVERIFY(child > 0);
-        QVERIFY(processGone(child));
+        QVERIFY(ProcessWork::ends(child));
     }
 
     // A trial in parts runs them side by side: every part must take the
@@ -536,7 +507,7 @@ private slots:
         for (int part = 0; part < 3; ++part) {
             const pid_t pid = readPid(pidFile + QString::number(part));
             QVERIFY(pid > 0);
-            QVERIFY(processGone(pid));
+            QVERIFY(ProcessWork::ends(pid));
         }
     }
 
@@ -732,7 +703,7 @@ private slots:
         QVERIFY(ProcessTree::usage(child).processes == 1);
         parent.kill();
         parent.waitForFinished();
-        QVERIFY(processGone(child));
+        QVERIFY(ProcessWork::ends(child));
     }
 };
 

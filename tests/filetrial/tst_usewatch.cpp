@@ -1,6 +1,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/usewatch.h"
+#include "processwork.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -46,17 +47,6 @@ pid_t startWorker(const char *mode)
         pause();
 }
 
-// Whether the worker was ended: gone, or a zombie nobody waited for yet.
-bool ended(pid_t pid)
-{
-    return TestEnvironment::waitUntil([pid] {
-        if (::kill(pid, 0) != 0)
-            return true;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
-    });
-}
-
 bool running(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -67,23 +57,6 @@ void endWorker(pid_t pid)
 {
     ::kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-}
-
-// Spends about seconds of CPU time on this thread.
-void burn(double seconds)
-{
-    timespec start {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    volatile unsigned long long n = 0;
-    for (;;) {
-        for (int i = 0; i < 100000; ++i)
-            ++n;
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        if (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9
-            >= seconds)
-            return;
-    }
 }
 
 } // namespace
@@ -140,7 +113,7 @@ void TestUseWatch::stops()
     QCOMPARE(stopped.count(), 1);
     QVERIFY(watch.isStopped() && watch.isFinished());
     QCOMPARE(watch.reason(), reason);
-    QVERIFY(ended(worker));
+    QVERIFY(ProcessWork::ends(worker));
     // Stopped at its limit: the charge went no further than a sample past it.
     if (mode == "spin")
         QVERIFY2(watch.charge() < 0.3 + 1, qPrintable(QString::number(watch.charge())));
@@ -152,7 +125,7 @@ void TestUseWatch::workInThisProcess()
 {
     FileTrial::UseWatch watch(QStringLiteral("calculating the readings"), 0.2);
     QSignalSpy stopped(&watch, &FileTrial::UseWatch::stopped);
-    burn(1.0);
+    ProcessWork::burn(1.0);
     QVERIFY(watch.isStopped());
     QVERIFY(stopped.isEmpty());
     QVERIFY(stopped.wait(TestEnvironment::WaitMs));
@@ -164,11 +137,11 @@ void TestUseWatch::workInThisProcess()
 void TestUseWatch::lateProcessEndedAtOnce()
 {
     FileTrial::UseWatch watch(QStringLiteral("calculating the readings"), 0.1);
-    burn(0.5);
+    ProcessWork::burn(0.5);
     QVERIFY(TestEnvironment::waitUntil([&watch] { return watch.isStopped(); }));
     const pid_t worker = startWorker("sleep");
     watch.addProcess(worker);
-    QVERIFY(ended(worker));
+    QVERIFY(ProcessWork::ends(worker));
 }
 
 void TestUseWatch::lasting_data()
