@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -106,19 +105,20 @@ void ChildRun::stop()
     m_poll.stop();
     QObject::disconnect(m_process.get(), nullptr, this, nullptr);
     while (m_process->state() != QProcess::NotRunning) {
+        // Several children ending at once can leave QProcess without word
+        // of one that was reaped all the same, and its process id may be
+        // another's by now: only a child of this process is ended. The
+        // QProcess would wait for it again when destroyed, so it is kept
+        // aside instead.
         const pid_t pid = pid_t(m_process->processId());
-        ProcessTree::kill(pid);
-        if (m_process->waitForFinished(50))
-            break;
-        // Several children ending at once can leave QProcess without
-        // word of one that is gone all the same; its object would wait
-        // for it again when destroyed, so it is kept aside instead.
-        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+        if (!ProcessTree::isChild(pid)) {
             m_process->disconnect();
             unheardOf().push_back(std::move(m_process));
             m_process = std::make_unique<ChildProcess>();
             break;
         }
+        ProcessTree::kill(pid);
+        m_process->waitForFinished(50);
     }
 }
 

@@ -178,6 +178,23 @@ Snapshot snapshot(pid_t root)
     return taken;
 }
 
+bool isChild(pid_t pid)
+{
+    Stat stat;
+    if (pid <= 0 || !readStat(QStringLiteral("/proc/%1/stat").arg(pid), pid, &stat))
+        return false;
+    // A thread's own entry names the parent of its process.
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = status.read(4096);
+    const int at = text.indexOf("\nTgid:");
+    if (at < 0
+        || text.mid(at + 6, text.indexOf('\n', at + 1) - at - 6).trimmed().toLongLong() != pid)
+        return false;
+    return stat.parent == getpid();
+}
+
 void kill(pid_t root)
 {
     if (root <= 0)

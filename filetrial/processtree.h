@@ -54,4 +54,8 @@ Snapshot snapshot(pid_t root);
 // Kills root, every descendant and every process of root's process group.
 void kill(pid_t root);
 
+// Whether pid is a child process of this one, ended or not yet waited for:
+// not a process id used again since, nor a thread.
+bool isChild(pid_t pid);
+
 } // namespace ProcessTree

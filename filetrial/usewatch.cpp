@@ -113,8 +113,10 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
             // load cannot have made it.
             state->lasting
                 = grown > state->memoryBytes || overLimitLasts(charged, state->limit, wall);
+            // Only what is still below this process: an id that ended and
+            // was given to another process since is left alone.
             for (const pid_t pid : qAsConst(state->processes))
-                if (pid > 0 && pid != getpid())
+                if (pid > 0 && pid != getpid() && now.processes.contains(pid))
                     ::kill(pid, SIGKILL);
             QMetaObject::invokeMethod(
                 this, [this] { emit stopped(); }, Qt::QueuedConnection);
