@@ -1,8 +1,7 @@
 #include "filetrial/filetrial.h"
 
 #include "base/apppaths.h"
-#include "filetrial/cpucharge.h"
-#include "filetrial/processtree.h"
+#include "filetrial/childrun.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
@@ -10,352 +9,28 @@
 #include <QCoreApplication>
 #include <QDesktopWidget>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
-#include <QVector>
 
 #include <algorithm>
 #include <functional>
-
-#include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace FileTrial {
 
 namespace {
 
-constexpr int PollMs = 50;
-// The child says what it does in short lines; a longer one is not the child.
-constexpr qint64 MaxLineBytes = 65536;
-// An action whose wall time stays within this share over its charge had a
-// core to itself: its charge cannot have come from waiting on other work.
-constexpr double OwnCoreWallShare = 1.25;
-
-// The child runs in a process group of its own, so that it and the web
-// engine processes it starts can be ended together, and dies with the
-// thread that started it: a trial never outlives the program.
-class ChildProcess : public QProcess
-{
-protected:
-    void setupChildProcess() override
-    {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() == 1)
-            _exit(127);
-    }
-};
-
-QString seconds(double value)
-{
-    return QString::number(value, 'g', 3);
-}
-
-// One trial: runs the child and watches it until it gives its verdict or a
-// limit passes. The reasons name the action, not the file.
-class Run : public QObject
-{
-public:
-    // Unchecked: the machine was too busy to tell. Fault: the machine or the
-    // child failed the check, not the file (it could not start, was killed
-    // from outside, was disturbed, or could not write). Cancelled: the user
-    // or the program's end stopped it.
-    enum class Outcome { Running, Accepted, Refused, Unchecked, Fault, Cancelled };
-
-    Run(const QString &path, Kind kind, const Options &options)
-        : m_options(options)
-        , m_charge(QThread::idealThreadCount())
-    {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this,
-                         [this] { readLines(); });
-        QObject::connect(&m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished),
-                         this, [this] { childEnded(); });
-        QObject::connect(&m_process, &QProcess::errorOccurred, this,
-                         [this](QProcess::ProcessError e) {
-                             if (e == QProcess::FailedToStart)
-                                 finish(Outcome::Fault, m_process.errorString());
-                         });
-        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { cancel(); });
-
-        QString program = options.program;
-        if (program.isEmpty())
-            program = QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial");
-        m_deadlineMs = options.startMs;
-        m_clock.start();
-        m_process.start(program, options.arguments + QStringList {kindName(kind), path},
-                        QIODevice::ReadOnly);
-        m_poll.start(PollMs);
-    }
-    ~Run() override { stop(); }
-
-    // Ends the check at once; nothing is learnt of the file.
-    void cancel() { finish(Outcome::Cancelled, QString()); }
-
-    Outcome outcome() const { return m_outcome; }
-    // Whether the verdict is the file's and not the machine's.
-    bool lasting() const { return m_outcome == Outcome::Accepted || m_outcome == Outcome::Refused; }
-    QString reason() const { return m_reason; }
-    // Called once, with the verdict, for everyone waiting on this trial.
-    QVector<std::function<void()>> done;
-
-private:
-    struct Action
-    {
-        QString caption;
-        double limit = 0;
-        double charge = 0;
-        qint64 startNs = 0;
-    };
-
-    void finish(Outcome outcome, const QString &reason)
-    {
-        if (m_outcome != Outcome::Running)
-            return;
-        m_outcome = outcome;
-        m_reason = reason;
-        stop();
-        for (const std::function<void()> &call : qAsConst(done))
-            call();
-    }
-
-    // Ends the child and waits for it, however long it takes to die: the
-    // process must not outlive this object, whose members its signals
-    // would otherwise reach half destroyed.
-    void stop()
-    {
-        m_poll.stop();
-        QObject::disconnect(&m_process, nullptr, this, nullptr);
-        while (m_process.state() != QProcess::NotRunning) {
-            ProcessTree::kill(pid_t(m_process.processId()));
-            m_process.waitForFinished(1000);
-        }
-    }
-
-    QString doing() const
-    {
-        if (!m_step.isEmpty())
-            return m_step;
-        return m_action.caption.isEmpty() ? QStringLiteral("starting the check") : m_action.caption;
-    }
-
-    // Charges the work since the last sample: to the running action, up to
-    // the child's stamp when one is given, the rest to what follows it.
-    void sample(double stampCpu = -1)
-    {
-        const ProcessTree::Snapshot now = ProcessTree::snapshot(pid_t(m_process.processId()));
-        if (now.usage.processes == 0)
-            return;
-        const double charge = m_charge.advance(now);
-        const double total = now.usage.cpuSeconds;
-        double before = 1;
-        if (stampCpu >= 0 && total > m_lastTotal)
-            before = std::clamp((stampCpu - m_lastTotal) / (total - m_lastTotal), 0.0, 1.0);
-        if (m_inAction)
-            m_action.charge += before * charge;
-        m_carried = (1 - before) * charge;
-        m_lastTotal = total;
-        m_memory = now.usage.memoryBytes;
-    }
-
-    // Whether the running action's charge decides the trial: a refusal that
-    // load cannot have caused is kept; one that it may have caused ends
-    // the trial unchecked once the action is over.
-    bool judgeAction(qint64 nowNs, bool ended)
-    {
-        if (!m_inAction || m_action.charge <= m_action.limit)
-            return false;
-        const double wall = double(nowNs - m_action.startNs) / 1e9;
-        if (m_action.charge >= 2 * m_action.limit || wall <= OwnCoreWallShare * m_action.charge) {
-            finish(Outcome::Refused,
-                   QStringLiteral("%1 took longer than %2 seconds")
-                       .arg(m_action.caption, seconds(m_action.limit)));
-            return true;
-        }
-        if (ended) {
-            finish(Outcome::Unchecked, m_action.caption);
-            return true;
-        }
-        return false;
-    }
-
-    void endAction(qint64 endNs)
-    {
-        if (!m_inAction)
-            return;
-        if (m_options.actionEnded)
-            m_options.actionEnded(m_action.caption, m_action.charge,
-                                  double(endNs - m_action.startNs) / 1e9);
-        judgeAction(endNs, true);
-        m_inAction = false;
-    }
-
-    // "<cpu> <clock>" at the front of rest; false when they are not there.
-    static bool readStamps(const QByteArray &rest, double *cpu, qint64 *clock, QByteArray *tail)
-    {
-        const QList<QByteArray> parts = rest.split(' ');
-        if (parts.size() < 2)
-            return false;
-        bool cpuOk = false, clockOk = false;
-        *cpu = parts.at(0).toDouble(&cpuOk);
-        *clock = parts.at(1).toLongLong(&clockOk);
-        if (tail)
-            *tail = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
-        return cpuOk && clockOk && *cpu >= 0;
-    }
-
-    // A line that is not the protocol's comes from something else in the
-    // child (a library writing to standard output), not from the file.
-    void protocolFault()
-    {
-        finish(Outcome::Fault, QStringLiteral("the check was disturbed by output not its own"));
-    }
-
-    void beginAction(const QByteArray &rest)
-    {
-        const int blank = rest.indexOf(' ');
-        const QString id = QString::fromUtf8(rest.left(blank));
-        double cpu = 0;
-        qint64 clock = 0;
-        QByteArray caption;
-        if (blank < 0 || !m_options.limits.contains(id)
-            || !readStamps(rest.mid(blank + 1), &cpu, &clock, &caption)) {
-            protocolFault();
-            return;
-        }
-        sample(cpu);
-        endAction(clock);
-        if (m_outcome != Outcome::Running)
-            return;
-        m_action = Action {QString::fromUtf8(caption).simplified(), m_options.limits.value(id),
-                           m_carried, clock};
-        m_carried = 0;
-        m_inAction = true;
-        m_step.clear();
-        m_deadlineMs += qint64(m_action.limit * 1000);
-    }
-
-    void readLines()
-    {
-        while (m_outcome == Outcome::Running && m_process.canReadLine()) {
-            const QByteArray line = m_process.readLine(MaxLineBytes).trimmed();
-            if (line.startsWith("action ")) {
-                beginAction(line.mid(7));
-            } else if (line.startsWith("step ")) {
-                m_step = QString::fromUtf8(line.mid(5)).simplified();
-            } else if (line.startsWith("accepted ")) {
-                double cpu = 0;
-                qint64 clock = 0;
-                if (!readStamps(line.mid(9), &cpu, &clock, nullptr)) {
-                    protocolFault();
-                    return;
-                }
-                sample(cpu);
-                endAction(clock);
-                // Nothing is taken after the wall-clock limit.
-                if (m_clock.elapsed() > m_deadlineMs)
-                    finish(Outcome::Unchecked, doing());
-                else
-                    finish(Outcome::Accepted, QString());
-            } else if (line.startsWith("refused ")) {
-                finish(Outcome::Refused,
-                       doing() + QStringLiteral(": ") + QString::fromUtf8(line.mid(8)));
-            } else if (line.startsWith("trouble ")) {
-                finish(Outcome::Fault, QString::fromUtf8(line.mid(8)));
-            } else {
-                protocolFault();
-            }
-        }
-        if (m_outcome == Outcome::Running && m_process.bytesAvailable() > MaxLineBytes)
-            protocolFault();
-    }
-
-    QString unexpectedEnd() const
-    {
-        return QStringLiteral("%1 failed: the check ended unexpectedly").arg(doing());
-    }
-
-    // Only a crash during an action is the file's doing; a child that ends
-    // before its first action, or by a signal this side did not send, or
-    // without a word, says nothing of the file.
-    void childEnded()
-    {
-        readLines();
-        if (m_outcome != Outcome::Running)
-            return;
-        const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
-        // For a crash QProcess gives the signal as the exit code.
-        const int signal = crashed ? m_process.exitCode() : 0;
-        if (crashed && m_inAction && isCrashSignal(signal))
-            finish(Outcome::Refused, unexpectedEnd());
-        else if (!m_inAction)
-            finish(Outcome::Fault, QStringLiteral("the check ended before it began"));
-        else if (crashed)
-            finish(Outcome::Fault, QStringLiteral("the check was ended from outside"));
-        else
-            finish(Outcome::Fault, QStringLiteral("the check ended without a word"));
-    }
-
-    static bool isCrashSignal(int signal)
-    {
-        return signal == SIGSEGV || signal == SIGABRT || signal == SIGBUS || signal == SIGFPE
-            || signal == SIGILL;
-    }
-
-    void poll()
-    {
-        if (m_outcome != Outcome::Running || m_process.state() != QProcess::Running)
-            return;
-        sample();
-        if (m_memory > m_options.memoryBytes) {
-            finish(Outcome::Refused,
-                   QStringLiteral("%1 took more than %2 MB of memory")
-                       .arg(doing())
-                       .arg(m_options.memoryBytes >> 20));
-        } else if (judgeAction(TrialProtocol::clockNs(), false)) {
-            return;
-        } else if (m_clock.elapsed() > m_deadlineMs) {
-            // Wall-clock time also counts the other work of a busy machine.
-            finish(Outcome::Unchecked, doing());
-        }
-    }
-
-    Options m_options;
-    ChildProcess m_process;
-    QTimer m_poll;
-    QElapsedTimer m_clock;
-    qint64 m_deadlineMs = 0;
-    CpuCharge m_charge;
-    double m_lastTotal = 0;
-    double m_carried = 0;
-    qint64 m_memory = 0;
-    bool m_inAction = false;
-    Action m_action;
-    QString m_step;
-    Outcome m_outcome = Outcome::Running;
-    QString m_reason;
-};
-
 // Trials under way, by content: a second caller waits for the first one's
 // verdict instead of starting another child.
-QHash<QByteArray, Run *> &running()
+QHash<QByteArray, ChildRun *> &running()
 {
-    static QHash<QByteArray, Run *> trials;
+    static QHash<QByteArray, ChildRun *> trials;
     return trials;
 }
 
@@ -404,27 +79,27 @@ QString faultReason(const QString &name, QString why)
 // What the callers of a trial learn of its end. A refusal is the file's; the
 // machine's faults and a cancel say nothing of it and are not kept, while a
 // machine too busy to tell leaves the file unused for this run.
-Verdict verdictOf(Run::Outcome outcome, const QString &reason, const QString &name,
+Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QString &name,
                   const QByteArray &digest)
 {
     Verdict verdict;
     switch (outcome) {
-    case Run::Outcome::Accepted:
+    case ChildRun::Outcome::Accepted:
         verdict.accepted = true;
         break;
-    case Run::Outcome::Refused:
+    case ChildRun::Outcome::Refused:
         verdict.reason = name + QStringLiteral(": ") + reason;
         break;
-    case Run::Outcome::Fault:
+    case ChildRun::Outcome::Fault:
         verdict.reason = faultReason(name, reason);
         verdict.unchecked = true;
         break;
-    case Run::Outcome::Running:
-    case Run::Outcome::Cancelled:
+    case ChildRun::Outcome::Running:
+    case ChildRun::Outcome::Cancelled:
         verdict.unchecked = true;
         verdict.cancelled = true;
         break;
-    case Run::Outcome::Unchecked:
+    case ChildRun::Outcome::Unchecked:
         verdict.reason = uncheckedReason(name);
         verdict.unchecked = true;
         uncheckedThisRun().insert(digest);
@@ -562,8 +237,8 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     };
 
     QEventLoop loop;
-    if (QPointer<Run> earlier = running().value(file.digest)) {
-        Run::Outcome outcome = Run::Outcome::Cancelled;
+    if (QPointer<ChildRun> earlier = running().value(file.digest)) {
+        ChildRun::Outcome outcome = ChildRun::Outcome::Cancelled;
         QString reason;
         earlier->done.append([&] {
             outcome = earlier->outcome();
@@ -589,23 +264,25 @@ Verdict tryFile(const SharedFile &file, const Options &options)
         if (!folder.isValid() || !out.open(QIODevice::WriteOnly)
             || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
             closeProgress();
-            return verdictOf(Run::Outcome::Fault,
+            return verdictOf(ChildRun::Outcome::Fault,
                              QStringLiteral("there is no room for a copy of it in the temporary "
                                             "folder"),
                              name, file.digest);
         }
     }
 
-    Run run(copy, file.kind, options);
+    ChildRun run;
     run.done.append([&loop] { loop.quit(); });
     if (progress)
         cancelling = QObject::connect(progress, &QProgressDialog::canceled, &run,
                                       [&run] { run.cancel(); });
     running().insert(file.digest, &run);
-    if (run.outcome() == Run::Outcome::Running)
+    run.start(options.program, options.arguments + QStringList {kindName(file.kind), copy},
+              options);
+    if (run.outcome() == ChildRun::Outcome::Running)
         loop.exec();
     // The loop ends with the run unless the program is quitting.
-    if (run.outcome() == Run::Outcome::Running)
+    if (run.outcome() == ChildRun::Outcome::Running)
         run.cancel();
     running().remove(file.digest);
     closeProgress();
