@@ -3,12 +3,17 @@
 //
 //   lumaro_trial template <path>
 //   lumaro_trial layout <path>
+//   lumaro_trial chart export|pdf <template> <out> <people file>
+//
+// The last draws a template for the program's own export (ChartChild)
+// instead of trying it.
 //
 // Tells the program that starts it each user action and step as it begins,
 // then whether the file was accepted or refused by the program's own code
 // (TrialProtocol), or that it could not do the work itself; all end with
 // exit status 0. Wrong arguments: exit status 2.
 
+#include "app/chartchild.h"
 #include "app/startup.h"
 #include "app/trialwork.h"
 #include "filetrial/trialprotocol.h"
@@ -25,6 +30,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("chart"))
+        return ChartChild::childMain(arguments.mid(2));
     TrialWork::Kind kind = TrialWork::Kind::Template;
     if (arguments.size() != 3 || !TrialWork::kindFromName(arguments.at(1), &kind)) {
         std::fprintf(stderr, "usage: lumaro_trial template|layout <path>\n");
