@@ -24,14 +24,19 @@
 
 int main(int argc, char **argv)
 {
+    // A chart for the program's export is drawn on the program's own
+    // platform, whose screen sets the fonts' resolution and rendering: the
+    // picture is the one the program would draw itself. It shows nothing.
+    if (argc > 1 && qstrcmp(argv[1], "chart") == 0) {
+        QApplication app(argc, argv);
+        return ChartChild::childMain(QCoreApplication::arguments().mid(2));
+    }
     // Nothing of the trial is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Startup::prepareWebEngine();
     QApplication app(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == QLatin1String("chart"))
-        return ChartChild::childMain(arguments.mid(2));
     TrialWork::Kind kind = TrialWork::Kind::Template;
     if (arguments.size() != 3 || !TrialWork::kindFromName(arguments.at(1), &kind)) {
         std::fprintf(stderr, "usage: lumaro_trial template|layout <path>\n");
