@@ -66,6 +66,18 @@ void ChartSource::forgetUnjudged()
         m_failed = FileTrial::SharedFile();
 }
 
+void ChartSource::stopped(const QString &message, bool kept)
+{
+    if (!m_doc)
+        return;
+    m_failed = m_file;
+    m_failedAs = Failure::Refused;
+    m_failedError = message;
+    m_failedUnjudged = !kept;
+    m_doc.reset();
+    m_file = FileTrial::SharedFile();
+}
+
 bool ChartSource::load(const FileTrial::SharedFile &file, CAppStyle *style, QString *error)
 {
     QString why;

@@ -307,9 +307,10 @@ void CReportExport::exportHtml(int page)
             // Drawing and writing a full page takes a good part of a second.
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            written = writeChartImage(chartImage ? chartImage() : QImage(), fileName, &error);
+            written = saveChart ? saveChart(fileName, &error)
+                                : writeChartImage(QImage(), fileName, &error);
         }
-        if (!written)
+        if (!written && !error.isEmpty())
             showCritical(m_window, errorTitle, error);
         return;
     }

@@ -88,8 +88,10 @@ public:
     void setSources(const Sources &sources) { m_sources = sources; }
     const Sources &sources() const { return m_sources; }
 
-    // The chart of the Graphic Chart page at full size, for "Save Report".
-    std::function<QImage()> chartImage;
+    // Writes the chart of the Graphic Chart page at full size to the file,
+    // for "Save Report", in the format its suffix names; false when it was
+    // not written, with what to tell in *error (empty: nothing to tell).
+    std::function<bool(const QString &fileName, QString *error)> saveChart;
     // Renders the chosen chart template for the PDF into *canvas; false
     // when there is no template to render, with the reason in *error when
     // the chosen one cannot be shown.

@@ -3,17 +3,20 @@
 //
 //   lumaro_trial template <path> [--screen <W>x<H>] [--part <k>/<n>]
 //   lumaro_trial layout <path> [--part <k>/<n>]
+//   lumaro_trial chart export|pdf <template> <out> <people file>
 //
 // --screen gives the available geometry of the screen, on which the chart
 // board is drawn as large as a window filling it has it. --part makes this
 // child part k (from 0) of n run side by side: each does the preparation
-// and its own share of the independent actions.
+// and its own share of the independent actions. The last form draws a
+// template for the program's own export (ChartChild) instead of trying it.
 //
 // Tells the program that starts it each user action and step as it begins,
 // then whether the file was accepted or refused by the program's own code
 // (TrialProtocol), or that it could not do the work itself; all end with
 // exit status 0. Wrong arguments: exit status 2.
 
+#include "app/chartchild.h"
 #include "app/trialwork.h"
 #include "filetrial/trialprotocol.h"
 
@@ -23,6 +26,13 @@
 
 int main(int argc, char **argv)
 {
+    // A chart for the program's export is drawn on the program's own
+    // platform, whose screen sets the fonts' resolution and rendering: the
+    // picture is the one the program would draw itself. It shows nothing.
+    if (argc > 1 && qstrcmp(argv[1], "chart") == 0) {
+        QApplication app(argc, argv);
+        return ChartChild::childMain(QCoreApplication::arguments().mid(2));
+    }
     // Nothing of the trial is ever shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

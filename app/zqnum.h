@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/chartchild.h"
 #include "app/chartsource.h"
 #include "app/painterboard.h"
 #include "app/readingset.h"
@@ -173,6 +174,12 @@ public:
     // is remembered as the choice to return to after a refusal unless it
     // was refused itself.
     bool loadChart(const QString &path, QString *error);
+    // The chosen chart layout drawn for an export in a child (ChartChild)
+    // under options: written to fileName, or the PDF's chart in the
+    // result. A stop puts the layout away, and the page returns to the one
+    // chosen before it.
+    ChartChild::Result chartInChild(ChartChild::Use use, const QString &fileName,
+                                    const ChartChild::Options &options);
     QString runChartDesigner(const QString &templatePath);
     // The person's and the partner's engines, as the designer reads them;
     // null for one not entered (no partner without a person).
@@ -230,6 +237,9 @@ public:
     // returns to.
     ChartSource m_ChartSource;
     QString m_ChartInUse;
+    // The choice in use before m_ChartInUse: the one a stop at use returns
+    // to.
+    QString m_ChartBefore;
 
     // tool buttons, indexed by page number
     std::array<QPushButton *, MainWindowLayout::PageCount> m_PageButtons {};

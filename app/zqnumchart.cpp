@@ -8,6 +8,7 @@
 #include "designer/reportcreator.h"
 #include "designer/reportpe.h"
 #include "engine/numerology.h"
+#include "filetrial/filetrial.h"
 #include "style/infodlg.h"
 
 #include <QComboBox>
@@ -98,9 +99,58 @@ bool CZQNum::loadChart(const QString &path, QString *error)
     const bool loaded = m_ChartSource.load(path, m_Style, error);
     // A template that passed its trial but cannot be read is still the
     // user's choice; only a refused one gives way to the one before.
-    if (loaded || m_ChartSource.failure() == ChartSource::Failure::Unreadable)
+    if ((loaded || m_ChartSource.failure() == ChartSource::Failure::Unreadable)
+        && path != m_ChartInUse) {
+        m_ChartBefore = m_ChartInUse;
         m_ChartInUse = path;
+    }
     return loaded;
+}
+
+ChartChild::Result CZQNum::chartInChild(ChartChild::Use use, const QString &fileName,
+                                        const ChartChild::Options &options)
+{
+    ChartChild::Result result;
+    const int index = m_ChartList->currentIndex();
+    if (index < 0 || index >= m_ChartList->count())
+        return result;
+    const QString path = m_ChartList->itemData(index).toString();
+    if (!loadChart(path, &result.message)) {
+        if (m_ChartSource.failure() == ChartSource::Failure::Cancelled)
+            result.outcome = ChartChild::Result::Outcome::Cancelled;
+        return result;
+    }
+    // The child is given bytes that were tried: the held document's, unless
+    // the file changed in place since, when its bytes now are tried first.
+    FileTrial::SharedFile file
+        = FileTrial::readShared(path, FileTrial::Kind::Template, &result.message);
+    if (!file.isValid())
+        return result;
+    if (file.digest != m_ChartSource.file().digest) {
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file);
+        if (!verdict.accepted) {
+            result.message = verdict.reason;
+            if (verdict.cancelled)
+                result.outcome = ChartChild::Result::Outcome::Cancelled;
+            return result;
+        }
+    }
+    result = ChartChild::run(file, ChartChild::peopleOf(chartPeople()), use, fileName, options);
+    if (result.outcome != ChartChild::Result::Outcome::Stopped)
+        return result;
+
+    // The previous choice stays for what comes next; the board shows the
+    // stop when there was none.
+    m_ChartSource.stopped(result.message, result.recorded);
+    const int before = m_ChartBefore.isEmpty() ? -1 : m_ChartList->findData(m_ChartBefore);
+    if (before >= 0) {
+        m_ChartInUse = m_ChartBefore;
+        m_ChartBefore.clear();
+        const QSignalBlocker blocker(m_ChartList);
+        m_ChartList->setCurrentIndex(before);
+    }
+    resizeEvent(nullptr);
+    return result;
 }
 
 QImage CZQNum::getChart(QSize size, QString *error)

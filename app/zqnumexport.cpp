@@ -8,6 +8,8 @@
 #include "engine/compnumerology.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
+#include "filetrial/filetrial.h"
+#include "filetrial/trialprotocol.h"
 #include "style/appstyle.h"
 #include "style/dialogsupport.h"
 #include "style/infodlg.h"
@@ -57,13 +59,30 @@ void CZQNum::buildExport()
     sources.pet = m_Pet;
     sources.nameAdvisor = m_Analyzer;
     m_Export->setSources(sources);
-    m_Export->chartImage = [this] {
-        return getChart(ChartSource::exportSize());
+    // Both exports draw the chart in a child under their own limits: what a
+    // template makes of the whole page and a real person's names is bounded
+    // where the work is done.
+    const auto limit = [](const char *action) {
+        return FileTrial::defaultOptions().limits.value(QLatin1String(action));
+    };
+    m_Export->saveChart = [this, limit](const QString &fileName, QString *error) {
+        ChartChild::Options options = ChartChild::defaultOptions();
+        options.limitSeconds = limit(TrialProtocol::Action::Export);
+        const ChartChild::Result result = chartInChild(ChartChild::Use::Export, fileName, options);
+        *error = result.message;
+        return result.outcome == ChartChild::Result::Outcome::Done;
     };
     // The chart comes drawn on white and opaque: the report takes it as it
     // is, without a copy drawn again and kept besides.
-    m_Export->renderChart = [this](QImage *canvas, QString *error) {
-        *canvas = getChart(ChartSource::pdfSize(), error);
+    m_Export->renderChart = [this, limit](QImage *canvas, QString *error) {
+        ChartChild::Options options = ChartChild::defaultOptions();
+        // The PDF's one limit covers its chart and its readings; the chart
+        // is drawn first.
+        options.limitSeconds = limit(TrialProtocol::Action::Pdf);
+        const ChartChild::Result result = chartInChild(ChartChild::Use::Pdf, QString(), options);
+        *canvas = result.image;
+        if (error)
+            *error = result.message;
         return !canvas->isNull();
     };
     m_Export->watchPdf = [this] { return watchPdf(); };

@@ -503,6 +503,9 @@ bool CNumerology::calculate(const QString &fullName, const QString &shortName,
 {
     // Set-up.
     m_calcMode = chaldean ? 1 : 0;
+    m_fullOverrides = fullOverrides;
+    m_shortOverrides = shortOverrides;
+    m_vowMode = vowMode;
     m_fullName = fullName.toUpper();
     m_shortName = shortName.toUpper();
     resetData();

@@ -154,6 +154,11 @@ public:
     QString m_planeTexts[20];
     QString m_nameLines[NameLineCount];
     int m_compoundNumber;
+    // What the last calculate() was given besides the names, dates and modes
+    // kept above: with them, the same numbers can be computed anew.
+    QVector<int> m_fullOverrides;
+    QVector<int> m_shortOverrides;
+    int m_vowMode = 0;
 
     // Further readings
     // Each runs on an engine object of its own and reuses the result texts and

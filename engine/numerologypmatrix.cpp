@@ -81,6 +81,7 @@ void CNumerologyPMatrix::resetData()
 {
     std::fill(std::begin(digitCount), std::end(digitCount), 0);
     std::fill(std::begin(lineValue), std::end(lineValue), 0);
+    m_birthDate = QDate();
 }
 
 void CNumerologyPMatrix::clear()
@@ -167,6 +168,7 @@ bool CNumerologyPMatrix::calculate(const QString &name, const QDate &birthDate,
     const int layoutIndex = CLayoutReading::layoutIndex(layouts, layoutNo);
 
     resetData();
+    m_birthDate = birthDate;
     const Working w = workingNumbers(birthDate);
     for (int d : w.dateDigits)
         ++digitCount[d];

@@ -69,6 +69,8 @@ public:
 
     int digitCount[10];
     int lineValue[LineCount];
+    // The date the counts are of; invalid while none are computed.
+    QDate m_birthDate;
 
 private:
     QString countListing(const QList<int> &types) const;

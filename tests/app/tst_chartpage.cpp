@@ -662,15 +662,17 @@ void TestChartPage::readOnce_data()
 {
     QTest::addColumn<QString>("then"); // after the first drawing
     QTest::addColumn<QStringList>("tried"); // the contents the child got, in order
-    QTest::newRow("drawn again and exported") << "untouched" << QStringList {"shared"};
+    QTest::newRow("drawn again and exported") << "untouched" << QStringList {"shared", "changed"};
     QTest::newRow("replaced on disk") << "replaced" << QStringList {"shared", "other"};
     QTest::newRow("changed in the designer") << "designer" << QStringList {"shared"};
 }
 
 // A chart layout copied in is read once for each content, and what is drawn
-// is what was tried: the board, its redrawing at another size, the PNG export
-// and the PDF's chart draw the document read first while the file stays as
-// it was, even were its bytes changed underneath; a file replaced on disk is
+// is what was tried: the board and its redrawing at another size draw the
+// document read first while the file stays as it was, even were its bytes
+// changed underneath; the PNG export and the PDF's chart, drawn in a child
+// from the file's bytes, try bytes changed underneath first and draw
+// nothing of them when they are refused; a file replaced on disk is
 // read and tried again, and its new content drawn for the people of the
 // moment. What the designer saves from it is the user's own and not tried.
 void TestChartPage::readOnce()
@@ -681,7 +683,7 @@ void TestChartPage::readOnce()
     userFiles({"Numerology Chart.lnr"});
     const QString path = inUserFolder("Shared.lnr");
     const QString other = TestEnvironment::homePath() + "/Other.lnr";
-    const QHash<QString, QByteArray> contents {
+    QHash<QString, QByteArray> contents {
         {"shared",
          sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"), "Shared", path)},
         {"other",
@@ -708,11 +710,22 @@ void TestChartPage::readOnce()
         QVERIFY(file.write(QByteArray(64, '\x7f')) == 64 && file.flush());
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
         file.close();
+        QFile changed(path);
+        QVERIFY(changed.open(QIODevice::ReadOnly));
+        contents.insert("changed", changed.readAll());
         const QSize board = w->m_ChartBoard->size();
         w->m_ChartBoard->resize(board / 2);
         w->repaintChart();
+        FileTrial::defaultOptions().arguments[1]
+            = QString("md5sum < \"$2\" >> '%1'; echo 'refused It changed.'").arg(runs);
         QImage canvas;
-        QVERIFY(!w->m_Export->chartImage().isNull() && w->m_Export->renderChart(&canvas, nullptr));
+        QString exported, drawn;
+        QVERIFY(!w->m_Export->saveChart(TestEnvironment::homePath() + "/chart.png", &exported));
+        QVERIFY(!w->m_Export->renderChart(&canvas, &drawn));
+        const QString refusal = "\"Shared.lnr\": starting the check: It changed.";
+        QCOMPARE(exported, refusal);
+        QCOMPARE(drawn, refusal);
+        QVERIFY(!QFile::exists(TestEnvironment::homePath() + "/chart.png"));
         w->m_ChartBoard->resize(board);
         w->repaintChart();
         QCOMPARE(w->m_ChartBoard->m_Image, first);

@@ -913,11 +913,11 @@ void tst_ReportExport::exportChart()
     RecordingExport exporter(nullptr);
     int rendered = 0;
     bool busyWhileDrawing = false;
-    exporter.chartImage = [&] {
+    exporter.saveChart = [&](const QString &fileName, QString *error) {
         ++rendered;
         busyWhileDrawing = QGuiApplication::overrideCursor()
             && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        return hasChart ? chart : QImage();
+        return CReportExport::writeChartImage(hasChart ? chart : QImage(), fileName, error);
     };
     exporter.answer = answer == "*" ? unwritablePath(dir, "chart.png") : dir.filePath(answer);
     exporter.exportHtml(CReportExport::PageChart);

@@ -1,0 +1,386 @@
+// The chart's PNG export and the PDF's chart, drawn in a child: the file the
+// user gets is the chart the page draws, pixel for pixel, and a template that
+// passes the export's limit is stopped and told, the chart before it stays,
+// and the stop is kept as a trial's verdict is, except for the program's own
+// templates.
+
+#include "app/chartchild.h"
+#include "app/reportexport.h"
+#include "app/updatecheck.h"
+#include "app/zqnum.h"
+#include "base/apppaths.h"
+#include "designer/reportdocument.h"
+#include "engine/numerology.h"
+#include "filetrial/filetrial.h"
+#include "filetrial/trialcache.h"
+#include "filetrial/trialprotocol.h"
+#include "standintrial.h"
+#include "style/infodlg.h"
+#include "testenvironment.h"
+#include "tests/designer/hostiletemplates.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWidgets>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QStringList seen;
+QString fileAnswer;
+
+QString inUserFolder(const QString &name)
+{
+    return getUserFolder() + QLatin1Char('/') + name;
+}
+
+// A name as long as the name box keeps.
+QString longName()
+{
+    return QStringLiteral("Maximiliana Theodora ").repeated(14).left(299).trimmed();
+}
+
+std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool chaldean)
+{
+    auto w = std::make_unique<CZQNum>();
+    w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    w->resize(1100, 760);
+    w->m_Chaldean->setChecked(chaldean);
+    w->m_FullName->setText(fullName);
+    w->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
+    w->m_BirthDate->setDate(QDate(1975, 2, 28));
+    if (partner) {
+        w->m_PartnerFullName->setText(QStringLiteral("Clara Rose Dunmore"));
+        w->m_PartnerShortName->setText(QStringLiteral("Clara Dunmore"));
+        w->m_PartnerBirthDate->setDate(QDate(1979, 9, 23));
+    }
+    w->OnCalcNum();
+    w->OnUpdateListReport();
+    w->setMode(MainWindowLayout::PageChart);
+    return w;
+}
+
+// A template of many fields that show the person's full name.
+QByteArray namedFields(const QString &path, int fields)
+{
+    CReportDocument doc(nullptr, nullptr);
+    CREPage *page = HostileTemplates::a4Page(doc, QStringLiteral("Names"));
+    for (int i = 0; i < fields; ++i) {
+        CREPageItem *field = HostileTemplates::place(
+            page, CREPageItem::Placeholder, 10 + (i % 4) * 200.0, 10 + (i / 4) * 20.0, 190, 18);
+        field->key = QStringLiteral("#full_name");
+        field->isVariable = true;
+    }
+    doc.name = QStringLiteral("Names");
+    QByteArray written;
+    return doc.saveToFile(path, nullptr, &written) ? written : QByteArray();
+}
+
+void choose(CZQNum *w, const QString &name)
+{
+    w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(name));
+}
+
+// Whether two drawings of a chart are the same picture: every pixel alike,
+// but for the edges of some letters, whose smoothing the window system's
+// glyph cache may round otherwise from one process to another.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    qint64 unlike = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (p == q)
+                continue;
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))});
+            if (most > 16)
+                return false;
+            ++unlike;
+        }
+    }
+    return unlike * 1000 < qint64(a.width()) * a.height();
+}
+
+// Every limit the window's exports take, and the child's wall-clock start:
+// what the rows set is restored however they end.
+struct Limits
+{
+    Limits(double export_, double pdf)
+        : m_trial(FileTrial::defaultOptions())
+        , m_child(ChartChild::defaultOptions())
+    {
+        using namespace TrialProtocol::Action;
+        FileTrial::defaultOptions().limits[QLatin1String(Export)] = export_;
+        FileTrial::defaultOptions().limits[QLatin1String(Pdf)] = pdf;
+        // A busy machine stretches the child's start many times.
+        ChartChild::defaultOptions().startMs = 600000;
+    }
+    ~Limits()
+    {
+        FileTrial::defaultOptions() = m_trial;
+        ChartChild::defaultOptions() = m_child;
+    }
+    FileTrial::Options m_trial;
+    ChartChild::Options m_child;
+};
+
+} // namespace
+
+class TestChartExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void peopleFile_data();
+    void peopleFile();
+    void sameChart_data();
+    void sameChart();
+    void stopped_data();
+    void stopped();
+};
+
+void TestChartExport::initTestCase()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    CZQNum::askFileName = [](bool, const QString &, const QString &, const QString &) {
+        return fileAnswer;
+    };
+    CInfoDlgWin::setMessageBoxHandler(
+        [](CInfoDlgWin::MessageKind, const QString &title, const QString &text, QWidget *) {
+            seen << title + QLatin1Char('|') + text;
+            return 0;
+        });
+    CReportExport::criticalBox = [](QWidget *, const QString &title, const QString &text) {
+        seen << title + QLatin1Char('|') + text;
+    };
+    CNumerology::s_criticalMessage = [](QWidget *, const QString &title, const QString &text) {
+        seen << title + QLatin1Char('|') + text;
+    };
+}
+
+void TestChartExport::init()
+{
+    seen.clear();
+    QDir(TrialCache::folder()).removeRecursively();
+    QDir(getUserFolder()).removeRecursively();
+    QVERIFY(QDir().mkpath(getUserFolder()));
+    for (const char *name : {"Name Card.lnr", "Numerology Card.lnr", "Compatibility Card.lnr"})
+        QVERIFY(QFile::copy(getImagesPath() + "templates/" + name, inUserFolder(QString(name))));
+}
+
+void TestChartExport::peopleFile_data()
+{
+    QTest::addColumn<QByteArray>("change"); // "from=to" on the encoded file, or empty
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a person and a partner") << QByteArray() << true << true;
+    QTest::newRow("a person alone") << QByteArray() << false << true;
+    QTest::newRow("another header") << QByteArray("people 1=people 2") << true << false;
+    QTest::newRow("a field twice")
+        << QByteArray("person.vowels 1=person.vowels 1\nperson.vowels 1") << false << false;
+    QTest::newRow("a date that is none") << QByteArray("1975-02-28=1975-02-31") << false << false;
+    QTest::newRow("a field missing") << QByteArray("person.master 0\n=") << false << false;
+    QTest::newRow("a partner without a person") << QByteArray("person.=someone.") << true << false;
+    QTest::newRow("a flag that is no flag") << QByteArray("flags 1=flags 7") << false << false;
+    QTest::newRow("overrides that are no numbers")
+        << QByteArray("Overrides -=Overrides x") << false << false;
+    QTest::newRow("a name beyond any box")
+        << QByteArray("person.short Oliver=person.short " + QByteArray(1200, 'O')) << false
+        << false;
+    QTest::newRow("a file beyond its bound")
+        << QByteArray("person.short Oliver=person.short Oliver" + QByteArray(70000, 'r')) << false
+        << false;
+}
+
+// The people file carries what the engines were given, and nothing else is
+// read for it.
+void TestChartExport::peopleFile()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(bool, partner);
+    QFETCH(bool, read);
+    ChartChild::People people;
+    people.calcFlags = {1, 0, 1, 1, 0, 1};
+    people.hasPerson = true;
+    people.person.fullName = longName();
+    people.person.shortName = QStringLiteral("Oliver Whitfield");
+    people.person.fullOverrides = {1, -1, 7};
+    people.person.birth = QDate(1975, 2, 28);
+    people.person.forecast = QDate(2026, 3, 1);
+    people.person.chaldean = true;
+    people.person.vowels = 1;
+    people.person.matrixBirth = QDate(1975, 2, 28);
+    if (partner) {
+        people.hasPartner = true;
+        people.partner.fullName = QStringLiteral("Clara Rose Dunmore");
+        people.partner.shortName = QStringLiteral("Clara Dunmore");
+        people.partner.birth = QDate(1979, 9, 23);
+        people.partner.forecast = QDate(2026, 3, 1);
+    }
+    QByteArray bytes = ChartChild::encodePeople(people);
+    if (!change.isEmpty()) {
+        const int equals = change.indexOf('=');
+        QVERIFY(bytes.contains(change.left(equals)));
+        bytes.replace(change.left(equals), change.mid(equals + 1));
+    }
+    ChartChild::People back;
+    QCOMPARE(ChartChild::decodePeople(bytes, &back), read);
+    if (!read)
+        return;
+    QCOMPARE(ChartChild::encodePeople(back), bytes);
+    QCOMPARE(back.person.fullName, people.person.fullName);
+    QCOMPARE(back.person.fullOverrides, people.person.fullOverrides);
+    QCOMPARE(back.hasPartner, partner);
+    QCOMPARE(back.calcFlags, people.calcFlags);
+}
+
+void TestChartExport::sameChart_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<bool>("chaldean");
+    QTest::newRow("a card, a person and a partner") << "Compatibility Card"
+                                                    << "Oliver James Whitfield" << true << false;
+    QTest::newRow("a card, the longest name, Chaldean")
+        << "Name Card" << longName() << false << true;
+    QTest::newRow("a card of numbers") << "Numerology Card"
+                                       << "Oliver James Whitfield" << true << true;
+}
+
+// What the child writes and draws for the PDF is what the page draws itself
+// for the same people.
+void TestChartExport::sameChart()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, name);
+    QFETCH(bool, partner);
+    QFETCH(bool, chaldean);
+    const Limits generous(60, 60);
+    QTemporaryDir dir;
+    auto w = makeWindow(name, partner, chaldean);
+    choose(w.get(), chart);
+
+    fileAnswer = dir.filePath("chart.png");
+    w->m_Export->exportHtml(CReportExport::PageChart);
+    QCOMPARE(seen, QStringList());
+    const QImage exported(fileAnswer);
+    const QImage drawn = w->getChart(ChartSource::exportSize());
+    QVERIFY(!drawn.isNull());
+    QVERIFY(samePicture(exported, drawn));
+
+    QImage canvas;
+    QString error;
+    QVERIFY(w->m_Export->renderChart(&canvas, &error));
+    QVERIFY(samePicture(canvas, w->getChart(ChartSource::pdfSize())));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"chart.png"});
+}
+
+void TestChartExport::stopped_data()
+{
+    QTest::addColumn<QString>("standing"); // shared, own or shipped
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<double>("limit");
+    // A fifth or less of what the names cost there; the shipped row's below
+    // what any chart's export costs.
+    QTest::newRow("shared, PNG") << "shared" << false << 0.2;
+    QTest::newRow("shared, PDF") << "shared" << true << 0.005;
+    QTest::newRow("the user's own, PNG") << "own" << false << 0.2;
+    QTest::newRow("the user's own, PDF") << "own" << true << 0.005;
+    QTest::newRow("shipped, PNG") << "shipped" << false << 0.01;
+}
+
+// A template whose export passes the limit is stopped with one message that
+// names the file and the action, the user's file stays as it was, and the
+// page returns to the chart chosen before. A shared template's stop is kept:
+// chosen again it is refused at once; the program's own are only told.
+void TestChartExport::stopped()
+{
+    QFETCH(QString, standing);
+    QFETCH(bool, pdf);
+    QFETCH(double, limit);
+    const Limits small(limit, limit);
+    const StandInTrial standIn(QStringLiteral("echo 'accepted 0 0'"));
+    QString file = QStringLiteral("Names.lnr");
+    QByteArray bytes;
+    if (standing == QLatin1String("shipped")) {
+        file = QStringLiteral("Numerology Card.lnr");
+        QFile shipped(inUserFolder(file));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        bytes = shipped.readAll();
+    } else {
+        bytes = namedFields(inUserFolder(file), 600);
+        QVERIFY(!bytes.isEmpty());
+        if (standing == QLatin1String("own"))
+            FileTrial::recordOwn(FileTrial::Kind::Template, bytes);
+    }
+    const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Template, bytes);
+    const QString base = QFileInfo(file).completeBaseName();
+
+    QTemporaryDir dir;
+    auto w = makeWindow(longName(), true, false);
+    choose(w.get(), "Name Card");
+    const QImage before = w->m_ChartBoard->m_Image;
+    QVERIFY(!before.isNull());
+    choose(w.get(), base);
+    QCOMPARE(w->m_ChartList->currentText(), base);
+    QCOMPARE(seen, QStringList());
+
+    fileAnswer = dir.filePath("chart.png");
+    QFile previous(fileAnswer);
+    QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("the chart before") > 0);
+    previous.close();
+    const QString action = pdf ? "drawing the chart of the PDF" : "exporting the chart as PNG";
+    const QString message = QString("\"%1\": %2 took longer than %3 seconds.")
+                                .arg(file, action, QString::number(limit));
+    if (pdf) {
+        QImage canvas;
+        QString error;
+        QVERIFY(!w->m_Export->renderChart(&canvas, &error));
+        QVERIFY(canvas.isNull());
+        // The PDF names it once it is written without the chart.
+        QCOMPARE(error, message);
+    } else {
+        w->m_Export->exportHtml(CReportExport::PageChart);
+        QCOMPARE(
+            seen,
+            QStringList({"Question|\"chart.png\" already exists.\r\nDo you want to replace it?",
+                         "Error|" + message}));
+    }
+    QFile after(fileAnswer);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("the chart before"));
+
+    // The chart chosen before is back for the next action.
+    QCOMPARE(w->m_ChartList->currentText(), QString("Name Card"));
+    QCOMPARE(w->m_ChartBoard->m_Image, before);
+
+    TrialCache::Entry kept;
+    const bool recorded = TrialCache::find(digest, &kept);
+    QCOMPARE(recorded, standing == QLatin1String("shared"));
+    seen.clear();
+    choose(w.get(), base);
+    if (recorded) {
+        QCOMPARE(kept.reason,
+                 QString("%1 took longer than %2 seconds").arg(action, QString::number(limit)));
+        QCOMPARE(seen, QStringList {"Warning|\"" + file + "\": " + kept.reason});
+        QCOMPARE(w->m_ChartList->currentText(), QString("Name Card"));
+    } else {
+        // Told, not kept: the user can choose it again, and shorten it.
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(w->m_ChartList->currentText(), base);
+        QVERIFY(!w->m_ChartBoard->m_Image.isNull());
+    }
+}
+
+QTEST_MAIN(TestChartExport)
+#include "tst_chartexport.moc"
