@@ -105,6 +105,7 @@ public:
     bool drawingChart() const { return m_drawingChart; }
     // The watch of the last PDF of all, while there is one.
     const FileTrial::UseWatch *pdfWatch() const { return m_pdfWatch; }
+    FileTrial::UseWatch *pdfWatch() { return m_pdfWatch; }
 
     // "Save Report": the reading of the given page as HTML, or the chart as
     // a picture on the Graphic Chart page. Nothing is written on the Guide.

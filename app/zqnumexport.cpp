@@ -76,16 +76,25 @@ void CZQNum::buildExport()
     // is, without a copy drawn again and kept besides.
     m_Export->renderChart = [this, limit](QImage *canvas, QString *error) {
         ChartChild::Options options = ChartChild::defaultOptions();
-        // The PDF's one limit covers its chart and its readings; the chart
-        // is drawn first.
-        options.limitSeconds = limit(TrialProtocol::Action::Pdf);
+        // The PDF's one limit covers its chart and its readings: the chart
+        // is drawn first, with what is left, and its charge counts on.
+        FileTrial::UseWatch *watch = m_Export->pdfWatch();
+        options.limitSeconds = limit(TrialProtocol::Action::Pdf) - (watch ? watch->charge() : 0);
+        double charged = 0;
+        options.actionEnded = [&charged](const QString &, double charge, double) {
+            charged += charge;
+        };
         const ChartChild::Result result = chartInChild(ChartChild::Use::Pdf, QString(), options);
+        if (watch)
+            watch->addCharge(charged);
         *canvas = result.image;
         if (error)
             *error = result.message;
         return !canvas->isNull();
     };
-    m_Export->watchPdf = [this] { return watchPdf(); };
+    m_Export->watchPdf = [this] {
+        return watchPdf();
+    };
 }
 
 void CZQNum::OnExportHTML()

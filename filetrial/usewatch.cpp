@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace FileTrial {
 
@@ -60,6 +61,8 @@ struct UseWatch::State
     bool stopped = false;
     bool lasting = false;
     double charge = 0;
+    // Charged by others, added to what this watch measures.
+    double added = 0;
     double wall = 0;
     QString reason;
     std::thread sampler;
@@ -93,6 +96,7 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
             const qint64 grown = now.usage.memoryBytes - baseline;
             const double wall = double(clock.nsecsElapsed()) / 1e9;
             lock.lock();
+            charged += std::exchange(state->added, 0.0);
             state->charge = charged;
             state->wall = wall;
             if (state->finished)
@@ -148,6 +152,13 @@ void UseWatch::addProcess(qint64 pid)
     }
     if (!m_state->processes.contains(pid_t(pid)))
         m_state->processes.append(pid_t(pid));
+}
+
+void UseWatch::addCharge(double seconds)
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->added += seconds;
+    m_state->charge += seconds;
 }
 
 void UseWatch::finish()

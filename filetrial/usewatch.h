@@ -38,6 +38,9 @@ public:
     // A process doing the action's work (a page's render process), ended
     // with the work when a limit passes. Safe from any thread.
     void addProcess(qint64 pid);
+    // Work of the action that a watch of its own bounded elsewhere (a
+    // child's), charged against the same limit.
+    void addCharge(double seconds);
     // The action is over: the watch stops.
     void finish();
 

@@ -72,6 +72,7 @@ private slots:
     void stops();
     void workInThisProcess();
     void lateProcessEndedAtOnce();
+    void chargedElsewhere();
     void lasting_data();
     void lasting();
     void messages_data();
@@ -142,6 +143,20 @@ void TestUseWatch::lateProcessEndedAtOnce()
     const pid_t worker = startWorker("sleep");
     watch.addProcess(worker);
     QVERIFY(ProcessWork::ends(worker));
+}
+
+// One action, two watches: what a child already charged (the chart of the
+// PDF) counts against the same limit as what follows (its printing).
+void TestUseWatch::chargedElsewhere()
+{
+    FileTrial::UseWatch watch(QStringLiteral("printing the readings to PDF"), 1.0);
+    watch.addCharge(0.9);
+    QCOMPARE(watch.charge(), 0.9);
+    QVERIFY(!watch.isStopped());
+    ProcessWork::burn(0.5);
+    QVERIFY(TestEnvironment::waitUntil([&watch] { return watch.isStopped(); }));
+    QCOMPARE(watch.reason(),
+             QStringLiteral("printing the readings to PDF took longer than 1 second"));
 }
 
 void TestUseWatch::lasting_data()
