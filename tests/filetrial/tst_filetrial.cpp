@@ -36,13 +36,6 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-void spin()
-{
-    volatile unsigned long long n = 0;
-    for (;;)
-        ++n;
-}
-
 void stamp(const char *id, const char *caption)
 {
     TrialProtocol::beginAction(id, QString::fromLatin1(caption));
@@ -94,7 +87,7 @@ int playChild(const QByteArray &mode)
         say("refused The chart template is damaged.");
     } else if (mode == "spin") {
         stamp(Export, "exporting the chart as PNG");
-        spin();
+        ProcessWork::spinForever();
     } else if (mode == "before") {
         // Work done before an action's stamp is not the action's, however
         // late the watcher reads the line.
@@ -107,7 +100,7 @@ int playChild(const QByteArray &mode)
         stamp(Pdf, "printing the readings to PDF");
         const pid_t child = fork();
         if (child == 0)
-            spin();
+            ProcessWork::spinForever();
         const QByteArray pidFile = qgetenv("FAKE_PID_FILE");
         QFile file(QString::fromLocal8Bit(pidFile));
         if (file.open(QIODevice::WriteOnly))
@@ -117,14 +110,7 @@ int playChild(const QByteArray &mode)
             pause();
     } else if (mode == "grow") {
         say("step decoding its pictures");
-        std::vector<char *> held;
-        for (;;) {
-            char *block = static_cast<char *>(std::malloc(16 << 20));
-            for (int i = 0; i < (16 << 20); i += 4096)
-                block[i] = 1;
-            held.push_back(block);
-            usleep(20000);
-        }
+        ProcessWork::growForever();
     } else if (mode == "crash") {
         stamp(Designer, "opening it in the chart designer");
         std::raise(SIGSEGV);
@@ -169,7 +155,7 @@ int playChild(const QByteArray &mode)
         writePid();
         stamp(Export, "exporting the chart as PNG");
         if (mode == "slow-spin")
-            spin();
+            ProcessWork::spinForever();
         for (;;)
             pause();
     } else if (mode == "hang") {

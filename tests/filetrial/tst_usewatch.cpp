@@ -29,20 +29,10 @@ pid_t startWorker(const char *mode)
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
-    if (qstrcmp(mode, "spin") == 0) {
-        volatile unsigned long long n = 0;
-        for (;;)
-            ++n;
-    } else if (qstrcmp(mode, "grow") == 0) {
-        std::vector<char *> held;
-        for (;;) {
-            char *block = static_cast<char *>(std::malloc(16 << 20));
-            for (int i = 0; i < (16 << 20); i += 4096)
-                block[i] = 1;
-            held.push_back(block);
-            usleep(20000);
-        }
-    }
+    if (qstrcmp(mode, "spin") == 0)
+        ProcessWork::spinForever();
+    if (qstrcmp(mode, "grow") == 0)
+        ProcessWork::growForever();
     for (;;)
         pause();
 }

@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <sys/types.h>
+#include <unistd.h>
+#include <vector>
 
 // Work and ends of processes that the tests of watched work stage.
 namespace ProcessWork {
@@ -26,6 +29,27 @@ inline void burn(double seconds)
         if (double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) / 1e9
             >= seconds)
             return;
+    }
+}
+
+// Spends CPU time until ended.
+[[noreturn]] inline void spinForever()
+{
+    volatile unsigned long long n = 0;
+    for (;;)
+        ++n;
+}
+
+// Takes 16 MB more of memory, touched, every 20 ms until ended.
+[[noreturn]] inline void growForever()
+{
+    std::vector<char *> held;
+    for (;;) {
+        char *block = static_cast<char *>(std::malloc(16 << 20));
+        for (int i = 0; block && i < (16 << 20); i += 4096)
+            block[i] = 1;
+        held.push_back(block);
+        usleep(20000);
     }
 }
 
