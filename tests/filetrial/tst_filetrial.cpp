@@ -113,6 +113,9 @@ int playChild(const QByteArray &mode)
         ProcessWork::growForever();
     } else if (mode == "crash") {
         stamp(Designer, "opening it in the chart designer");
+        // As a crash ends the program's own child: a sanitizer's handler
+        // would turn it into an exit.
+        std::signal(SIGSEGV, SIG_DFL);
         std::raise(SIGSEGV);
     } else if (mode == "abort") {
         stamp(Pdf, "printing the readings to PDF");
@@ -208,8 +211,10 @@ int playParent(const QString &file)
 // it says how the trial ended and must end cleanly itself.
 int playQuittingParent(const QString &file)
 {
-    QApplication app(
-        *new int(1), new char *[1] { const_cast<char *>("parent") });
+    static int argc = 1;
+    static char name[] = "parent";
+    static char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
     FileTrial::Options options;
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("slow-hang")};
