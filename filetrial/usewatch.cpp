@@ -106,17 +106,18 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
                 reason = QStringLiteral("%1 took more than %2 MB of memory")
                              .arg(state->caption)
                              .arg(state->memoryBytes >> 20);
-            else if (charged > state->limit)
+            // Past the limit, the work is stopped once its charge cannot
+            // have come from the machine's load: it had a core to itself,
+            // or it has taken twice the limit. A busy machine's user waits
+            // somewhat longer for a stop, and no stop is its doing.
+            else if (charged > state->limit && overLimitLasts(charged, state->limit, wall))
                 reason = TrialProtocol::tookLonger(state->caption, state->limit);
             if (reason.isEmpty())
                 continue;
             state->stopped = true;
             state->finished = true;
             state->reason = reason;
-            // Memory is the file's whatever the load; time only where the
-            // load cannot have made it.
-            state->lasting
-                = grown > state->memoryBytes || overLimitLasts(charged, state->limit, wall);
+            state->lasting = true;
             // Only what is still below this process: an id that ended and
             // was given to another process since is left alone.
             for (const pid_t pid : qAsConst(state->processes))

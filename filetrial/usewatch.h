@@ -49,7 +49,8 @@ public:
     // Charged and wall seconds so far (or until the end or the stop).
     double charge() const;
     double wallSeconds() const;
-    // Whether the stop cannot have come from the machine's load.
+    // Whether the stop cannot have come from the machine's load: a watch
+    // stops work only then, so every stop it makes lasts.
     bool lasting() const;
     // "<caption> took longer than <limit> seconds", or "... more than N MB
     // of memory"; empty before a stop.

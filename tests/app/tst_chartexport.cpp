@@ -47,6 +47,9 @@ std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool c
 {
     auto w = std::make_unique<CZQNum>();
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    // Left running, the start-up's timer would open its start page in
+    // whatever loop a row waits in.
+    w->m_StartTimer->stop();
     w->resize(1100, 760);
     w->m_Chaldean->setChecked(chaldean);
     w->m_FullName->setText(fullName);
