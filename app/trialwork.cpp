@@ -233,6 +233,9 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
                  QStringLiteral("opening it in the chart designer"));
         calcNumContainer designerPeople = people.container;
         CReportCreatorWin designer(&designerPeople, m_style.get(), nullptr, 1);
+        // Read as the board's part reads it: a file neither reads is refused
+        // in the same words, whichever part ends first.
+        m_step(QStringLiteral("reading the file"));
         if (!designer.loadTemplate(path))
             return {false, oneLine(designer.creator->editor->loadError())};
         m_step(QStringLiteral("painting it in the chart designer"));
