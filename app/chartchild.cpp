@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopWidget>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -159,28 +158,6 @@ void compute(const Person &p, CNumerology *engine, CNumerologyPMatrix *matrix)
 QSize sizeOf(Use use)
 {
     return use == Use::Export ? ChartSource::exportSize() : ChartSource::pdfSize();
-}
-
-// The window that says the chart is being made, with the Cancel that ends
-// it; it keeps the other windows from taking input meanwhile. None without
-// widgets.
-QProgressDialog *waitingWindow(const QString &text)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return nullptr;
-    auto *progress
-        = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
-    progress->setWindowTitle(QStringLiteral("Lumaro Numerology"));
-    progress->setWindowModality(Qt::ApplicationModal);
-    progress->setMinimumDuration(0);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect screen = QApplication::desktop()->availableGeometry(progress);
-    progress->setMinimumWidth(std::min(progress->sizeHint().width() + 160, screen.width() * 4 / 5));
-    progress->setValue(0);
-    progress->show();
-    return progress;
 }
 
 bool writeWhole(const QString &path, const QByteArray &bytes)
@@ -434,7 +411,7 @@ Result run(const FileTrial::SharedFile &file, const People &people, Use use,
     watched.startMs = options.startMs;
     watched.actionEnded = options.actionEnded;
 
-    QPointer<QProgressDialog> progress = waitingWindow(
+    QPointer<QProgressDialog> progress = FileTrial::waitingWindow(
         use == Use::Export ? QStringLiteral("Exporting the chart %1…").arg(name)
                            : QStringLiteral("Drawing the chart %1 for the PDF…").arg(name));
     QEventLoop loop;

@@ -208,16 +208,15 @@ Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QStrin
     return verdict;
 }
 
-// The window that says a file is being checked, sized to its title and its
-// text, with the Cancel that ends the check; none without widgets.
-QProgressDialog *checkingWindow(const QString &name)
+} // namespace
+
+QProgressDialog *waitingWindow(const QString &text)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
     const QString title = QStringLiteral("Lumaro Numerology");
     auto *progress
-        = new QProgressDialog(QStringLiteral("Checking %1…").arg(name), QStringLiteral("Cancel"), 0,
-                              0, QApplication::activeWindow());
+        = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
     progress->setWindowTitle(title);
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setMinimumDuration(0);
@@ -235,8 +234,6 @@ QProgressDialog *checkingWindow(const QString &name)
     progress->show();
     return progress;
 }
-
-} // namespace
 
 QHash<QString, double> defaultLimits()
 {
@@ -328,7 +325,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
 
     // Shows that the file is being checked, and keeps the other windows from
     // taking input meanwhile: the caller waits for the verdict, or cancels.
-    QPointer<QProgressDialog> progress = checkingWindow(name);
+    QPointer<QProgressDialog> progress = waitingWindow(QStringLiteral("Checking %1…").arg(name));
     QMetaObject::Connection cancelling;
     const auto closeProgress = [&] {
         QObject::disconnect(cancelling);

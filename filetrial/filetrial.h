@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QProgressDialog;
+
 // Shared chart templates and report layouts are tried before the program
 // first works with them: a child process does with the bytes a window read
 // what the program will do with them, one user action after another
@@ -50,6 +52,11 @@ struct Options
     // Told of every action the child ended, with its charge and wall time.
     std::function<void(const QString &caption, double cpuSeconds, double wallSeconds)> actionEnded;
 };
+
+// The window that says the program waits for a child's work, sized to its
+// title and text, with a Cancel: modal, shown at once, deleted when closed.
+// None without widgets.
+QProgressDialog *waitingWindow(const QString &text);
 
 // What every trial of this process runs with unless told otherwise.
 Options &defaultOptions();

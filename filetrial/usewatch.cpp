@@ -59,7 +59,6 @@ struct UseWatch::State
     QVector<pid_t> processes;
     bool finished = false;
     bool stopped = false;
-    bool lasting = false;
     double charge = 0;
     // Charged by others, added to what this watch measures.
     double added = 0;
@@ -117,7 +116,6 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
             state->stopped = true;
             state->finished = true;
             state->reason = reason;
-            state->lasting = true;
             // Only what is still below this process: an id that ended and
             // was given to another process since is left alone.
             for (const pid_t pid : qAsConst(state->processes))
@@ -195,12 +193,6 @@ double UseWatch::wallSeconds() const
     return m_state->wall;
 }
 
-bool UseWatch::lasting() const
-{
-    const std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->lasting;
-}
-
 QString UseWatch::reason() const
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -219,10 +211,10 @@ double UseWatch::limit() const
 
 QString stopMessage(const SharedFile &file, const UseWatch &watch)
 {
-    return stopMessage(file, watch.reason(), watch.lasting());
+    return stopMessage(file, watch.reason());
 }
 
-QString stopMessage(const SharedFile &file, const QString &reason, bool lasting)
+QString stopMessage(const SharedFile &file, const QString &reason)
 {
     if (reason.isEmpty())
         return QString();
@@ -236,11 +228,6 @@ QString stopMessage(const SharedFile &file, const QString &reason, bool lasting)
                              "the Report Manager to use it.");
     if (now == Standing::Own || now == Standing::Shipped)
         return told + QStringLiteral(" The choice before is used for now.");
-    if (!lasting)
-        return told
-            + QStringLiteral(" The computer was busy meanwhile, so the file is not judged by "
-                             "it: the choice before is used for now, and the file can be chosen "
-                             "again.");
     TrialCache::store(file.digest, TrialCache::Entry {false, reason});
     return told + QStringLiteral(" The choice before is used instead.");
 }

@@ -49,9 +49,6 @@ public:
     // Charged and wall seconds so far (or until the end or the stop).
     double charge() const;
     double wallSeconds() const;
-    // Whether the stop cannot have come from the machine's load: a watch
-    // stops work only then, so every stop it makes lasts.
-    bool lasting() const;
     // "<caption> took longer than <limit> seconds", or "... more than N MB
     // of memory"; empty before a stop.
     QString reason() const;
@@ -74,8 +71,10 @@ private:
 // gives way to the choice before); the user's own and the shipped files are
 // never recorded, the user is told to shorten an own layout instead. Without
 // a file (the built-in layout) only the stop is said.
+// A watch stops work only where the load cannot have caused it, so every
+// stop is the file's doing.
 QString stopMessage(const SharedFile &file, const UseWatch &watch);
-// The same for a stop with that reason, lasting or not.
-QString stopMessage(const SharedFile &file, const QString &reason, bool lasting);
+// The same for a stop with that reason.
+QString stopMessage(const SharedFile &file, const QString &reason);
 
 } // namespace FileTrial

@@ -227,13 +227,10 @@ void TestWatchedWork::stopped()
     // The layout before (here the built-in one) is used for the next action.
     QCOMPARE(window->m_NumerologistCombo->currentIndex(), 0);
     QCOMPARE(window->layoutIndex(), 0);
-    // Kept only for a shared file, and only where load cannot have caused
-    // the stop.
-    const bool busy = told.first().contains(QLatin1String("The computer was busy"));
-    const FileTrial::Standing expectedStanding = own ? FileTrial::Standing::Own
-        : busy                                       ? FileTrial::Standing::Untried
-                                                     : FileTrial::Standing::Refused;
-    QCOMPARE(FileTrial::standing(file), expectedStanding);
+    // Kept for a shared file only: a watch stops nothing the load can have
+    // made.
+    QCOMPARE(FileTrial::standing(file),
+             own ? FileTrial::Standing::Own : FileTrial::Standing::Refused);
     if (own)
         QVERIFY(told.first().contains(QLatin1String("Report Manager")));
     if (action == QLatin1String("pdf"))

@@ -170,27 +170,23 @@ void TestUseWatch::lasting()
 void TestUseWatch::messages_data()
 {
     QTest::addColumn<QString>("standing");
-    QTest::addColumn<bool>("lasting");
     QTest::addColumn<QString>("tail");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("shared, lasting")
-        << "shared" << true << " The choice before is used instead." << true;
-    QTest::newRow("shared, on a busy machine")
-        << "shared" << false << " The computer was busy meanwhile" << false;
-    QTest::newRow("the user's own") << "own" << true
+    QTest::newRow("shared") << "shared"
+                            << " The choice before is used instead." << true;
+    QTest::newRow("the user's own") << "own"
                                     << " The layout before is used for now; shorten this one's "
                                        "texts in the Report Manager to use it."
                                     << false;
-    QTest::newRow("no file") << "none" << true << QString() << false;
+    QTest::newRow("no file") << "none" << QString() << false;
 }
 
 void TestUseWatch::messages()
 {
     QFETCH(QString, standing);
-    QFETCH(bool, lasting);
     QFETCH(QString, tail);
     QFETCH(bool, kept);
-    const QByteArray bytes = "layout " + standing.toUtf8() + (lasting ? " lasting" : "");
+    const QByteArray bytes = "layout " + standing.toUtf8();
     FileTrial::SharedFile file;
     if (standing != QLatin1String("none"))
         file = FileTrial::fromBytes(QStringLiteral("/somewhere/Heavy.zqnr"),
@@ -198,7 +194,7 @@ void TestUseWatch::messages()
     if (standing == QLatin1String("own"))
         FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
     const QString reason = QStringLiteral("calculating the readings took longer than 3 seconds");
-    const QString message = FileTrial::stopMessage(file, reason, lasting);
+    const QString message = FileTrial::stopMessage(file, reason);
     if (file.isValid()) {
         QVERIFY2(message.startsWith(QStringLiteral("\"Heavy.zqnr\": ") + reason
                                     + QStringLiteral(", and was stopped.") + tail),
