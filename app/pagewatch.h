@@ -10,15 +10,25 @@ class UseWatch;
 }
 
 // The web engine lays out and prints a page in a render process of its own:
-// these hand each page's render process to a watch as it starts, so that a
-// stop ends the page's work however busy this process is.
+// these hand each page's render process to the watch of the action whose
+// load it runs, so that a stop ends the page's work however busy this
+// process is. A page belongs to one watch at a time, from the action's load
+// until its next one.
 namespace PageWatch {
 
+// Hands the pages to watch, or to none: the render process each has now and
+// each one it starts (a fresh page has none until it loads, so this comes
+// before the load). A page leaves the watch it had, which no longer counts
+// its process as its work nor waits for it to be shown.
 void watchPages(FileTrial::UseWatch *watch, const QList<QWebEnginePage *> &pages);
 
-// Finishes the watch once every view has loaded its document and laid it
-// out (its height asked for, as showing it does); views whose render
-// process is ended never finish it.
+// The watch a page's work belongs to now; none.
+FileTrial::UseWatch *watchOf(QWebEnginePage *page);
+
+// Finishes the watch once every view it still holds has loaded its document
+// and laid it out (its height asked for, as showing it does); views whose
+// render process is ended never finish it. Called after watchPages, before
+// the views load.
 void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &views);
 
 } // namespace PageWatch

@@ -476,8 +476,9 @@ void CReportExport::generateReport(const QString &pdfPath)
     if (m_reportInProgress)
         return;
     setBusy(true);
-    delete m_pdfWatch;
+    // Whoever made the last watch keeps it: its stop may not be told yet.
     m_pdfWatch = watchPdf ? watchPdf() : nullptr;
+    m_stoppedInChart = false;
     if (m_pdfWatch)
         connect(m_pdfWatch, &FileTrial::UseWatch::stopped, this, &CReportExport::pdfStopped);
 
@@ -491,7 +492,9 @@ void CReportExport::generateReport(const QString &pdfPath)
     if (flags[SectionChart] && !(renderChart && renderChart(&canvas, &chartError)))
         flags[SectionChart] = false;
     m_drawingChart = false;
-    if (m_pdfWatch && m_pdfWatch->isStopped()) {
+    // The limit passed while the chart was drawn: the template's doing.
+    m_stoppedInChart = m_pdfWatch && m_pdfWatch->isStopped();
+    if (m_stoppedInChart) {
         setBusy(false);
         return;
     }
@@ -524,8 +527,9 @@ void CReportExport::generateReport(const QString &pdfPath)
     connect(m_job, &GenPDFfromHTML::finished, this, &CReportExport::OnBgTaskFinished);
     m_reportInProgress = true;
     m_chartLeftOut = flags[SectionChart] ? QString() : chartError;
-    if (m_pdfWatch)
-        PageWatch::watchPages(m_pdfWatch, {m_job->page()});
+    // A page kept from the job before leaves that job's watch in any case.
+    PageWatch::watchPages(m_pdfWatch && !m_pdfWatch->isFinished() ? m_pdfWatch.data() : nullptr,
+                          {m_job->page()});
     m_job->run();
 }
 
@@ -536,6 +540,8 @@ void CReportExport::pdfStopped()
     // The page's render process is gone: the job would only report a
     // failure, which the stop's message says better.
     disconnect(m_job, nullptr, this, nullptr);
+    // The readings it held stay nowhere.
+    QFile::remove(m_job->htmlPath());
     m_job->deleteLater();
     m_job = nullptr;
     m_reportInProgress = false;

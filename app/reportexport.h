@@ -97,12 +97,15 @@ public:
     // the chosen one cannot be shown.
     std::function<bool(QImage *canvas, QString *error)> renderChart;
     // A watch of the PDF of all (the chart and the printing together), made
-    // as each begins; when it stops the work, the export ends quietly and
-    // whoever made the watch tells the user. None: the PDF is not watched.
+    // as each begins and kept by whoever made it; when it stops the work,
+    // the export ends quietly, leaving no file behind, and whoever made the
+    // watch tells the user. None: the PDF is not watched.
     std::function<FileTrial::UseWatch *()> watchPdf;
-    // Whether the chart of the PDF is being drawn: a stop then is the
-    // template's doing, not the layout's.
+    // Whether the chart of the PDF is being drawn.
     bool drawingChart() const { return m_drawingChart; }
+    // Whether the last PDF's watch stopped while its chart was drawn: the
+    // template's doing, not the layout's.
+    bool stoppedInChart() const { return m_drawingChart || m_stoppedInChart; }
     // The watch of the last PDF of all, while there is one.
     const FileTrial::UseWatch *pdfWatch() const { return m_pdfWatch; }
     FileTrial::UseWatch *pdfWatch() { return m_pdfWatch; }
@@ -174,6 +177,7 @@ private:
     GenPDFfromHTML *m_job = nullptr;
     QPointer<FileTrial::UseWatch> m_pdfWatch;
     bool m_drawingChart = false;
+    bool m_stoppedInChart = false;
     // Ends the running PDF job whose work its watch stopped.
     void pdfStopped();
     // Why the running job's PDF goes without the chart; empty when it has

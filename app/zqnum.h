@@ -23,6 +23,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 class CAppStyle;
 struct calcNumContainer;
@@ -375,23 +376,43 @@ public:
     // The file of the layout at a layoutIndex(); none for the built-in one.
     FileTrial::SharedFile layoutFileOf(int index) const;
     // A watch of work the layout at index drives, with the action's limit:
-    // when it stops the work, the user is told and the layout before is
-    // used from then on.
-    FileTrial::UseWatch *watchLayoutWork(const char *action, const QString &caption, int layout);
+    // when it stops the work, the user is told, the layout before is used
+    // from then on, and the readings shown were built with it are built
+    // again with that one (rebuild, when given). The caller decides whether
+    // the work is watched at all.
+    FileTrial::UseWatch *watchLayoutWork(const char *action, const QString &caption, int layout,
+                                         const std::function<void(int layout)> &rebuild);
     // Watches Calculate with the layout at index from the building of the
-    // readings until every view has shown its reading.
-    void startReadingWatch(int layout);
-    void watchViews(const QList<MyQWebEngineView *> &views);
-    // A watch of the PDF of all, the readings' layout and the chart's
-    // template together.
+    // readings until every view has shown its reading; none for a layout
+    // that is not shared (FileTrial::isWatched). rebuild builds the
+    // action's readings again with another layout.
+    void startReadingWatch(int layout, const std::function<void(int layout)> &rebuild);
+    // Hands the views to the reading watch (or to none) before they load;
+    // false when the watch stopped the work already, the views then showing
+    // the stop.
+    bool watchViews(const QList<MyQWebEngineView *> &views);
+    // A watch of the PDF of all, with the readings' layout and the chart's
+    // template, for the parts of it that a shared file drives; none when
+    // neither is shared.
     FileTrial::UseWatch *watchPdf();
+    bool m_PdfLayoutWatched = false;
+    bool m_PdfChartWatched = false;
     void tellStop(const QString &message);
     // The layout the readings shown were built with.
     int m_ReadingsLayout = 0;
-    void giveUpLayout(const QString &name);
+    // Builds the readings of the last reading action again with a layout.
+    std::function<void(int layout)> m_RebuildReadings;
+    // Gives up the layout of that name for the one before; the index of the
+    // layout in use then.
+    int giveUpLayout(const QString &name);
     // Makes the layout of that name the one in use, the one before kept.
     void useLayout(const QString &name);
+    // The watch of the last reading action; none when it was not watched.
     QPointer<FileTrial::UseWatch> m_ReadingWatch;
+    // Every watch whose work may still run: a new action never ends
+    // another's watch; one is deleted once its work is over and told.
+    QList<QPointer<FileTrial::UseWatch>> m_Watches;
+    void pruneWatches();
     QTimer *m_StartTimer = nullptr;
 
 signals:

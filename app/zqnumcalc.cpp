@@ -398,7 +398,10 @@ void CZQNum::OnCalcNum()
     input.vowels = vowelRule(m_Phonetic);
     input.masterNumbersMode = m_Settings.masterNumbersMode;
     const int layout = layoutIndex();
-    startReadingWatch(layout);
+    m_RebuildReadings = [this, input](int with) {
+        calculateReadings(readingSet(), input, &m_Layouts, with);
+    };
+    startReadingWatch(layout, m_RebuildReadings);
     const CalcOutcome done = calculateReadings(readingSet(), input, &m_Layouts, layout);
     const bool ok1 = done.person;
     const bool ok2 = done.personMatrix;
@@ -486,13 +489,14 @@ void CZQNum::OnCalcNum()
             panel->update();
     }
 
-    showReading(m_NumerologyView, ok1, m_Person->reportHtml);
-    showReading(m_PMatrixView, ok2, m_PersonMatrix->reportHtml);
-    showReading(m_CelView, ok1, m_Celebrity->reportHtml);
-    showReading(m_PetView, petOk, m_Pet->reportHtml);
-    showReading(m_CompView, compOk, m_Comp->reportHtml);
     m_ReadingsLayout = layout;
-    watchViews({m_NumerologyView, m_PMatrixView, m_CelView, m_PetView, m_CompView});
+    if (watchViews({m_NumerologyView, m_PMatrixView, m_CelView, m_PetView, m_CompView})) {
+        showReading(m_NumerologyView, ok1, m_Person->reportHtml);
+        showReading(m_PMatrixView, ok2, m_PersonMatrix->reportHtml);
+        showReading(m_CelView, ok1, m_Celebrity->reportHtml);
+        showReading(m_PetView, petOk, m_Pet->reportHtml);
+        showReading(m_CompView, compOk, m_Comp->reportHtml);
+    }
     update();
 }
 
@@ -545,7 +549,12 @@ void CZQNum::OnCalcPetNum()
     const QDate petBirth = m_PetDate->date();
     const QString petName = unaccent(m_PetName->text());
     const int layout = layoutIndex();
-    startReadingWatch(layout);
+    const QDate forecast = m_ForecastDate->date();
+    m_RebuildReadings = [this, petName, petBirth, forecast](int with) {
+        if (!petName.isEmpty())
+            m_Pet->calculatePet(petName, QString(), petBirth, forecast, false, &m_Layouts, with);
+    };
+    startReadingWatch(layout, m_RebuildReadings);
     if (petName.isEmpty()) {
         // No pet: its page must not keep the last pet's numbers.
         m_Pet->resetData();
@@ -560,8 +569,9 @@ void CZQNum::OnCalcPetNum()
         m_PetFeatures->update();
         m_PetNamePanel->update();
     }
-    m_PetView->setHtml(m_Pet->reportHtml, ReadingBase);
-    watchViews({m_PetView});
+    m_ReadingsLayout = layout;
+    if (watchViews({m_PetView}))
+        m_PetView->setHtml(m_Pet->reportHtml, ReadingBase);
     update();
 }
 

@@ -77,16 +77,21 @@ void CZQNum::buildExport()
     m_Export->renderChart = [this, limit](QImage *canvas, QString *error) {
         ChartChild::Options options = ChartChild::defaultOptions();
         // The PDF's one limit covers its chart and its readings: the chart
-        // is drawn first, with what is left, and its charge counts on.
+        // is drawn first, with what is left. A template of the user's own
+        // or a shipped one is no shared file's work: the watch stands still
+        // meanwhile, and where the layout is not shared either, the chart
+        // was all there was to watch.
         FileTrial::UseWatch *watch = m_Export->pdfWatch();
-        options.limitSeconds = limit(TrialProtocol::Action::Pdf) - (watch ? watch->charge() : 0);
-        double charged = 0;
-        options.actionEnded = [&charged](const QString &, double charge, double) {
-            charged += charge;
-        };
+        options.limitSeconds
+            = limit(TrialProtocol::Action::Pdf) - (watch ? watch->wallSeconds() : 0);
+        if (watch && !m_PdfChartWatched)
+            watch->setPaused(true);
         const ChartChild::Result result = chartInChild(ChartChild::Use::Pdf, QString(), options);
-        if (watch)
-            watch->addCharge(charged);
+        if (watch) {
+            watch->setPaused(false);
+            if (!m_PdfLayoutWatched && !watch->isStopped())
+                watch->finish();
+        }
         *canvas = result.image;
         if (error)
             *error = result.message;

@@ -1,7 +1,9 @@
 // The main window's reading views and its PDF of all are watched while the
-// web engine works on them (FileTrial::UseWatch): a layout whose readings
-// cost more than the user's limit is stopped there, the user is told once,
-// and the layout before is used for the next action.
+// web engine works on them (FileTrial::UseWatch) when a shared file drives
+// the work: a layout whose readings keep the user waiting past the limit is
+// stopped there, the user is told once, and the choice before is used for
+// every action that follows. The user's own and the shipped files are never
+// watched.
 
 #include "app/zqnum.h"
 
@@ -28,6 +30,8 @@ QString stoppedPage(const QString &message)
         .arg(message.toHtmlEscaped());
 }
 
+const char ToldProperty[] = "lumaro-stop-told";
+
 } // namespace
 
 FileTrial::SharedFile CZQNum::layoutFileOf(int index) const
@@ -36,21 +40,49 @@ FileTrial::SharedFile CZQNum::layoutFileOf(int index) const
     return index > 0 ? m_LayoutFiles.value(index - 1) : FileTrial::SharedFile();
 }
 
-FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &caption, int layout)
+void CZQNum::pruneWatches()
 {
+    for (auto at = m_Watches.begin(); at != m_Watches.end();) {
+        FileTrial::UseWatch *watch = *at;
+        const bool over = watch && watch->isFinished()
+            && (!watch->isStopped() || watch->property(ToldProperty).toBool());
+        // The last ones stay for whoever asks how they ended.
+        const bool last = watch == m_ReadingWatch || (m_Export && watch == m_Export->pdfWatch());
+        if (watch && (!over || last)) {
+            ++at;
+            continue;
+        }
+        delete watch;
+        at = m_Watches.erase(at);
+    }
+}
+
+FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &caption, int layout,
+                                             const std::function<void(int layout)> &rebuild)
+{
+    pruneWatches();
     const FileTrial::Options &options = FileTrial::defaultOptions();
     auto *watch = new FileTrial::UseWatch(caption, options.limits.value(QLatin1String(action)),
                                           options.memoryBytes, this);
+    m_Watches << watch;
     const FileTrial::SharedFile file = layoutFileOf(layout);
     const QString name = layout > 0 ? m_Layouts.value(layout - 1).name : QString();
-    connect(watch, &FileTrial::UseWatch::stopped, this, [this, watch, file, name] {
+    const bool pdf = qstrcmp(action, TrialProtocol::Action::Pdf) == 0;
+    connect(watch, &FileTrial::UseWatch::stopped, this, [=] {
+        watch->setProperty(ToldProperty, true);
         QString message;
-        if (m_Export && m_Export->drawingChart()) {
+        if (pdf && m_Export && m_Export->stoppedInChart()) {
             // The chart of the PDF was being drawn: the template's doing.
             message = FileTrial::stopMessage(m_ChartSource.file(), *watch);
         } else {
             message = FileTrial::stopMessage(file, *watch);
-            giveUpLayout(name);
+            const int before = giveUpLayout(name);
+            // What the next export prints is the choice before's reading,
+            // with no second wait.
+            if (layout == m_ReadingsLayout && rebuild) {
+                rebuild(before);
+                m_ReadingsLayout = before;
+            }
         }
         tellStop(message);
     });
@@ -59,8 +91,14 @@ FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &
 
 FileTrial::UseWatch *CZQNum::watchPdf()
 {
+    m_PdfLayoutWatched = FileTrial::isWatched(layoutFileOf(m_ReadingsLayout));
+    m_PdfChartWatched = m_Export->sectionFlags()[CReportExport::SectionChart]
+        && FileTrial::isWatched(m_ChartSource.file());
+    if (!m_PdfLayoutWatched && !m_PdfChartWatched)
+        return nullptr;
     return watchLayoutWork(TrialProtocol::Action::Pdf,
-                           QStringLiteral("printing the readings to PDF"), m_ReadingsLayout);
+                           QStringLiteral("printing the readings to PDF"), m_ReadingsLayout,
+                           m_RebuildReadings);
 }
 
 void CZQNum::tellStop(const QString &message)
@@ -72,33 +110,51 @@ void CZQNum::tellStop(const QString &message)
     });
 }
 
-void CZQNum::startReadingWatch(int layout)
+void CZQNum::startReadingWatch(int layout, const std::function<void(int layout)> &rebuild)
 {
-    delete m_ReadingWatch;
-    m_ReadingWatch = watchLayoutWork(TrialProtocol::Action::Calculate,
-                                     QStringLiteral("calculating the readings"), layout);
+    // A watch still running goes on with the views it still holds.
+    m_ReadingWatch = nullptr;
+    if (FileTrial::isWatched(layoutFileOf(layout)))
+        m_ReadingWatch
+            = watchLayoutWork(TrialProtocol::Action::Calculate,
+                              QStringLiteral("calculating the readings"), layout, rebuild);
 }
 
-void CZQNum::watchViews(const QList<MyQWebEngineView *> &views)
+bool CZQNum::watchViews(const QList<MyQWebEngineView *> &views)
 {
-    if (!m_ReadingWatch)
-        return;
     QList<QWebEnginePage *> pages;
     QList<QWebEngineView *> shown;
     for (MyQWebEngineView *view : views) {
         pages << view->page();
         shown << view;
     }
-    PageWatch::watchPages(m_ReadingWatch, pages);
-    PageWatch::finishWhenShown(m_ReadingWatch, shown);
-    const QPointer<FileTrial::UseWatch> watch = m_ReadingWatch;
-    connect(m_ReadingWatch, &FileTrial::UseWatch::stopped, this, [views, watch] {
+    FileTrial::UseWatch *watch = m_ReadingWatch;
+    if (watch && watch->isStopped()) {
+        // Stopped while the readings were built: nothing of them is shown.
+        PageWatch::watchPages(nullptr, pages);
         for (MyQWebEngineView *view : views)
-            view->setHtml(stoppedPage(watch ? watch->reason() : QString()), QUrl());
+            view->setHtml(stoppedPage(watch->reason()), QUrl());
+        return false;
+    }
+    PageWatch::watchPages(watch, pages);
+    if (!watch)
+        return true;
+    PageWatch::finishWhenShown(watch, shown);
+    connect(watch, &FileTrial::UseWatch::stopped, this, [views, watch] {
+        for (MyQWebEngineView *view : views) {
+            // A view that went over to another action keeps what it shows.
+            if (PageWatch::watchOf(view->page()) != watch)
+                continue;
+            // Let go first: the stopped watch would end the renderer of the
+            // stop page too.
+            PageWatch::watchPages(nullptr, {view->page()});
+            view->setHtml(stoppedPage(watch->reason()), QUrl());
+        }
     });
+    return true;
 }
 
-void CZQNum::giveUpLayout(const QString &name)
+int CZQNum::giveUpLayout(const QString &name)
 {
     // The layout whose work was stopped gives way to the one before it; the
     // built-in layout when it was that one itself.
@@ -107,6 +163,8 @@ void CZQNum::giveUpLayout(const QString &name)
             = m_LayoutBefore.compare(name, Qt::CaseInsensitive) == 0 ? QString() : m_LayoutBefore;
     const int found
         = m_NumerologistCombo->findData(m_LayoutInUse, Qt::DisplayRole, Qt::MatchFixedString);
+    const int index = m_LayoutInUse.isEmpty() || found < 0 ? 0 : found;
     const QSignalBlocker blocker(m_NumerologistCombo);
-    m_NumerologistCombo->setCurrentIndex(m_LayoutInUse.isEmpty() || found < 0 ? 0 : found);
+    m_NumerologistCombo->setCurrentIndex(index);
+    return index;
 }

@@ -1,13 +1,13 @@
 #include "filetrial/usewatch.h"
 
-#include "filetrial/cpucharge.h"
 #include "filetrial/filetrial.h"
-#include "filetrial/processtree.h"
+#include "filetrial/machineload.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QFile>
 #include <QVector>
 
 #include <chrono>
@@ -16,29 +16,114 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace FileTrial {
 
 namespace {
 
-constexpr int PollMs = 50;
+// A tenth of a second between looks: the machine's load is read as often as
+// it asks, and a stop comes well within a second of the limit.
+constexpr int PollMs = 100;
+// The processes below this one change rarely (a page's renderer starts or
+// ends): they are listed again once a second, or when a process is handed
+// over that is not among them.
+constexpr int TreeMs = 1000;
+// Resident sizes count pages shared between processes once for each: when
+// they pass the limit, the proportional sizes decide, read again only after
+// further growth, as reading them costs far more.
+constexpr qint64 ProportionalStep = qint64(16) << 20;
+// How long a stop waits for the ended processes to be gone before it is
+// told, so that the next action starts on a quiet machine.
+constexpr int EndWaitMs = 2000;
 // As the trial judges its actions: a wall time within this share over the
 // charge means the work had a core to itself.
 constexpr double OwnCoreWallShare = 1.25;
 
-// The work that is the action's: this process's and that of the processes
-// handed to the watch. The web engine's other processes (other pages, its
-// helpers) work for others, and their memory alone counts, as growth.
-ProcessTree::Snapshot actionsOwn(ProcessTree::Snapshot snapshot, const QVector<pid_t> &watched)
+qint64 pageSize()
 {
-    for (auto process = snapshot.processes.begin(); process != snapshot.processes.end();) {
-        if (process.key() == getpid() || watched.contains(process.key()))
-            ++process;
-        else
-            process = snapshot.processes.erase(process);
+    static const qint64 size = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    return size;
+}
+
+// The processes below pid, through the kernel's list of each thread's
+// children; where the kernel keeps no such list, none are found and only
+// the processes handed over count.
+void addDescendants(pid_t pid, QVector<pid_t> *found)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile children(tasks + QLatin1Char('/') + thread + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> pids = children.readAll().simplified().split(' ');
+        for (const QByteArray &text : pids) {
+            const pid_t child = pid_t(text.toLong());
+            if (child > 0 && !found->contains(child)) {
+                found->append(child);
+                addDescendants(child, found);
+            }
+        }
     }
-    return snapshot;
+}
+
+QVector<pid_t> processTree()
+{
+    QVector<pid_t> found {getpid()};
+    addDescendants(getpid(), &found);
+    return found;
+}
+
+// The resident size of the processes: an upper bound of their proportional
+// size, cheap to read.
+qint64 residentBytes(const QVector<pid_t> &tree)
+{
+    qint64 total = 0;
+    for (const pid_t pid : tree) {
+        QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+        if (!statm.open(QIODevice::ReadOnly))
+            continue;
+        total += statm.read(256).split(' ').value(1).toLongLong() * pageSize();
+    }
+    return total;
+}
+
+// The proportional set size of the processes, resident size where the
+// kernel does not report it.
+qint64 proportionalBytes(const QVector<pid_t> &tree)
+{
+    qint64 total = 0;
+    for (const pid_t pid : tree) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        qint64 bytes = -1;
+        if (rollup.open(QIODevice::ReadOnly)) {
+            const QByteArray text = rollup.read(8192);
+            const int at = text.indexOf("\nPss:");
+            if (at >= 0) {
+                const QByteArray value
+                    = text.mid(at + 5, text.indexOf('\n', at + 1) - at - 5).simplified();
+                bool ok = false;
+                const qint64 kilobytes = value.split(' ').value(0).toLongLong(&ok);
+                if (ok)
+                    bytes = kilobytes * 1024;
+            }
+        }
+        if (bytes < 0)
+            bytes = residentBytes({pid});
+        total += bytes;
+    }
+    return total;
+}
+
+// Whether the process is gone, or ended and only not yet waited for.
+bool ended(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.read(4096);
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z" || line.mid(close + 2, 1) == "X";
 }
 
 } // namespace
@@ -46,6 +131,14 @@ ProcessTree::Snapshot actionsOwn(ProcessTree::Snapshot snapshot, const QVector<p
 bool overLimitLasts(double charge, double limit, double wallSeconds)
 {
     return charge >= 2 * limit || wallSeconds <= OwnCoreWallShare * charge;
+}
+
+bool isWatched(const SharedFile &file)
+{
+    if (!file.isValid())
+        return false;
+    const Standing now = standing(file);
+    return now != Standing::Own && now != Standing::Shipped;
 }
 
 struct UseWatch::State
@@ -56,15 +149,33 @@ struct UseWatch::State
 
     mutable std::mutex mutex;
     std::condition_variable wake;
+    // Told of the stop while it lives; cleared by its destructor.
+    UseWatch *owner = nullptr;
     QVector<pid_t> processes;
     bool finished = false;
     bool stopped = false;
-    double charge = 0;
-    // Charged by others, added to what this watch measures.
-    double added = 0;
-    double wall = 0;
+    bool busy = false;
     QString reason;
-    std::thread sampler;
+
+    QElapsedTimer clock;
+    bool paused = false;
+    qint64 pausedSince = 0;
+    qint64 pausedNs = 0;
+    // The clock's reading when the action ended or was stopped.
+    qint64 endNs = -1;
+
+    // The action's time so far, its pauses left out; under the mutex.
+    qint64 activeNs() const
+    {
+        const qint64 now = endNs >= 0 ? endNs : clock.nsecsElapsed();
+        return now - pausedNs - (paused ? now - pausedSince : 0);
+    }
+    void end()
+    {
+        if (endNs < 0)
+            endNs = clock.nsecsElapsed();
+        finished = true;
+    }
 };
 
 UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes, QObject *parent)
@@ -74,69 +185,21 @@ UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryByt
     m_state->caption = caption;
     m_state->limit = limitSeconds;
     m_state->memoryBytes = memoryBytes;
-    State *state = m_state.get();
-    m_state->sampler = std::thread([state, this] {
-        QElapsedTimer clock;
-        clock.start();
-        CpuCharge charge(QThread::idealThreadCount());
-        ProcessTree::Snapshot first = ProcessTree::snapshot(getpid());
-        const qint64 baseline = first.usage.memoryBytes;
-        charge.advance(actionsOwn(first, {}));
-        double charged = 0;
-        std::unique_lock<std::mutex> lock(state->mutex);
-        while (!state->finished) {
-            state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
-            if (state->finished)
-                break;
-            const QVector<pid_t> watched = state->processes;
-            lock.unlock();
-            const ProcessTree::Snapshot now = ProcessTree::snapshot(getpid());
-            charged += charge.advance(actionsOwn(now, watched));
-            const qint64 grown = now.usage.memoryBytes - baseline;
-            const double wall = double(clock.nsecsElapsed()) / 1e9;
-            lock.lock();
-            charged += std::exchange(state->added, 0.0);
-            state->charge = charged;
-            state->wall = wall;
-            if (state->finished)
-                break;
-            QString reason;
-            if (grown > state->memoryBytes)
-                reason = QStringLiteral("%1 took more than %2 MB of memory")
-                             .arg(state->caption)
-                             .arg(state->memoryBytes >> 20);
-            // Past the limit, the work is stopped once its charge cannot
-            // have come from the machine's load: it had a core to itself,
-            // or it has taken twice the limit. A busy machine's user waits
-            // somewhat longer for a stop, and no stop is its doing.
-            else if (charged > state->limit && overLimitLasts(charged, state->limit, wall))
-                reason = TrialProtocol::tookLonger(state->caption, state->limit);
-            if (reason.isEmpty())
-                continue;
-            state->stopped = true;
-            state->finished = true;
-            state->reason = reason;
-            // Only what is still below this process: an id that ended and
-            // was given to another process since is left alone.
-            for (const pid_t pid : qAsConst(state->processes))
-                if (pid > 0 && pid != getpid() && now.processes.contains(pid))
-                    ::kill(pid, SIGKILL);
-            QMetaObject::invokeMethod(
-                this, [this] { emit stopped(); }, Qt::QueuedConnection);
-            break;
-        }
-    });
+    m_state->owner = this;
+    m_state->clock.start();
+    // The thread holds the state it shares with the watch, so that the
+    // watch can go without waiting for it.
+    std::thread(&UseWatch::watchAction, m_state).detach();
 }
 
 UseWatch::~UseWatch()
 {
     {
         const std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->finished = true;
+        m_state->owner = nullptr;
+        m_state->end();
     }
     m_state->wake.notify_all();
-    if (m_state->sampler.joinable())
-        m_state->sampler.join();
 }
 
 void UseWatch::addProcess(qint64 pid)
@@ -153,18 +216,30 @@ void UseWatch::addProcess(qint64 pid)
         m_state->processes.append(pid_t(pid));
 }
 
-void UseWatch::addCharge(double seconds)
+void UseWatch::removeProcess(qint64 pid)
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    m_state->added += seconds;
-    m_state->charge += seconds;
+    m_state->processes.removeAll(pid_t(pid));
+}
+
+void UseWatch::setPaused(bool paused)
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (paused == m_state->paused || m_state->endNs >= 0)
+        return;
+    const qint64 now = m_state->clock.nsecsElapsed();
+    if (paused)
+        m_state->pausedSince = now;
+    else
+        m_state->pausedNs += now - m_state->pausedSince;
+    m_state->paused = paused;
 }
 
 void UseWatch::finish()
 {
     {
         const std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->finished = true;
+        m_state->end();
     }
     m_state->wake.notify_all();
 }
@@ -181,16 +256,16 @@ bool UseWatch::isFinished() const
     return m_state->finished;
 }
 
-double UseWatch::charge() const
+bool UseWatch::machineWasBusy() const
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->charge;
+    return m_state->busy;
 }
 
 double UseWatch::wallSeconds() const
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->wall;
+    return double(m_state->activeNs()) / 1e9;
 }
 
 QString UseWatch::reason() const
@@ -209,12 +284,98 @@ double UseWatch::limit() const
     return m_state->limit;
 }
 
-QString stopMessage(const SharedFile &file, const UseWatch &watch)
+void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
-    return stopMessage(file, watch.reason());
+    MachineLoad load;
+    QVector<pid_t> tree = processTree();
+    // What the tree takes at the action's start is the baseline: whatever
+    // the built-in layout would have taken for the same person.
+    const qint64 baseline = proportionalBytes(tree);
+    QElapsedTimer sinceListed;
+    sinceListed.start();
+    qint64 residentChecked = 0;
+
+    std::unique_lock<std::mutex> lock(state->mutex);
+    while (!state->finished) {
+        state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
+        if (state->finished)
+            break;
+        const bool paused = state->paused;
+        const double wall = double(state->activeNs()) / 1e9;
+        const QVector<pid_t> watched = state->processes;
+        lock.unlock();
+
+        load.sample();
+        bool unlisted = false;
+        for (const pid_t pid : watched)
+            unlisted = unlisted || !tree.contains(pid);
+        if (unlisted || sinceListed.elapsed() >= TreeMs) {
+            tree = processTree();
+            sinceListed.restart();
+        }
+        QString reason;
+        bool busy = false;
+        if (!paused) {
+            const qint64 resident = residentBytes(tree);
+            if (resident - baseline > state->memoryBytes
+                && resident - residentChecked >= ProportionalStep) {
+                residentChecked = resident;
+                if (proportionalBytes(tree) - baseline > state->memoryBytes)
+                    reason = QStringLiteral("%1 took more than %2 MB of memory")
+                                 .arg(state->caption)
+                                 .arg(state->memoryBytes >> 20);
+            }
+            if (reason.isEmpty() && wall > state->limit) {
+                busy = !load.hadSpareCore();
+                reason = busy ? QStringLiteral("%1 could not be finished now because the "
+                                               "computer is busy")
+                                    .arg(state->caption)
+                              : TrialProtocol::tookLonger(state->caption, state->limit);
+            }
+        }
+
+        lock.lock();
+        if (state->finished || reason.isEmpty())
+            continue;
+        state->stopped = true;
+        state->busy = busy;
+        state->reason = reason;
+        state->end();
+        // Only what is still below this process: an id that ended and was
+        // given to another process since is left alone.
+        tree = processTree();
+        QVector<pid_t> killed;
+        for (const pid_t pid : qAsConst(state->processes)) {
+            if (pid != getpid() && tree.contains(pid)) {
+                ::kill(pid, SIGKILL);
+                killed.append(pid);
+            }
+        }
+        lock.unlock();
+        QElapsedTimer waited;
+        waited.start();
+        while (!killed.isEmpty() && waited.elapsed() < EndWaitMs) {
+            if (ended(killed.last()))
+                killed.removeLast();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        lock.lock();
+        // A watch being deleted has cleared its owner under the mutex, and
+        // events posted to it before are dropped with it.
+        if (UseWatch *owner = state->owner)
+            QMetaObject::invokeMethod(
+                owner, [owner] { emit owner->stopped(); }, Qt::QueuedConnection);
+        break;
+    }
 }
 
-QString stopMessage(const SharedFile &file, const QString &reason)
+QString stopMessage(const SharedFile &file, const UseWatch &watch)
+{
+    return stopMessage(file, watch.reason(), watch.machineWasBusy());
+}
+
+QString stopMessage(const SharedFile &file, const QString &reason, bool busy)
 {
     if (reason.isEmpty())
         return QString();
@@ -228,6 +389,10 @@ QString stopMessage(const SharedFile &file, const QString &reason)
                              "the Report Manager to use it.");
     if (now == Standing::Own || now == Standing::Shipped)
         return told + QStringLiteral(" The choice before is used for now.");
+    if (busy)
+        return told
+            + QStringLiteral(" The choice before is used for now; the file is checked again "
+                             "when it is chosen next.");
     TrialCache::store(file.digest, TrialCache::Entry {false, reason});
     return told + QStringLiteral(" The choice before is used instead.");
 }

@@ -8,20 +8,28 @@
 
 #include <memory>
 
-// The work a file drives while the user uses it is bounded where it is done:
-// a user action that this process hands to other processes (the web engine
-// laying out and printing readings) is watched while it runs, charged as the
-// trial charges its actions (CpuCharge, over this process and the processes
-// handed to the watch), and stopped when its limit passes, whatever the file
-// holds and whoever the person is. Memory counts as the growth of this
-// process and every process below it. Sampling runs on a thread of its own,
-// so that a busy window does not delay a stop.
+// The work a shared file drives while the user uses it is bounded where it
+// is done: a user action that this process hands to other processes (the
+// web engine laying out and printing readings) is timed by the wall clock
+// from its start to its end, the user's wait, and its processes are ended
+// once that passes the action's limit. Memory counts for this process and
+// every process below it together, as the growth since the action began.
+// The watch runs on a thread of its own, so that a busy window does not
+// delay a stop, and the machine's load is measured meanwhile (MachineLoad):
+// a stop on a machine that had a core to spare throughout is the file's
+// doing, any other only says that the computer is busy.
+// The program's own files and the shipped ones are never watched.
 namespace FileTrial {
 
 // Whether a charge over its limit cannot have come from the machine's load:
-// twice the limit or more, or a wall time close to the charge (the work had
-// a core to itself). The trial keeps such verdicts; others are only said.
+// twice the limit or more, or a wall time close to the charge. Only the
+// trial's judgement of its child still reads CPU time this way.
 bool overLimitLasts(double charge, double limit, double wallSeconds);
+
+// Whether work the file drives is watched at use: a shared file, neither
+// the user's own nor shipped. Without a file (the built-in layout) nothing
+// is watched.
+bool isWatched(const SharedFile &file);
 
 class UseWatch : public QObject
 {
@@ -29,28 +37,39 @@ class UseWatch : public QObject
 
 public:
     // caption names the action in words that read after a file's name
-    // ("calculating the readings"); limitSeconds is its charge limit,
-    // memoryBytes what the program and its processes may grow by meanwhile.
+    // ("calculating the readings"); limitSeconds is its limit of wall time,
+    // memoryBytes what this process and its processes together may grow by
+    // meanwhile. The clock starts now.
     UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes = qint64(768) << 20,
              QObject *parent = nullptr);
+    // Never waits for the watching thread: it is woken and ends by itself.
     ~UseWatch() override;
 
     // A process doing the action's work (a page's render process), ended
-    // with the work when a limit passes. Safe from any thread.
+    // with the work when a limit passes; one handed over after the stop is
+    // ended at once. Safe from any thread.
     void addProcess(qint64 pid);
-    // Work of the action that a watch of its own bounded elsewhere (a
-    // child's), charged against the same limit.
-    void addCharge(double seconds);
-    // The action is over: the watch stops.
+    // A process that has gone over to another action's work: a stop of
+    // this one leaves it alone.
+    void removeProcess(qint64 pid);
+    // While paused, the action does work the watch does not stand for (the
+    // chart of a template of the user's own within the PDF of a shared
+    // layout): the clock stands still and nothing is stopped.
+    void setPaused(bool paused);
+    // The action is over: the watch stops watching.
     void finish();
 
     bool isStopped() const;
     bool isFinished() const;
-    // Charged and wall seconds so far (or until the end or the stop).
-    double charge() const;
+    // The stop came on a machine that had no core to spare throughout: the
+    // file is not to blame for it, and nothing is to be kept.
+    bool machineWasBusy() const;
+    // The action's wall time so far without its pauses, or until its end
+    // or its stop.
     double wallSeconds() const;
-    // "<caption> took longer than <limit> seconds", or "... more than N MB
-    // of memory"; empty before a stop.
+    // "<caption> took longer than <limit> seconds", "... more than N MB of
+    // memory", or "<caption> could not be finished now because the computer
+    // is busy"; empty before a stop.
     QString reason() const;
 
     QString caption() const;
@@ -63,18 +82,19 @@ signals:
 
 private:
     struct State;
+    // Watches the action on a thread of its own until it ends or is stopped.
+    static void watchAction(const std::shared_ptr<State> &state);
     std::shared_ptr<State> m_state;
 };
 
 // What the user is told when work a file drove was stopped, and what is kept:
-// a shared file is recorded as refused where the stop lasts (its next use
-// gives way to the choice before); the user's own and the shipped files are
-// never recorded, the user is told to shorten an own layout instead. Without
-// a file (the built-in layout) only the stop is said.
-// A watch stops work only where the load cannot have caused it, so every
-// stop is the file's doing.
+// a shared file is recorded as refused (its next use gives way to the choice
+// before) when the stop was its own doing; a stop on a busy machine keeps
+// nothing, and the file is checked again when next chosen. The user's own
+// and the shipped files are never recorded. Without a file only the stop is
+// said.
 QString stopMessage(const SharedFile &file, const UseWatch &watch);
-// The same for a stop with that reason.
-QString stopMessage(const SharedFile &file, const QString &reason);
+// The same for a stop with that reason; busy: the machine's load had a part.
+QString stopMessage(const SharedFile &file, const QString &reason, bool busy = false);
 
 } // namespace FileTrial

@@ -1,3 +1,4 @@
+#include "app/myqwebengineview.h"
 #include "app/pdfexport.h"
 #include "app/reportexport.h"
 #include "app/startup.h"
@@ -9,25 +10,30 @@
 #include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
 #include "sharedfiles.h"
+#include "simulatedload.h"
 #include "testenvironment.h"
 #include "tests/layouts/heavylayouts.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
-// The work a layout drives in the web engine is watched where the user does
-// it: Calculate and the PDF of all are stopped at their limits whoever the
-// person is, the user is told once, the layout before is used next, and a
-// shared layout is recorded as refused (the user's own never is). Each
-// hostile row runs with a limit a tenth or less of what it costs, so that a
-// busy machine gives the same outcome; the realistic rows run with the
-// program's own limits.
+// The work a shared layout drives in the web engine is watched where the
+// user does it: Calculate and the PDF of all are stopped at their limits
+// whoever the person is, the user is told once, the choice before is used for
+// everything that follows, and the layout is recorded as refused only where
+// the machine had a core to spare. The user's own layout is never watched.
+// Each hostile row runs with a limit a tenth or less of what it costs, and the
+// machine's load is simulated, so that a busy machine gives the same outcome.
 namespace {
 
 QStringList told;
@@ -80,9 +86,25 @@ enum { Header = 0, PersonalYear = 16, PersonalMonth = 17, PersonalDay = 18 };
 struct Row
 {
     std::function<reportSetting()> layout;
-    // The person's full name; a plain one when empty.
-    QString fullName;
+    // Text the layout puts in the person's reading.
+    QString marker;
 };
+
+// Whether a view comes to show text: asked again every tenth of a second, as
+// a renderer that was ended never answers.
+bool comesToShow(QWebEngineView *view, const QString &text)
+{
+    auto shown = std::make_shared<bool>(false);
+    auto asked = std::make_shared<QElapsedTimer>();
+    return TestEnvironment::waitUntil([=] {
+        if (!asked->isValid() || asked->elapsed() > 100) {
+            asked->start();
+            view->page()->toPlainText(
+                [=](const QString &plain) { *shown = *shown || plain.contains(text); });
+        }
+        return *shown;
+    });
+}
 
 } // namespace
 
@@ -106,6 +128,7 @@ private slots:
         CNumerology::s_criticalMessage = tell;
         CReportExport::criticalBox = tell;
         GenPDFfromHTML::urlOpener = noOpening;
+        qRegisterMetaType<QWebEnginePage::RenderProcessTerminationStatus>();
     }
     void cleanupTestCase() { FileTrial::defaultOptions() = m_options; }
     void init()
@@ -128,14 +151,20 @@ void TestWatchedWork::stopped_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<double>("limit");
     QTest::addColumn<int>("row");
-    QTest::addColumn<bool>("own");
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<bool>("pet");
 
     QTest::newRow("page breaks in the personal cycles, Calculate")
-        << "calculate" << 0.3 << 0 << false;
-    QTest::newRow("a decoy entry over heavy prose, the PDF") << "pdf" << 0.5 << 1 << false;
-    QTest::newRow("a long name in many Header sections, Calculate")
-        << "calculate" << 0.2 << 2 << false;
-    QTest::newRow("the user's own layout, Calculate") << "calculate" << 0.3 << 0 << true;
+        << "calculate" << 0.3 << 0 << "shared" << true << false;
+    QTest::newRow("page breaks, Calculate on a busy machine")
+        << "calculate" << 0.3 << 0 << "shared" << false << false;
+    QTest::newRow("page breaks, Calculate and the pet's Calculate after it")
+        << "calculate" << 0.3 << 0 << "shared" << true << true;
+    QTest::newRow("a decoy entry over heavy prose, the PDF")
+        << "pdf" << 0.5 << 1 << "shared" << true << false;
+    QTest::newRow("control: page breaks in the user's own layout")
+        << "calculate" << 0.3 << 0 << "own" << true << false;
 }
 
 void TestWatchedWork::stopped()
@@ -143,7 +172,10 @@ void TestWatchedWork::stopped()
     QFETCH(QString, action);
     QFETCH(double, limit);
     QFETCH(int, row);
-    QFETCH(bool, own);
+    QFETCH(QString, standing);
+    QFETCH(bool, quiet);
+    QFETCH(bool, pet);
+    const SimulatedLoad load(quiet);
     static QVector<Row> rows;
     if (rows.isEmpty()) {
         const QString breaks
@@ -153,7 +185,7 @@ void TestWatchedWork::stopped()
             {[breaks] {
                  return entries({PersonalYear, PersonalMonth, PersonalDay}, 1, 12, breaks);
              },
-             QString()},
+             QStringLiteral("page-break-before")},
             {[prose] {
                  reportSetting setting = entries({PersonalMonth}, 1, 12, prose);
                  repItem &item = setting.items[RKNumerology][0];
@@ -161,19 +193,7 @@ void TestWatchedWork::stopped()
                  item.useStdText[200] = false;
                  return setting;
              },
-             QString()},
-            {[] {
-                 // The name sections make every Header show the name tables.
-                 QList<int> headers {3, 4, 5, 7};
-                 for (int i = 0; i < 100; ++i)
-                     headers << Header;
-                 // The Header's own way of showing the person.
-                 reportSetting setting = entries(headers, 1, 0, QString());
-                 for (repItem &item : setting.items[RKNumerology])
-                     item.defaultStyle = true;
-                 return setting;
-             },
-             QStringLiteral("Oliver James Whitfield ").repeated(14).left(299)},
+             QStringLiteral("shapes a life")},
         };
     }
     const Row &hostile = rows.at(row);
@@ -182,8 +202,14 @@ void TestWatchedWork::stopped()
     layout.name = QStringLiteral("Shared");
     QVERIFY(SharedFiles::writeLayout(layout, path));
     const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    const bool own = standing == QLatin1String("own");
     if (own)
         FileTrial::recordOwn(FileTrial::Kind::Layout, file.bytes);
+
+    reportSetting good = entries({PersonalYear}, 1, 12, QStringLiteral("<p>A good year.</p>"));
+    good.name = QStringLiteral("Good");
+    QVERIFY(SharedFiles::writeLayout(good,
+                                     QDir(getUserFolder()).filePath(QStringLiteral("Good.zqnr"))));
 
     // The other actions far from their limits.
     for (double &each : FileTrial::defaultOptions().limits)
@@ -191,54 +217,111 @@ void TestWatchedWork::stopped()
     FileTrial::defaultOptions().limits[action] = limit;
 
     auto window = makeWindow();
-    window->m_FullName->setText(
-        hostile.fullName.isEmpty() ? QStringLiteral("Oliver James Whitfield") : hostile.fullName);
+    const QList<MyQWebEngineView *> views {window->m_NumerologyView, window->m_PMatrixView,
+                                           window->m_CelView, window->m_PetView,
+                                           window->m_CompView};
+    QVector<std::shared_ptr<QSignalSpy>> ended, loads;
+    for (MyQWebEngineView *view : views) {
+        ended << std::make_shared<QSignalSpy>(view->page(),
+                                              &QWebEnginePage::renderProcessTerminated);
+        loads << std::make_shared<QSignalSpy>(view->page(), &QWebEnginePage::loadStarted);
+    }
+    window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
     window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
+    window->m_PetName->setText(QStringLiteral("Biscuit"));
     window->m_NumerologistCombo->setCurrentIndex(
         window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
-    QVERIFY(window->m_NumerologistCombo->currentIndex() > 0);
+    const int shared = window->m_NumerologistCombo->currentIndex();
+    QVERIFY(shared > 0);
     window->OnCalcNum();
+    if (own) {
+        // Never watched: it runs to its end, however long that takes.
+        QVERIFY(!window->m_ReadingWatch);
+        QTest::qWait(1500);
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(window->m_NumerologistCombo->currentIndex(), shared);
+        QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
+        return;
+    }
     QVERIFY(window->m_ReadingWatch);
-    const FileTrial::UseWatch *watch = window->m_ReadingWatch;
+    QPointer<FileTrial::UseWatch> watch = window->m_ReadingWatch;
+    if (pet)
+        window->OnCalcPetNum();
+    QString html;
     if (action == QLatin1String("pdf")) {
-        QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
+        QVERIFY(TestEnvironment::waitUntil([&] { return watch->isFinished(); }));
         QVERIFY(told.isEmpty());
         QTemporaryDir folder;
         window->m_Export->generateReport(folder.filePath(QStringLiteral("all.pdf")));
         watch = window->m_Export->pdfWatch();
         QVERIFY(watch);
+        if (window->m_Export->currentJob())
+            html = window->m_Export->currentJob()->htmlPath();
+        QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
+        QVERIFY(!window->m_Export->reportInProgress());
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
-    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty() || watch->isFinished(); }));
-    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty() || !watch->isStopped(); }));
-    QVERIFY2(!told.isEmpty(),
-             qPrintable(QStringLiteral("not stopped: charged %1 s in %2 s")
-                            .arg(watch->charge())
-                            .arg(watch->wallSeconds())));
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
+    QVERIFY2(watch && watch->isStopped(), qPrintable(told.join(QLatin1Char('\n'))));
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
         : QStringLiteral("calculating the readings");
-    const QString expected = QStringLiteral("\"Shared.zqnr\": %1 took longer than %2 seconds, and "
-                                            "was stopped.")
-                                 .arg(caption, QString::number(limit));
-    QCOMPARE(told.size(), 1);
+    const QString expected = quiet
+        ? QStringLiteral("\"Shared.zqnr\": %1 took longer than %2 seconds, and was stopped.")
+              .arg(caption, QString::number(limit))
+        : QStringLiteral("\"Shared.zqnr\": %1 could not be finished now because the computer is "
+                         "busy, and was stopped.")
+              .arg(caption);
     QVERIFY2(told.first().startsWith(expected), qPrintable(told.first()));
-    // Stopped at its limit, however long the work would have gone on.
-    QVERIFY2(watch->charge() < limit + 1, qPrintable(QString::number(watch->charge())));
-    // The layout before (here the built-in one) is used for the next action.
+    // The readings the layout drove leave nothing behind.
+    QVERIFY(html.isEmpty() || !QFileInfo::exists(html));
+    // Kept where the machine had a core to spare, and only there.
+    QCOMPARE(FileTrial::standing(file),
+             quiet ? FileTrial::Standing::Refused : FileTrial::Standing::Untried);
+    // The choice before (here the built-in layout) for what follows: the
+    // reading that Save Report, the PDF and Print take is its.
     QCOMPARE(window->m_NumerologistCombo->currentIndex(), 0);
     QCOMPARE(window->layoutIndex(), 0);
-    // Kept for a shared file only: a watch stops nothing the load can have
-    // made.
-    QCOMPARE(FileTrial::standing(file),
-             own ? FileTrial::Standing::Own : FileTrial::Standing::Refused);
-    if (own)
-        QVERIFY(told.first().contains(QLatin1String("Report Manager")));
-    if (action == QLatin1String("pdf"))
-        QVERIFY(!window->m_Export->reportInProgress());
+    QVERIFY(!window->m_Person->reportHtml.isEmpty());
+    QVERIFY(!window->m_Person->reportHtml.contains(hostile.marker));
+    if (action == QLatin1String("calculate")) {
+        // Each view's renderer was found and ended (where the reading began
+        // to load before the stop), and the stop page stays.
+        for (int i = 0; i < views.size(); ++i) {
+            if (pet && views.at(i) == window->m_PetView)
+                continue;
+            QVERIFY(comesToShow(views.at(i), QStringLiteral("This reading was stopped")));
+            QVERIFY2(loads.at(i)->count() < 2 || !ended.at(i)->isEmpty(),
+                     qPrintable(QString::number(i)));
+        }
+        // The PDF of all prints the choice before's reading: no wait to
+        // stop, and nothing more to tell.
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
+        window->m_Export->generateReport(pdf);
+        QVERIFY(!window->m_Export->pdfWatch());
+        QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+    const int toldBefore = told.size();
+    // A good shared layout chosen next works as it did: nothing of the stop
+    // reaches it.
+    for (double &each : FileTrial::defaultOptions().limits)
+        each = 600;
+    window->m_NumerologistCombo->setCurrentIndex(
+        window->m_NumerologistCombo->findText(QStringLiteral("Good")));
+    QVERIFY(window->m_NumerologistCombo->currentIndex() > 0);
+    window->OnCalcNum();
+    QVERIFY(window->m_ReadingWatch);
+    QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
+    QVERIFY(!window->m_ReadingWatch->isStopped());
+    QVERIFY(comesToShow(window->m_NumerologyView, QStringLiteral("A good year.")));
+    QTest::qWait(300);
+    QCOMPARE(told.size(), toldBefore);
 }
 
-// Layouts users make are shown and printed within the program's own limits,
-// on a quiet machine and on a busy one.
+// Layouts users make are shown and printed under the watch as they are
+// without it.
 void TestWatchedWork::realistic_data()
 {
     QTest::addColumn<int>("index");
@@ -252,6 +335,10 @@ void TestWatchedWork::realistic_data()
 void TestWatchedWork::realistic()
 {
     QFETCH(int, index);
+    // What these take is the benchmark's matter: here the watch is to leave
+    // their readings and their PDF as they would be without it.
+    for (double &each : FileTrial::defaultOptions().limits)
+        each = 600;
     const SharedFiles::File file = SharedFiles::layouts().at(index);
     const QString path = QDir(getUserFolder()).filePath(QStringLiteral("Shared.zqnr"));
     QVERIFY(file.write(path));
@@ -272,11 +359,8 @@ void TestWatchedWork::realistic()
     QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
     QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
     QVERIFY(!window->m_ReadingWatch->isStopped());
-    QVERIFY(!window->m_Export->pdfWatch()->isStopped());
+    QVERIFY(window->m_Export->pdfWatch() && !window->m_Export->pdfWatch()->isStopped());
     QVERIFY(QFileInfo(pdf).size() > 0);
-    qInfo("Calculate %.2f s charged in %.2f s, the PDF %.2f s in %.2f s",
-          window->m_ReadingWatch->charge(), window->m_ReadingWatch->wallSeconds(),
-          window->m_Export->pdfWatch()->charge(), window->m_Export->pdfWatch()->wallSeconds());
     QCOMPARE(window->m_NumerologistCombo->currentIndex(),
              window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
 }

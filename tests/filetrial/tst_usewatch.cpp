@@ -2,6 +2,7 @@
 #include "filetrial/trialcache.h"
 #include "filetrial/usewatch.h"
 #include "processwork.h"
+#include "simulatedload.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -18,9 +19,10 @@
 #include <vector>
 
 // Work watched where it is done: processes handed to a watch are ended when
-// the action's charge or memory passes its limit, work this process does
-// counts too, and what the user is told and what is kept follow whose file
-// drove the work.
+// the action's wait or the memory of this process's tree passes its limit,
+// whatever the processes do meanwhile; what the user is told and what is kept
+// follow whose file drove the work and whether the machine had a core to
+// spare.
 namespace {
 
 // A process standing in for a page's render process.
@@ -60,42 +62,63 @@ private slots:
 
     void stops_data();
     void stops();
-    void workInThisProcess();
     void lateProcessEndedAtOnce();
-    void chargedElsewhere();
-    void lasting_data();
-    void lasting();
+    void deletedWatchStopsNothing();
     void messages_data();
     void messages();
 };
 
-// Each worker far from the limit that decides it.
+// A renderer that waits on others costs the user as much as one that
+// computes: the wait is what is bounded.
 void TestUseWatch::stops_data()
 {
     QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("handling");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("time") << QByteArray("spin")
-                          << "printing the readings to PDF took longer than 0.3 seconds";
-    QTest::newRow("memory") << QByteArray("grow")
+    const QString late
+        = QStringLiteral("printing the readings to PDF took longer than 0.3 seconds");
+    QTest::newRow("blocked renderer, quiet machine")
+        << QByteArray("sleep") << 0.3 << true << "" << late;
+    QTest::newRow("busy renderer, quiet machine")
+        << QByteArray("spin") << 0.3 << true << "" << late;
+    QTest::newRow("blocked renderer, busy machine")
+        << QByteArray("sleep") << 0.3 << false << ""
+        << "printing the readings to PDF could not be finished now because the computer is busy";
+    QTest::newRow("memory") << QByteArray("grow") << 600.0 << true << ""
                             << "printing the readings to PDF took more than 128 MB of memory";
-    QTest::newRow("within its limits") << QByteArray("sleep") << QString();
+    QTest::newRow("renderer gone over to another action")
+        << QByteArray("sleep") << 0.3 << true << "removed" << late;
+    QTest::newRow("paused past its limit")
+        << QByteArray("sleep") << 0.3 << true << "paused" << QString();
+    QTest::newRow("control: finished within its limit")
+        << QByteArray("spin") << 600.0 << true << "" << QString();
 }
 
 void TestUseWatch::stops()
 {
     QFETCH(QByteArray, mode);
+    QFETCH(double, limit);
+    QFETCH(bool, quiet);
+    QFETCH(QString, handling);
     QFETCH(QString, reason);
+    const SimulatedLoad load(quiet);
     const pid_t worker = startWorker(mode.constData());
-    FileTrial::UseWatch watch(QStringLiteral("printing the readings to PDF"), 0.3,
+    FileTrial::UseWatch watch(QStringLiteral("printing the readings to PDF"), limit,
                               qint64(128) << 20);
     QSignalSpy stopped(&watch, &FileTrial::UseWatch::stopped);
     watch.addProcess(worker);
+    if (handling == QLatin1String("removed"))
+        watch.removeProcess(worker);
+    if (handling == QLatin1String("paused"))
+        watch.setPaused(true);
     if (reason.isEmpty()) {
-        // A sleeping worker costs nothing: the action ends on its own.
-        QTest::qWait(300);
+        QTest::qWait(800);
         watch.finish();
         QVERIFY(!watch.isStopped());
         QVERIFY(watch.reason().isEmpty());
+        QVERIFY(stopped.isEmpty());
         QVERIFY(running(worker));
         endWorker(worker);
         return;
@@ -104,101 +127,79 @@ void TestUseWatch::stops()
     QCOMPARE(stopped.count(), 1);
     QVERIFY(watch.isStopped() && watch.isFinished());
     QCOMPARE(watch.reason(), reason);
+    QCOMPARE(watch.machineWasBusy(), !quiet);
+    if (handling == QLatin1String("removed")) {
+        QVERIFY(running(worker));
+        endWorker(worker);
+        return;
+    }
+    // Ended before the stop is told: the next action starts without it.
+    QVERIFY(!running(worker));
     QVERIFY(ProcessWork::ends(worker));
-    // Stopped at its limit: the charge went no further than a sample past it.
-    if (mode == "spin")
-        QVERIFY2(watch.charge() < 0.3 + 1, qPrintable(QString::number(watch.charge())));
-}
-
-// The program's own threads count against the same limit; the stop is told
-// once the window's thread is free to hear it.
-void TestUseWatch::workInThisProcess()
-{
-    FileTrial::UseWatch watch(QStringLiteral("calculating the readings"), 0.2);
-    QSignalSpy stopped(&watch, &FileTrial::UseWatch::stopped);
-    ProcessWork::burn(1.0);
-    QVERIFY(watch.isStopped());
-    QVERIFY(stopped.isEmpty());
-    QVERIFY(stopped.wait(TestEnvironment::WaitMs));
-    QCOMPARE(watch.reason(),
-             QStringLiteral("calculating the readings took longer than 0.2 seconds"));
 }
 
 // A render process that starts after the stop belongs to the stopped work.
 void TestUseWatch::lateProcessEndedAtOnce()
 {
     FileTrial::UseWatch watch(QStringLiteral("calculating the readings"), 0.1);
-    ProcessWork::burn(0.5);
     QVERIFY(TestEnvironment::waitUntil([&watch] { return watch.isStopped(); }));
     const pid_t worker = startWorker("sleep");
     watch.addProcess(worker);
     QVERIFY(ProcessWork::ends(worker));
 }
 
-// One action, two watches: what a child already charged (the chart of the
-// PDF) counts against the same limit as what follows (its printing).
-void TestUseWatch::chargedElsewhere()
+// A watch deleted while it waits (its action dropped with its window) ends
+// nothing later, and tells nothing.
+void TestUseWatch::deletedWatchStopsNothing()
 {
-    FileTrial::UseWatch watch(QStringLiteral("printing the readings to PDF"), 1.0);
-    watch.addCharge(0.9);
-    QCOMPARE(watch.charge(), 0.9);
-    QVERIFY(!watch.isStopped());
-    ProcessWork::burn(0.5);
-    QVERIFY(TestEnvironment::waitUntil([&watch] { return watch.isStopped(); }));
-    QCOMPARE(watch.reason(),
-             QStringLiteral("printing the readings to PDF took longer than 1 second"));
-}
-
-void TestUseWatch::lasting_data()
-{
-    QTest::addColumn<double>("charge");
-    QTest::addColumn<double>("wall");
-    QTest::addColumn<bool>("lasts");
-    QTest::newRow("a core of its own") << 3.1 << 3.5 << true;
-    QTest::newRow("waited for cores") << 3.1 << 9.0 << false;
-    QTest::newRow("twice the limit however long") << 6.0 << 60.0 << true;
-}
-
-void TestUseWatch::lasting()
-{
-    QFETCH(double, charge);
-    QFETCH(double, wall);
-    QFETCH(bool, lasts);
-    QCOMPARE(FileTrial::overLimitLasts(charge, 3, wall), lasts);
+    const pid_t worker = startWorker("sleep");
+    auto *watch = new FileTrial::UseWatch(QStringLiteral("calculating the readings"), 0.2);
+    watch->addProcess(worker);
+    delete watch;
+    QTest::qWait(700);
+    QVERIFY(running(worker));
+    endWorker(worker);
 }
 
 void TestUseWatch::messages_data()
 {
     QTest::addColumn<QString>("standing");
+    QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("tail");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("shared") << "shared"
-                            << " The choice before is used instead." << true;
-    QTest::newRow("the user's own") << "own"
+    QTest::newRow("shared") << "shared" << false << " The choice before is used instead." << true;
+    QTest::newRow("shared, busy machine")
+        << "shared" << true
+        << " The choice before is used for now; the file is checked again when it is chosen "
+           "next."
+        << false;
+    QTest::newRow("the user's own") << "own" << false
                                     << " The layout before is used for now; shorten this one's "
                                        "texts in the Report Manager to use it."
                                     << false;
-    QTest::newRow("no file") << "none" << QString() << false;
+    QTest::newRow("no file") << "none" << false << QString() << false;
 }
 
 void TestUseWatch::messages()
 {
     QFETCH(QString, standing);
+    QFETCH(bool, busy);
     QFETCH(QString, tail);
     QFETCH(bool, kept);
-    const QByteArray bytes = "layout " + standing.toUtf8();
+    const QByteArray bytes = "layout " + standing.toUtf8() + (busy ? " busy" : "");
     FileTrial::SharedFile file;
     if (standing != QLatin1String("none"))
         file = FileTrial::fromBytes(QStringLiteral("/somewhere/Heavy.zqnr"),
                                     FileTrial::Kind::Layout, bytes);
     if (standing == QLatin1String("own"))
         FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+    QCOMPARE(FileTrial::isWatched(file), standing == QLatin1String("shared"));
     const QString reason = QStringLiteral("calculating the readings took longer than 3 seconds");
-    const QString message = FileTrial::stopMessage(file, reason);
+    const QString message = FileTrial::stopMessage(file, reason, busy);
     if (file.isValid()) {
-        QVERIFY2(message.startsWith(QStringLiteral("\"Heavy.zqnr\": ") + reason
-                                    + QStringLiteral(", and was stopped.") + tail),
-                 qPrintable(message));
+        QCOMPARE(message,
+                 QStringLiteral("\"Heavy.zqnr\": ") + reason + QStringLiteral(", and was stopped.")
+                     + tail);
     } else {
         QCOMPARE(message,
                  QStringLiteral("Calculating the readings took longer than 3 seconds, and was "
