@@ -12,6 +12,7 @@
 #include "panels/peoplefile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -412,6 +413,8 @@ public:
     // Every watch whose work may still run: a new action never ends
     // another's watch; one is deleted once its work is over and told.
     QList<QPointer<FileTrial::UseWatch>> m_Watches;
+    // When a stop of the work of each file (by digest) was last told.
+    QHash<QByteArray, qint64> m_StopsTold;
     void pruneWatches();
     QTimer *m_StartTimer = nullptr;
 

@@ -16,6 +16,8 @@
 #include "filetrial/usewatch.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -68,12 +70,22 @@ FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &
     const FileTrial::SharedFile file = layoutFileOf(layout);
     const QString name = layout > 0 ? m_Layouts.value(layout - 1).name : QString();
     const bool pdf = qstrcmp(action, TrialProtocol::Action::Pdf) == 0;
+    QElapsedTimer started;
+    started.start();
     connect(watch, &FileTrial::UseWatch::stopped, this, [=] {
         watch->setProperty(ToldProperty, true);
+        // The chart of the PDF was being drawn: the template's doing.
+        const FileTrial::SharedFile blamed
+            = pdf && m_Export && m_Export->stoppedInChart() ? m_ChartSource.file() : file;
+        // Work the same file drove since before another stop of it was told
+        // (a layout chosen, which calculates, then APPLY) is that stop's.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool told = m_StopsTold.contains(blamed.digest)
+            && m_StopsTold.value(blamed.digest) >= now - started.elapsed();
+        m_StopsTold.insert(blamed.digest, now);
         QString message;
-        if (pdf && m_Export && m_Export->stoppedInChart()) {
-            // The chart of the PDF was being drawn: the template's doing.
-            message = FileTrial::stopMessage(m_ChartSource.file(), *watch);
+        if (blamed.digest != file.digest) {
+            message = FileTrial::stopMessage(blamed, *watch);
         } else {
             message = FileTrial::stopMessage(file, *watch);
             const int before = giveUpLayout(name);
@@ -84,7 +96,8 @@ FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &
                 m_ReadingsLayout = before;
             }
         }
-        tellStop(message);
+        if (!told)
+            tellStop(message);
     });
     return watch;
 }

@@ -23,6 +23,7 @@
 #include "symbols/qrencode.h"
 #include "templatebench.h"
 #include "trialbench.h"
+#include "watchbench.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -275,6 +276,7 @@ int main(int argc, char **argv)
     CZQNum::askFileName = answerPdfPath;
     GenPDFfromHTML::urlOpener = openNothing;
     benchLayoutWork([](const QString &name) { return wanted(qPrintable(name)); });
+    benchWatch([](const QString &name) { return wanted(qPrintable(name)); });
     benchStartupWithLayouts([](const QString &name) { return wanted(qPrintable(name)); },
                             [] {
                                 CUpdateCheck::setAskFunction(

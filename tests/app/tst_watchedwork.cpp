@@ -261,8 +261,12 @@ void TestWatchedWork::stopped()
         QVERIFY(!window->m_Export->reportInProgress());
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
+    // Choosing the layout calculated too: both actions are stopped, and the
+    // user is told once.
+    QVERIFY(TestEnvironment::waitUntil([&] { return watch && watch->isStopped(); }));
     QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
-    QVERIFY2(watch && watch->isStopped(), qPrintable(told.join(QLatin1Char('\n'))));
+    QTest::qWait(100);
+    QCOMPARE(told.size(), 1);
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
         : QStringLiteral("calculating the readings");
@@ -298,10 +302,14 @@ void TestWatchedWork::stopped()
         // stop, and nothing more to tell.
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
+        QTest::qWait(100);
+        const int toldOfStops = told.size();
         window->m_Export->generateReport(pdf);
         QVERIFY(!window->m_Export->pdfWatch());
         QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
         QVERIFY(QFileInfo(pdf).size() > 0);
+        QTest::qWait(100);
+        QCOMPARE(told.size(), toldOfStops);
     }
     const int toldBefore = told.size();
     // A good shared layout chosen next works as it did: nothing of the stop
