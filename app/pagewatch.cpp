@@ -105,10 +105,14 @@ void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &
             continue;
         }
         link->left.push_back([shown, counted] { shown(counted); });
-        // Only the load that the action began counts.
+        // Only the load that the action began counts: one it cut short
+        // (a load of the action before) ends without success.
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(
-            view, &QWebEngineView::loadFinished, watch, [view, shown, counted, connection](bool) {
+            view, &QWebEngineView::loadFinished, watch,
+            [view, shown, counted, connection](bool ok) {
+                if (!ok)
+                    return;
                 QObject::disconnect(*connection);
                 // The layout of the whole document, which showing it does.
                 view->page()->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"),

@@ -157,6 +157,9 @@ struct UseWatch::State
     bool busy = false;
     QString reason;
 
+    // The machine's load from the action's start; the watching thread's
+    // alone once it runs.
+    MachineLoad load;
     QElapsedTimer clock;
     bool paused = false;
     qint64 pausedSince = 0;
@@ -286,7 +289,7 @@ double UseWatch::limit() const
 
 void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
-    MachineLoad load;
+    MachineLoad &load = state->load;
     QVector<pid_t> tree = processTree();
     // What the tree takes at the action's start is the baseline: whatever
     // the built-in layout would have taken for the same person.
@@ -326,6 +329,8 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
                                  .arg(state->memoryBytes >> 20);
             }
             if (reason.isEmpty() && wall > state->limit) {
+                // The load up to the limit, however late this look came.
+                load.sample();
                 busy = !load.hadSpareCore();
                 reason = busy ? QStringLiteral("%1 could not be finished now because the "
                                                "computer is busy")
