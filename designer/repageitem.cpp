@@ -543,14 +543,17 @@ void CREPageItem::draw(QPainter *p, CDrawMode *mode, CStyle *style)
         startText();
         const QRectF valueRect(1, 0, w - 2, h);
         const QRectF ownRect(2, 2, w - 3, h - 3);
+        // The person's values are unknown when the box is laid out: each is
+        // made to fit it.
         if (key == QLatin1String("#full_name")) {
-            p->drawText(valueRect, textFlags, person ? person->m_fullName : QString());
+            drawFittedText(p, valueRect, textFlags, person ? person->m_fullName : QString());
         } else if (key == QLatin1String("#short_name")) {
-            p->drawText(valueRect, textFlags, person ? person->m_shortName : QString());
+            drawFittedText(p, valueRect, textFlags, person ? person->m_shortName : QString());
         } else if (key == QLatin1String("#birthdate")) {
-            p->drawText(valueRect, textFlags, person ? dateText(person->m_birthDate) : QString());
+            drawFittedText(p, valueRect, textFlags,
+                           person ? dateText(person->m_birthDate) : QString());
         } else if (key == QLatin1String("#print_date")) {
-            p->drawText(valueRect, textFlags, dateText(QDate::currentDate()));
+            drawFittedText(p, valueRect, textFlags, dateText(QDate::currentDate()));
         } else if (key == QLatin1String("#numerologist")) {
             // The readings know no numerologist: the name typed into the item stands.
             p->drawText(valueRect, textFlags, text);

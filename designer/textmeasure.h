@@ -9,6 +9,14 @@
 class QPainter;
 class QRectF;
 
+// Draws text as p->drawText(r, flags, text) does, but a text that would not
+// lie whole in r (flags wrapping it or not) is drawn smaller, by the largest
+// scale down to a quarter at which it does: a person's name or date is not
+// known when the box is drawn, and a box showing only part of its lines, or
+// the middle of each, reads as another name. A text that fits is drawn as
+// it always was.
+void drawFittedText(QPainter *p, const QRectF &r, int flags, const QString &text);
+
 // What drawing a long text needs to know of it for one font, alignment and
 // paint device: its bounds, where its lines start, and for each line too
 // long to lay out whole at every draw the places where it may be cut, with
