@@ -234,8 +234,17 @@ void TextMeasure::drawLines(QPainter *p, const QRectF &r, int first, int last, d
     }
 }
 
-void drawFittedText(QPainter *p, const QRectF &r, int flags, const QString &text)
+QString drawnText(const QString &text)
 {
+    if (!text.contains(QChar::Null))
+        return text;
+    QString shown = text;
+    return shown.remove(QChar::Null);
+}
+
+void drawFittedText(QPainter *p, const QRectF &r, int flags, const QString &original)
+{
+    const QString text = drawnText(original);
     // Below this a text is too small to read: it is drawn at it, cut.
     constexpr double MinScale = 0.25;
     // The halvings of the scale's range; the last makes a change of less

@@ -9,7 +9,12 @@
 class QPainter;
 class QRectF;
 
-// Draws text as p->drawText(r, flags, text) does, but a text that would not
+// text as a template draws it: without U+0000, which the painter draws as a
+// box the first time a text needs a fallback font and as nothing after, so
+// that the same page would draw two ways in one run.
+QString drawnText(const QString &text);
+
+// Draws drawnText(text) as p->drawText(r, flags, text) does, but a text that would not
 // lie whole in r (flags wrapping it or not) is drawn smaller, by the largest
 // scale down to a quarter at which it does: a person's name or date is not
 // known when the box is drawn, and a box showing only part of its lines, or
