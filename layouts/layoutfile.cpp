@@ -253,6 +253,12 @@ bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
     quint32 count = 0;
     if (!readCount(*stream, minItemBytes, &count))
         return false;
+    // Refused before any of them is read: every section is opened by the
+    // check and written into every reading.
+    if (list->size() + qint64(count) > LayoutLimits::MaxReadingSections) {
+        refuseWith(*stream, problem, LayoutLimits::sectionsRefusal());
+        return false;
+    }
     list->reserve(list->size() + int(count));
     // Copies of one item share its entry lists until the reader replaces
     // them, instead of making every entry of every item anew.
@@ -308,6 +314,9 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
         return refuse(damaged);
     if (!ok(stream))
         return refuse(damaged);
+    why = LayoutLimits::readingProblem(read);
+    if (!why.isEmpty())
+        return refuse(why);
     *setting = std::move(read);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace LayoutTest;
@@ -233,6 +234,8 @@ private slots:
     void markupLimit();
     void heavyLayouts_data();
     void heavyLayouts();
+    void boundedLayouts_data();
+    void boundedLayouts();
     void layoutSizes_data();
     void layoutSizes();
     void largeTitleAndPageBreaksKept();
@@ -796,6 +799,112 @@ void TestLayoutFile::markupLimit()
     QCOMPARE(readBack(writtenBytes(setting), &read), fits);
     if (fits)
         QCOMPARE(read.items[RKNumerology][0].texts, item.texts);
+}
+
+namespace {
+
+// count sections of the personal reading, each section given by type
+// (cycling through the types) with pages editor pages in entries 0 to
+// entries - 1, or, for lines, that many short lines.
+QByteArray sectionsFile(int count, const QList<int> &types, int entries, const QString &text)
+{
+    reportSetting setting;
+    repItem item;
+    item.kind = RKNumerology;
+    item.defaultStyle = false;
+    for (int entry = 0; entry < entries; ++entry) {
+        item.texts[entry] = text;
+        item.useStdText[entry] = false;
+    }
+    // Written once and repeated: a list of tens of thousands of sections is
+    // the same bytes over again.
+    QByteArray sections;
+    for (int type : types) {
+        item.type = quint32(type);
+        QBuffer buffer(&sections);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QDataStream out(&buffer);
+        out.setVersion(LayoutStreamVersion);
+        writeRepItem(out, item);
+    }
+    QByteArray bytes = writtenBytes(setting);
+    // The count of the first list stands right after the magic and version.
+    QByteArray count32(4, '\0');
+    qToBigEndian(quint32(count), count32.data());
+    QByteArray body;
+    const int rounds = count / int(types.size());
+    for (int i = 0; i < rounds; ++i)
+        body += sections;
+    return bytes.left(8) + count32 + body + bytes.mid(12);
+}
+
+QString pages(int count)
+{
+    // Some 5,500 characters of prose a page, in paragraphs.
+    const QString paragraph = QStringLiteral("<p>") + QStringLiteral("Seven seeks the truth beneath "
+                                                                     "what is shown. ")
+                                                          .repeated(11)
+        + QStringLiteral("</p>");
+    return paragraph.repeated(count * 10);
+}
+
+QList<int> everyNumerologyType()
+{
+    QList<int> types;
+    for (int type = 0; type <= 35; ++type)
+        types << type;
+    return types;
+}
+
+} // namespace
+
+void TestLayoutFile::boundedLayouts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal"); // empty: read, its readings within the limits
+
+    const QString sections = LayoutLimits::sectionsRefusal();
+    QTest::newRow("600 header sections") << sectionsFile(600, {0}, 0, QString()) << sections;
+    QTest::newRow("2,500 header sections") << sectionsFile(2500, {0}, 0, QString()) << sections;
+    QTest::newRow("60,000 header sections") << sectionsFile(60000, {0}, 0, QString()) << sections;
+    QTest::newRow("250 bare sections")
+        << sectionsFile(250, {1, 2, 3, 4, 5}, 0, QString()) << QString();
+    QTest::newRow("100 header sections")
+        << sectionsFile(100, {0}, 0, QString())
+        << QStringLiteral("its reading \"Numerology\" can run to some 5440 pages, more than the "
+                          "3050 a reading can hold.");
+    QTest::newRow("4,000 short lines in each of 12 months")
+        << sectionsFile(1, {17}, 10, QStringLiteral("A short line of the month.<br>").repeated(4000))
+        << QString();
+    QTest::newRow("a numerologist's layout: every section, 2 pages a number")
+        << sectionsFile(36, everyNumerologyType(), 12, pages(2)) << QString();
+    QTest::newRow("essays of 30 pages for 12 life paths")
+        << sectionsFile(1, {1}, 13, pages(30)) << QString();
+}
+
+// Whatever a layout holds, the sections of a reading and the reading it can
+// make for the longest names are bounded where it is read: the reader
+// refuses what is over them with its reason, the writer alike.
+void TestLayoutFile::boundedLayouts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    reportSetting read;
+    QString problem;
+    const bool accepted = readReportSetting(&buffer, &read, &problem, false);
+    QCOMPARE(problem, refusal);
+    QCOMPARE(accepted, refusal.isEmpty());
+    if (!accepted)
+        return;
+    QCOMPARE(LayoutLimits::storeProblem(read), QString());
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        QVERIFY(read.items[kind].size() <= LayoutLimits::MaxReadingSections);
+        QVERIFY(LayoutLimits::widestReadingLength(read, ReportKind(kind))
+                <= LayoutLimits::MaxReadingLength);
+    }
 }
 
 void TestLayoutFile::heavyLayouts_data()
