@@ -7,10 +7,13 @@
 #include "app/namenormalizer.h"
 #include "app/trialwork.h"
 #include "base/apppaths.h"
+#include "app/reportexport.h"
+#include "designer/reportcreator.h"
 #include "designer/reportdocument.h"
 #include "engine/numerology.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "style/infodlg.h"
 #include "testenvironment.h"
 
 #include <QProcess>
@@ -107,6 +110,8 @@ private slots:
     void longestNames();
     void protocol_data();
     void protocol();
+    void boxes_data();
+    void boxes();
 };
 
 void TestTrialWork::accepted_data()
@@ -421,6 +426,63 @@ void TestTrialWork::protocol()
         QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)
         QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+}
+
+void TestTrialWork::boxes_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("trouble");
+
+    QTest::newRow("none") << -1 << false << false;
+    QTest::newRow("the section editor's refusal") << 0 << true << false;
+    QTest::newRow("a question") << 1 << true << false;
+    QTest::newRow("a reading's error") << 2 << true << false;
+    QTest::newRow("an export that cannot be written") << 3 << true << true;
+    QTest::newRow("a template that cannot be saved") << 4 << true << true;
+}
+
+// Every box an action of the trial would show returns at once, as closed,
+// and the trial tells it: the file's doing as a refusal with its text, the
+// machine's as trouble.
+void TestTrialWork::boxes()
+{
+    QFETCH(int, box);
+    QFETCH(bool, shown);
+    QFETCH(bool, trouble);
+
+    TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
+    const QString text = QStringLiteral("The text of \"Life Path\"\nwould hold more.");
+    switch (box) {
+    case 0:
+        QCOMPARE(CInfoDlgWin::showInfoMessageBox(nullptr, QStringLiteral("Error"), text, nullptr),
+                 -1);
+        break;
+    case 1:
+        QCOMPARE(CInfoDlgWin::showAskMessageBox(nullptr, QStringLiteral("Question"), text, nullptr),
+                 -1);
+        break;
+    case 2:
+        CNumerology::s_criticalMessage(nullptr, QString(), text);
+        break;
+    case 3:
+        CReportExport::criticalBox(nullptr, QString(), text);
+        break;
+    case 4:
+        CReportCreator::errorBox(QStringLiteral("Error"), text);
+        break;
+    default:
+        break;
+    }
+    TrialWork::Outcome outcome;
+    QCOMPARE(TrialWork::boxShown(&outcome), shown);
+    if (!shown)
+        return;
+    QVERIFY(!outcome.accepted);
+    QCOMPARE(outcome.trouble, trouble);
+    QCOMPARE(outcome.message, text.simplified());
+    // Told once.
+    QVERIFY(!TrialWork::boxShown(&outcome));
 }
 
 QTEST_MAIN(TestTrialWork)
