@@ -215,8 +215,8 @@ qint64 shownLength(const QString &text)
             || (left >= 3 && c[1] == QLatin1Char('/') && c[2] == QLatin1Char('p')))
             ++lines;
     }
-    const qint64 perLine = LineMarkupLength
-        + (text.contains(QLatin1String("<span")) ? MaxReopenedLength : 0);
+    const qint64 perLine
+        = LineMarkupLength + (text.contains(QLatin1String("<span")) ? MaxReopenedLength : 0);
     // " comment=\"st_fs\"   " goes into every <p and <td tag.
     return text.size() + 20 * tags + perLine * lines;
 }

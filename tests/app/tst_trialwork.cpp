@@ -5,9 +5,9 @@
 // window takes them, and lumaro_trial speaks its protocol.
 
 #include "app/namenormalizer.h"
+#include "app/reportexport.h"
 #include "app/trialwork.h"
 #include "base/apppaths.h"
-#include "app/reportexport.h"
 #include "designer/reportcreator.h"
 #include "designer/reportdocument.h"
 #include "engine/numerology.h"

@@ -636,12 +636,13 @@ void tst_ReadingBounds::readingLength()
                      <= LayoutLimits::mostRows(ReportKind(section.first), section.second),
                  qPrintable(sectionName(section)));
     }
-    const QString full = QStringLiteral("ANNA MARIA KV WILHELMINA LINDQVIST ").repeated(9).left(300);
+    const QString full
+        = QStringLiteral("ANNA MARIA KV WILHELMINA LINDQVIST ").repeated(9).left(300);
     const QString partnerName = QStringLiteral("JONAS ERIK VK BERG ").repeated(16).left(300);
     const QDate forecast(2026, 3, 1);
     const Person person {full, full, QDate(1990, 7, 14), forecast, full, QDate(2020, 1, 1)};
-    const Person partner {partnerName, partnerName, QDate(1988, 11, 3), forecast, partnerName,
-                          QDate(2021, 1, 1)};
+    const Person partner {partnerName, partnerName, QDate(1988, 11, 3),
+                          forecast,    partnerName, QDate(2021, 1, 1)};
     const reportSetting widestLayout = ReadingBounds::longestTexts(layout);
     Readings readings(widestLayout);
     const ReadingBounds::Widest widest;

@@ -5,6 +5,7 @@
 #include "layouts/sectionmarkup.h"
 
 #include "heavylayouts.h"
+#include "hostilepicture.h"
 #include "layoutfixtures.h"
 #include "layouttestutil.h"
 #include "quieterrors.h"
@@ -415,7 +416,7 @@ void TestLayoutFile::hostileFile()
 {
     QByteArray bytes = writtenBytes(hostileSetting(
         QStringLiteral("Arial"),
-        QStringLiteral("<html><body><!-- md --><br><p>Seven <img src=x onerror=alert(3)><a "
+        QStringLiteral("<html><body><!-- md --><br><p>Pictured <img src=x onerror=alert(3)><a "
                        "href=\"jav&#x61;script:alert(4)\" onmouseover='alert(5)'>link</a><script>"
                        "alert(6)</script><iframe src=\"file:///tmp/secret.txt\"></iframe><svg/"
                        "onload=alert(7)><scr<p>ipt>alert(8)</script><<p>iframe src=x><ponmouseover="
@@ -841,9 +842,10 @@ QByteArray sectionsFile(int count, const QList<int> &types, int entries, const Q
 QString pages(int count)
 {
     // Some 5,500 characters of prose a page, in paragraphs.
-    const QString paragraph = QStringLiteral("<p>") + QStringLiteral("Seven seeks the truth beneath "
-                                                                     "what is shown. ")
-                                                          .repeated(11)
+    const QString paragraph = QStringLiteral("<p>")
+        + QStringLiteral("Seven seeks the truth beneath "
+                         "what is shown. ")
+              .repeated(11)
         + QStringLiteral("</p>");
     return paragraph.repeated(count * 10);
 }
@@ -862,24 +864,46 @@ void TestLayoutFile::boundedLayouts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("refusal"); // empty: read, its readings within the limits
+    QTest::addColumn<QString>("gone"); // what no text holds once read
+
+    QImage square(40, 40, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    square.save(&pngBuffer, "PNG");
+    const QString moving = QString::fromLatin1(HostilePicture::animated(png, 2).toBase64());
+    const QString still = QString::fromLatin1(png.toBase64());
 
     const QString sections = LayoutLimits::sectionsRefusal();
-    QTest::newRow("600 header sections") << sectionsFile(600, {0}, 0, QString()) << sections;
-    QTest::newRow("2,500 header sections") << sectionsFile(2500, {0}, 0, QString()) << sections;
-    QTest::newRow("60,000 header sections") << sectionsFile(60000, {0}, 0, QString()) << sections;
+    QTest::newRow("600 header sections")
+        << sectionsFile(600, {0}, 0, QString()) << sections << QString();
+    QTest::newRow("2,500 header sections")
+        << sectionsFile(2500, {0}, 0, QString()) << sections << QString();
+    QTest::newRow("60,000 header sections")
+        << sectionsFile(60000, {0}, 0, QString()) << sections << QString();
     QTest::newRow("250 bare sections")
-        << sectionsFile(250, {1, 2, 3, 4, 5}, 0, QString()) << QString();
+        << sectionsFile(250, {1, 2, 3, 4, 5}, 0, QString()) << QString() << QString();
     QTest::newRow("100 header sections")
         << sectionsFile(100, {0}, 0, QString())
         << QStringLiteral("its reading \"Numerology\" can run to some 5440 pages, more than the "
-                          "3050 a reading can hold.");
-    QTest::newRow("4,000 short lines in each of 12 months")
-        << sectionsFile(1, {17}, 10, QStringLiteral("A short line of the month.<br>").repeated(4000))
+                          "3050 a reading can hold.")
         << QString();
+    QTest::newRow("an animated picture") << sectionsFile(
+        1, {1}, 2,
+        QStringLiteral("<p>Pictured <img src=\"data:image/png;base64,%1\"></p>").arg(moving))
+                                         << QString() << moving;
+    QTest::newRow("a still picture") << sectionsFile(
+        1, {1}, 2,
+        QStringLiteral("<p>Pictured <img src=\"data:image/png;base64,%1\"></p>").arg(still))
+                                     << QString() << QString();
+    QTest::newRow("4,000 short lines in each of 12 months") << sectionsFile(
+        1, {17}, 10, QStringLiteral("A short line of the month.<br>").repeated(4000))
+                                                            << QString() << QString();
     QTest::newRow("a numerologist's layout: every section, 2 pages a number")
-        << sectionsFile(36, everyNumerologyType(), 12, pages(2)) << QString();
+        << sectionsFile(36, everyNumerologyType(), 12, pages(2)) << QString() << QString();
     QTest::newRow("essays of 30 pages for 12 life paths")
-        << sectionsFile(1, {1}, 13, pages(30)) << QString();
+        << sectionsFile(1, {1}, 13, pages(30)) << QString() << QString();
 }
 
 // Whatever a layout holds, the sections of a reading and the reading it can
@@ -889,6 +913,7 @@ void TestLayoutFile::boundedLayouts()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, refusal);
+    QFETCH(QString, gone);
 
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
@@ -901,6 +926,14 @@ void TestLayoutFile::boundedLayouts()
         return;
     QCOMPARE(LayoutLimits::storeProblem(read), QString());
     for (int kind = 0; kind < ReportKindCount; ++kind) {
+        for (const repItem &item : read.items[kind]) {
+            for (const QString &text : item.texts) {
+                QVERIFY(gone.isEmpty() || !text.contains(gone));
+                // A picture read is shown.
+                QVERIFY(!text.contains(QLatin1String("Pictured "))
+                        || text.contains(QLatin1String("<img src=\"data:image/png;base64,")));
+            }
+        }
         QVERIFY(read.items[kind].size() <= LayoutLimits::MaxReadingSections);
         QVERIFY(LayoutLimits::widestReadingLength(read, ReportKind(kind))
                 <= LayoutLimits::MaxReadingLength);
