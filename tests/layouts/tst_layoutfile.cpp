@@ -416,7 +416,7 @@ void TestLayoutFile::hostileFile()
 {
     QByteArray bytes = writtenBytes(hostileSetting(
         QStringLiteral("Arial"),
-        QStringLiteral("<html><body><!-- md --><br><p>Pictured <img src=x onerror=alert(3)><a "
+        QStringLiteral("<html><body><!-- md --><br><p>Seven <img src=x onerror=alert(3)><a "
                        "href=\"jav&#x61;script:alert(4)\" onmouseover='alert(5)'>link</a><script>"
                        "alert(6)</script><iframe src=\"file:///tmp/secret.txt\"></iframe><svg/"
                        "onload=alert(7)><scr<p>ipt>alert(8)</script><<p>iframe src=x><ponmouseover="
