@@ -3,6 +3,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/sectiontext.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -218,6 +219,10 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
     for (QString &text : item->texts) {
         if (!SectionMarkup::filter(text, &text, budget, problem))
             return false;
+        if (!editorTakesKey(text, problem)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
     }
     item->headerFont = LayoutLimits::storedFont(item->headerFont);
     item->contentFont = LayoutLimits::storedFont(item->contentFont);
@@ -255,7 +260,7 @@ bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
         return false;
     // Refused before any of them is read: every section is opened by the
     // check and written into every reading.
-    if (list->size() + qint64(count) > LayoutLimits::MaxReadingSections) {
+    if (list->size() + qint64(count) > LayoutLimits::MaxLayoutSections) {
         refuseWith(*stream, problem, LayoutLimits::sectionsRefusal());
         return false;
     }

@@ -33,7 +33,7 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
 void writeRepItem(QDataStream &stream, const repItem &item);
 
 // Reads one item list and appends it to list. False on a damaged list, or
-// one that would take list past LayoutLimits::MaxReadingSections, in which
+// one that would take list past LayoutLimits::MaxLayoutSections, in which
 // case list may hold part of it. Sets the stream's version first.
 bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
              BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr);

@@ -3,6 +3,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/sectiontext.h"
 
 #include <QImage>
 
@@ -135,7 +136,8 @@ QString storeProblem(const reportSetting &setting)
                 return problem;
             QString filtered;
             for (const QString &text : item.texts) {
-                if (SectionMarkup::filter(text, &filtered, &budget, &problem))
+                if (SectionMarkup::filter(text, &filtered, &budget, &problem)
+                    && editorTakesKey(filtered, &problem))
                     continue;
                 // A text too long is the one refusal the user meets in the
                 // editor's own texts: it names the section and the excess.
@@ -252,16 +254,16 @@ qint64 widestReadingLength(const reportSetting &setting, ReportKind kind)
 
 QString sectionsRefusal()
 {
-    return QStringLiteral("one of its readings holds more than %1 sections.")
-        .arg(MaxReadingSections);
+    return QStringLiteral("it holds more than %1 sections.").arg(MaxLayoutSections);
 }
 
 QString readingProblem(const reportSetting &setting)
 {
-    for (int kind = 0; kind < ReportKindCount; ++kind) {
-        if (setting.items[kind].size() > MaxReadingSections)
-            return sectionsRefusal();
-    }
+    qint64 sections = 0;
+    for (const QList<repItem> &items : setting.items)
+        sections += items.size();
+    if (sections > MaxLayoutSections)
+        return sectionsRefusal();
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         const qint64 length = widestReadingLength(setting, ReportKind(kind));
         if (length > MaxReadingLength)

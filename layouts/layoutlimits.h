@@ -34,10 +34,10 @@ constexpr int MaxNameLength = 1000;
 // copied into every piece. The editor's come to one or two hundred.
 constexpr int MaxReopenedLength = 512;
 
-// The sections of one reading (one report kind's list). A numerologist's
-// layout has some tens; every section is opened by the check and written
-// into every reading.
-constexpr int MaxReadingSections = 250;
+// The sections of one layout, all its readings together. A numerologist's
+// layout has some tens for each reading; every section is opened by the
+// check and written into every reading.
+constexpr int MaxLayoutSections = 300;
 
 // The characters that the HTML of one reading may run to at its widest: for
 // the longest names, every section with as many rows as any person gets and
@@ -74,10 +74,10 @@ int mostRows(ReportKind kind, int type);
 qint64 widestReadingLength(const reportSetting &setting, ReportKind kind);
 
 // Why a reader refuses setting for its sections or the readings they make
-// (MaxReadingSections, MaxReadingLength), in a sentence for the user; empty
+// (MaxLayoutSections, MaxReadingLength), in a sentence for the user; empty
 // when it holds neither too many sections nor too large a reading.
 QString readingProblem(const reportSetting &setting);
-// The reason for a reading with more than MaxReadingSections.
+// The reason for a layout of more than MaxLayoutSections.
 QString sectionsRefusal();
 
 // The reader's reason for a title or name longer than MaxNameLength.

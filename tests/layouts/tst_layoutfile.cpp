@@ -882,8 +882,10 @@ void TestLayoutFile::boundedLayouts_data()
         << sectionsFile(2500, {0}, 0, QString()) << sections << QString();
     QTest::newRow("60,000 header sections")
         << sectionsFile(60000, {0}, 0, QString()) << sections << QString();
-    QTest::newRow("250 bare sections")
-        << sectionsFile(250, {1, 2, 3, 4, 5}, 0, QString()) << QString() << QString();
+    QTest::newRow("300 bare sections")
+        << sectionsFile(300, {1, 2, 3, 4, 5}, 0, QString()) << QString() << QString();
+    QTest::newRow("301 bare sections")
+        << sectionsFile(301, {1}, 0, QString()) << sections << QString();
     QTest::newRow("100 header sections")
         << sectionsFile(100, {0}, 0, QString())
         << QStringLiteral("its reading \"Numerology\" can run to some 5440 pages, more than the "
@@ -934,7 +936,6 @@ void TestLayoutFile::boundedLayouts()
                         || text.contains(QLatin1String("<img src=\"data:image/png;base64,")));
             }
         }
-        QVERIFY(read.items[kind].size() <= LayoutLimits::MaxReadingSections);
         QVERIFY(LayoutLimits::widestReadingLength(read, ReportKind(kind))
                 <= LayoutLimits::MaxReadingLength);
     }
