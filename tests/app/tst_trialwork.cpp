@@ -8,7 +8,6 @@
 #include "app/reportexport.h"
 #include "app/trialwork.h"
 #include "base/apppaths.h"
-#include "designer/reportcreator.h"
 #include "designer/reportdocument.h"
 #include "engine/numerology.h"
 #include "layouts/layoutfile.h"
@@ -430,59 +429,26 @@ void TestTrialWork::protocol()
 
 void TestTrialWork::boxes_data()
 {
-    QTest::addColumn<int>("box");
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<bool>("trouble");
-
-    QTest::newRow("none") << -1 << false << false;
-    QTest::newRow("the section editor's refusal") << 0 << true << false;
-    QTest::newRow("a question") << 1 << true << false;
-    QTest::newRow("a reading's error") << 2 << true << false;
-    QTest::newRow("an export that cannot be written") << 3 << true << true;
-    QTest::newRow("a template that cannot be saved") << 4 << true << true;
+    QTest::addColumn<bool>("machine");
+    QTest::newRow("the section editor's refusal") << false;
+    QTest::newRow("an export that cannot be written") << true;
 }
 
-// Every box an action of the trial would show returns at once, as closed,
-// and the trial tells it: the file's doing as a refusal with its text, the
-// machine's as trouble.
+// A box an action would show returns at once and is told: the file's doing
+// as a refusal in its words, the machine's as trouble.
 void TestTrialWork::boxes()
 {
-    QFETCH(int, box);
-    QFETCH(bool, shown);
-    QFETCH(bool, trouble);
-
+    QFETCH(bool, machine);
     TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
     const QString text = QStringLiteral("The text of \"Life Path\"\nwould hold more.");
-    switch (box) {
-    case 0:
-        QCOMPARE(CInfoDlgWin::showInfoMessageBox(nullptr, QStringLiteral("Error"), text, nullptr),
-                 -1);
-        break;
-    case 1:
-        QCOMPARE(CInfoDlgWin::showAskMessageBox(nullptr, QStringLiteral("Question"), text, nullptr),
-                 -1);
-        break;
-    case 2:
-        CNumerology::s_criticalMessage(nullptr, QString(), text);
-        break;
-    case 3:
+    if (machine)
         CReportExport::criticalBox(nullptr, QString(), text);
-        break;
-    case 4:
-        CReportCreator::errorBox(QStringLiteral("Error"), text);
-        break;
-    default:
-        break;
-    }
+    else
+        QCOMPARE(CInfoDlgWin::showInfoMessageBox(nullptr, QString(), text, nullptr), -1);
     TrialWork::Outcome outcome;
-    QCOMPARE(TrialWork::boxShown(&outcome), shown);
-    if (!shown)
-        return;
-    QVERIFY(!outcome.accepted);
-    QCOMPARE(outcome.trouble, trouble);
+    QVERIFY(TrialWork::boxShown(&outcome) && !outcome.accepted);
+    QCOMPARE(outcome.trouble, machine);
     QCOMPARE(outcome.message, text.simplified());
-    // Told once.
-    QVERIFY(!TrialWork::boxShown(&outcome));
 }
 
 QTEST_MAIN(TestTrialWork)

@@ -164,7 +164,6 @@ void TestWatchedWork::stopped()
              QString()},
             {[] {
                  // The name sections make every Header show the name tables.
-                 // As many as the reader takes.
                  QList<int> headers {3, 4, 5, 7};
                  for (int i = 0; i < 40; ++i)
                      headers << Header;

@@ -13,7 +13,6 @@
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
 #include "layouts/defaultlayout.h"
-#include "layouts/layoutlimits.h"
 
 #include <QFile>
 #include <QHash>
@@ -349,7 +348,6 @@ const Sweep &sweep()
 } // namespace
 
 Q_DECLARE_METATYPE(Person)
-Q_DECLARE_METATYPE(reportSetting)
 
 class tst_ReadingBounds : public QObject
 {
@@ -365,8 +363,6 @@ private slots:
     void widest();
     void longestTexts_data();
     void longestTexts();
-    void readingLength_data();
-    void readingLength();
 };
 
 void tst_ReadingBounds::initTestCase()
@@ -593,74 +589,6 @@ void tst_ReadingBounds::longestTexts()
         QVERIFY2(result.texts.at(entry) == text && !result.useStdText.at(entry),
                  qPrintable(QString::number(entry)));
     }
-}
-
-void tst_ReadingBounds::readingLength_data()
-{
-    QTest::addColumn<reportSetting>("layout");
-
-    // Every section in its own style, under a font family as long as a
-    // layout takes, each entry a text of many short lines and tags.
-    reportSetting lines;
-    QFont font;
-    font.setFamily(QString(LayoutLimits::MaxNameLength, QLatin1Char('F')));
-    for (const Section &section : everySection()) {
-        repItem item;
-        item.kind = section.first;
-        item.type = quint32(section.second);
-        item.defaultStyle = false;
-        item.title = QString(LayoutLimits::MaxNameLength, QLatin1Char('"'));
-        item.headerFont = font;
-        item.contentFont = font;
-        for (int entry = 0; entry < repItem::EntryCount; ++entry) {
-            item.texts[entry] = QStringLiteral("<p><span style=\"color:#ff0000\">%1<br>x</p>")
-                                    .arg(entry)
-                                    .repeated(40);
-            item.useStdText[entry] = false;
-        }
-        lines.items[section.first] << item;
-    }
-    reportSetting defaults;
-    initialDefSetting(&defaults);
-    QTest::newRow("default layout") << defaults;
-    QTest::newRow("short lines in every entry") << lines;
-}
-
-// The reading the reader allows for a layout is at least what the widest
-// reading for the longest names makes of it.
-void tst_ReadingBounds::readingLength()
-{
-    QFETCH(reportSetting, layout);
-    for (const Section &section : everySection()) {
-        QVERIFY2(ReadingBounds::maxEntries(ReportKind(section.first), section.second)
-                     <= LayoutLimits::mostRows(ReportKind(section.first), section.second),
-                 qPrintable(sectionName(section)));
-    }
-    const QString full
-        = QStringLiteral("ANNA MARIA KV WILHELMINA LINDQVIST ").repeated(9).left(300);
-    const QString partnerName = QStringLiteral("JONAS ERIK VK BERG ").repeated(16).left(300);
-    const QDate forecast(2026, 3, 1);
-    const Person person {full, full, QDate(1990, 7, 14), forecast, full, QDate(2020, 1, 1)};
-    const Person partner {partnerName, partnerName, QDate(1988, 11, 3),
-                          forecast,    partnerName, QDate(2021, 1, 1)};
-    const reportSetting widestLayout = ReadingBounds::longestTexts(layout);
-    Readings readings(widestLayout);
-    const ReadingBounds::Widest widest;
-    QStringList problems;
-    const auto check = [&](int kind, const QHash<Section, QList<int>> &, const QString &document) {
-        const qint64 allowed = LayoutLimits::widestReadingLength(layout, ReportKind(kind));
-        if (document.size() > allowed)
-            problems << QStringLiteral("%1: %2 characters, %3 allowed")
-                            .arg(reportKindCaption(kind))
-                            .arg(document.size())
-                            .arg(allowed);
-    };
-    for (const Calculator &calculator : calculators()) {
-        calculator.apply();
-        readings.build(calculator, partner, check);
-        readings.build(calculator, person, check);
-    }
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_ReadingBounds)

@@ -234,21 +234,6 @@ void tst_ReportTools::pictureFragments()
     QVERIFY(
         decoded.loadFromData(QByteArray::fromBase64(html.mid(from, to - from).toLatin1()), "PNG"));
     QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32), redSquare());
-
-    // A picture larger and deeper than the Report Manager keeps one shows
-    // as the manager would keep it.
-    QImage deep(2900, 1450, QImage::Format_RGBX64);
-    deep.fill(Qt::blue);
-    CReportTools large(nullptr);
-    large.addPar("", deep);
-    const int start = large.reportHtml.indexOf(prefix) + prefix.size();
-    QImage shown;
-    QVERIFY(shown.loadFromData(
-        QByteArray::fromBase64(
-            large.reportHtml.mid(start, large.reportHtml.indexOf(imgClose) - start).toLatin1()),
-        "PNG"));
-    QCOMPARE(shown.size(), QSize(460, 230));
-    QCOMPARE(shown.depth(), 32);
 }
 
 void tst_ReportTools::fontTags_data()

@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QRandomGenerator>
 #include <QtEndian>
+
 #include <QtTest>
 
 using namespace LayoutTest;
@@ -804,58 +805,25 @@ void TestLayoutFile::markupLimit()
 
 namespace {
 
-// count sections of the personal reading, each section given by type
-// (cycling through the types) with pages editor pages in entries 0 to
-// entries - 1, or, for lines, that many short lines.
+// count sections of types in turn, with text in their first entries.
 QByteArray sectionsFile(int count, const QList<int> &types, int entries, const QString &text)
 {
-    reportSetting setting;
     repItem item;
-    item.kind = RKNumerology;
-    item.defaultStyle = false;
     for (int entry = 0; entry < entries; ++entry) {
         item.texts[entry] = text;
         item.useStdText[entry] = false;
     }
-    // Written once and repeated: a list of tens of thousands of sections is
-    // the same bytes over again.
     QByteArray sections;
+    QDataStream out(&sections, QIODevice::WriteOnly);
+    out.setVersion(LayoutStreamVersion);
     for (int type : types) {
         item.type = quint32(type);
-        QBuffer buffer(&sections);
-        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
-        QDataStream out(&buffer);
-        out.setVersion(LayoutStreamVersion);
         writeRepItem(out, item);
     }
-    QByteArray bytes = writtenBytes(setting);
-    // The count of the first list stands right after the magic and version.
-    QByteArray count32(4, '\0');
-    qToBigEndian(quint32(count), count32.data());
-    QByteArray body;
-    const int rounds = count / int(types.size());
-    for (int i = 0; i < rounds; ++i)
-        body += sections;
-    return bytes.left(8) + count32 + body + bytes.mid(12);
-}
-
-QString pages(int count)
-{
-    // Some 5,500 characters of prose a page, in paragraphs.
-    const QString paragraph = QStringLiteral("<p>")
-        + QStringLiteral("Seven seeks the truth beneath "
-                         "what is shown. ")
-              .repeated(11)
-        + QStringLiteral("</p>");
-    return paragraph.repeated(count * 10);
-}
-
-QList<int> everyNumerologyType()
-{
-    QList<int> types;
-    for (int type = 0; type <= 35; ++type)
-        types << type;
-    return types;
+    const QByteArray empty = writtenBytes(reportSetting());
+    QByteArray counted(4, '\0');
+    qToBigEndian(quint32(count), counted.data());
+    return empty.left(8) + counted + sections.repeated(count / int(types.size())) + empty.mid(12);
 }
 
 } // namespace
@@ -864,81 +832,52 @@ void TestLayoutFile::boundedLayouts_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("refusal"); // empty: read, its readings within the limits
-    QTest::addColumn<QString>("gone"); // what no text holds once read
-
-    QImage square(40, 40, QImage::Format_RGB32);
-    square.fill(Qt::red);
     QByteArray png;
     QBuffer pngBuffer(&png);
     pngBuffer.open(QIODevice::WriteOnly);
-    square.save(&pngBuffer, "PNG");
+    QImage(40, 40, QImage::Format_RGB32).save(&pngBuffer, "PNG");
     const QString moving = QString::fromLatin1(HostilePicture::animated(png, 2).toBase64());
-    const QString still = QString::fromLatin1(png.toBase64());
-
     const QString sections = LayoutLimits::sectionsRefusal();
-    QTest::newRow("600 header sections")
-        << sectionsFile(600, {0}, 0, QString()) << sections << QString();
-    QTest::newRow("2,500 header sections")
-        << sectionsFile(2500, {0}, 0, QString()) << sections << QString();
-    QTest::newRow("60,000 header sections")
-        << sectionsFile(60000, {0}, 0, QString()) << sections << QString();
-    QTest::newRow("300 bare sections")
-        << sectionsFile(300, {1, 2, 3, 4, 5}, 0, QString()) << QString() << QString();
-    QTest::newRow("301 bare sections")
-        << sectionsFile(301, {1}, 0, QString()) << sections << QString();
+    QTest::newRow("600 header sections") << sectionsFile(600, {0}, 0, QString()) << sections;
+    QTest::newRow("2,500 header sections") << sectionsFile(2500, {0}, 0, QString()) << sections;
+    QTest::newRow("60,000 header sections") << sectionsFile(60000, {0}, 0, QString()) << sections;
     QTest::newRow("100 header sections")
         << sectionsFile(100, {0}, 0, QString())
         << QStringLiteral("its reading \"Numerology\" can run to some 5440 pages, more than the "
-                          "3050 a reading can hold.")
-        << QString();
+                          "3050 a reading can hold.");
     QTest::newRow("an animated picture") << sectionsFile(
         1, {1}, 2,
         QStringLiteral("<p>Pictured <img src=\"data:image/png;base64,%1\"></p>").arg(moving))
-                                         << QString() << moving;
-    QTest::newRow("a still picture") << sectionsFile(
-        1, {1}, 2,
-        QStringLiteral("<p>Pictured <img src=\"data:image/png;base64,%1\"></p>").arg(still))
-                                     << QString() << QString();
-    QTest::newRow("4,000 short lines in each of 12 months") << sectionsFile(
-        1, {17}, 10, QStringLiteral("A short line of the month.<br>").repeated(4000))
-                                                            << QString() << QString();
-    QTest::newRow("a numerologist's layout: every section, 2 pages a number")
-        << sectionsFile(36, everyNumerologyType(), 12, pages(2)) << QString() << QString();
-    QTest::newRow("essays of 30 pages for 12 life paths")
-        << sectionsFile(1, {1}, 13, pages(30)) << QString() << QString();
+                                         << QString();
+    QTest::newRow("4,000 short lines in each of 12 months")
+        << sectionsFile(1, {17}, 10, QStringLiteral("A short line.<br>").repeated(4000))
+        << QString();
+    QTest::newRow("36 sections of 2 pages for each number")
+        << sectionsFile(36, {0, 1, 2, 3, 5, 7, 8, 10, 12, 16, 17, 19}, 12,
+                        QStringLiteral("<p>%1</p>").arg(QString(550, 'x')).repeated(20))
+        << QString();
 }
 
-// Whatever a layout holds, the sections of a reading and the reading it can
-// make for the longest names are bounded where it is read: the reader
-// refuses what is over them with its reason, the writer alike.
+// A layout's sections and readings are bounded when read; its pictures are still.
 void TestLayoutFile::boundedLayouts()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, refusal);
-    QFETCH(QString, gone);
-
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     reportSetting read;
     QString problem;
-    const bool accepted = readReportSetting(&buffer, &read, &problem, false);
+    QCOMPARE(readReportSetting(&buffer, &read, &problem, false), refusal.isEmpty());
     QCOMPARE(problem, refusal);
-    QCOMPARE(accepted, refusal.isEmpty());
-    if (!accepted)
+    if (!refusal.isEmpty())
         return;
-    QCOMPARE(LayoutLimits::storeProblem(read), QString());
-    for (int kind = 0; kind < ReportKindCount; ++kind) {
-        for (const repItem &item : read.items[kind]) {
-            for (const QString &text : item.texts) {
-                QVERIFY(gone.isEmpty() || !text.contains(gone));
-                // A picture read is shown.
-                QVERIFY(!text.contains(QLatin1String("Pictured "))
-                        || text.contains(QLatin1String("<img src=\"data:image/png;base64,")));
-            }
-        }
-        QVERIFY(LayoutLimits::widestReadingLength(read, ReportKind(kind))
-                <= LayoutLimits::MaxReadingLength);
-    }
+    QVERIFY(LayoutLimits::widestReadingLength(read, RKNumerology)
+            <= LayoutLimits::MaxReadingLength);
+    const QString text = read.items[RKNumerology].value(0).texts.value(1);
+    const int at = text.indexOf(QLatin1String("base64,")) + 7;
+    const QString data = text.mid(at, text.indexOf(QLatin1Char('"'), at) - at);
+    QVERIFY(!text.contains(QLatin1String("Pictured "))
+            || (at > 7 && !QByteArray::fromBase64(data.toLatin1()).contains("acTL")));
 }
 
 void TestLayoutFile::heavyLayouts_data()

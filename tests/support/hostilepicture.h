@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 
 // Stored pictures that lie about their size: the one PNG header in bytes
 // that declares 1 x 1 is made to declare w x h, with a valid checksum, so
@@ -34,26 +35,14 @@ inline QByteArray declareSize(QByteArray bytes, quint32 w, quint32 h)
     return bytes;
 }
 
-// PNG bytes made an animation of frames frames: an animation control chunk
-// after the header, which a browser reads as a moving picture. Empty when
-// bytes hold no PNG header.
+// PNG bytes made an animation a browser plays; empty without a PNG header.
 inline QByteArray animated(QByteArray bytes, quint32 frames)
 {
+    QByteArray chunk = QByteArray::fromHex("000000086163544c") + QByteArray(12, '\0');
+    qToBigEndian(frames, chunk.data() + 8);
+    qToBigEndian(crc32(chunk.mid(4, 12)), chunk.data() + 16);
     const int at = bytes.indexOf("IHDR");
-    if (at < 0)
-        return QByteArray();
-    QByteArray chunk("acTL", 4);
-    for (quint32 v : {frames, 0u}) {
-        for (int i = 0; i < 4; ++i)
-            chunk += char(v >> (24 - 8 * i));
-    }
-    QByteArray length(4, '\0');
-    length[3] = char(chunk.size() - 4);
-    QByteArray crc;
-    const quint32 sum = crc32(chunk);
-    for (int i = 0; i < 4; ++i)
-        crc += char(sum >> (24 - 8 * i));
-    return bytes.insert(at + 21, length + chunk + crc);
+    return at < 0 ? QByteArray() : bytes.insert(at + 21, chunk);
 }
 
 } // namespace HostilePicture
