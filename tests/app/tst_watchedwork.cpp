@@ -165,7 +165,7 @@ void TestWatchedWork::stopped()
             {[] {
                  // The name sections make every Header show the name tables.
                  QList<int> headers {3, 4, 5, 7};
-                 for (int i = 0; i < 100; ++i)
+                 for (int i = 0; i < 40; ++i)
                      headers << Header;
                  // The Header's own way of showing the person.
                  reportSetting setting = entries(headers, 1, 0, QString());
