@@ -23,6 +23,7 @@
 #include "reportmanager/layoutmanagerdlg.h"
 #include "reportmanager/texteditor.h"
 #include "style/appstyle.h"
+#include "style/infodlg.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -38,8 +39,50 @@ namespace {
 // The main window as it opens, before the user resizes it.
 const QSize windowSize(1100, 700);
 
-// The trial shows no box and opens no file outside.
-void noMessage(QWidget *, const QString &, const QString &) { }
+// The first box an action would have shown. Nobody answers a box in the
+// trial: each returns at once, as if closed, and ends the action it comes
+// from, which reports it. A box that tells of the machine (a file that cannot
+// be written) says nothing of the file; every other one is the file's doing.
+struct ShownBox
+{
+    bool shown = false;
+    bool machine = false;
+    QString text;
+};
+
+ShownBox &shownBox()
+{
+    static ShownBox box;
+    return box;
+}
+
+void noteBox(const QString &text, bool machine)
+{
+    ShownBox &box = shownBox();
+    if (!box.shown)
+        box = {true, machine, text};
+}
+
+void fileMessage(QWidget *, const QString &, const QString &text)
+{
+    noteBox(text, false);
+}
+
+void machineMessage(QWidget *, const QString &, const QString &text)
+{
+    noteBox(text, true);
+}
+
+void machineError(const QString &, const QString &text)
+{
+    noteBox(text, true);
+}
+
+int fileBox(CInfoDlgWin::MessageKind, const QString &, const QString &text, QWidget *)
+{
+    noteBox(text, false);
+    return -1;
+}
 
 bool noOpening(const QUrl &)
 {
@@ -66,8 +109,10 @@ TrialWork::TrialWork(ActionFunction action, StepFunction step)
     : m_action(std::move(action))
     , m_step(std::move(step))
     , m_style(new CAppStyle(getImagesPath()))
-    , m_criticalMessage(std::exchange(CNumerology::s_criticalMessage, noMessage))
-    , m_criticalBox(std::exchange(CReportExport::criticalBox, noMessage))
+    , m_criticalMessage(std::exchange(CNumerology::s_criticalMessage, fileMessage))
+    , m_criticalBox(std::exchange(CReportExport::criticalBox, machineMessage))
+    , m_errorBox(std::exchange(CReportCreator::errorBox, machineError))
+    , m_messageBox(CInfoDlgWin::setMessageBoxHandler(fileBox))
     , m_urlOpener(std::exchange(GenPDFfromHTML::urlOpener, noOpening))
     , m_runTrials(std::exchange(FileTrial::defaultOptions().runTrials, false))
 {
@@ -77,6 +122,8 @@ TrialWork::~TrialWork()
 {
     CNumerology::s_criticalMessage = m_criticalMessage;
     CReportExport::criticalBox = m_criticalBox;
+    CReportCreator::errorBox = m_errorBox;
+    CInfoDlgWin::setMessageBoxHandler(m_messageBox);
     GenPDFfromHTML::urlOpener = m_urlOpener;
     FileTrial::defaultOptions().runTrials = m_runTrials;
 }
@@ -143,7 +190,17 @@ bool TrialWork::ownRun(int index, int count) const
 
 TrialWork::Outcome TrialWork::run(Kind kind, const QString &path)
 {
+    shownBox() = ShownBox();
     return kind == Kind::Template ? tryTemplate(path) : tryLayout(path);
+}
+
+bool TrialWork::boxShown(Outcome *outcome)
+{
+    const ShownBox box = std::exchange(shownBox(), ShownBox());
+    if (!box.shown)
+        return false;
+    *outcome = {false, oneLine(box.text), box.machine};
+    return true;
 }
 
 TrialWork::Outcome TrialWork::run(const Arguments &arguments)
@@ -226,6 +283,9 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
             return {false, oneLine(source.readerError().isEmpty() ? error : source.readerError())};
         m_step(QStringLiteral("drawing the chart at board size"));
         source.draw(people.container, largestBoard());
+        Outcome box;
+        if (boxShown(&box))
+            return box;
     }
 
     if (ownShare(1)) {
@@ -240,6 +300,9 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
             return {false, oneLine(designer.creator->editor->loadError())};
         m_step(QStringLiteral("painting it in the chart designer"));
         designer.firstPaint();
+        Outcome box;
+        if (boxShown(&box))
+            return box;
     }
     return {true, QString()};
 }
@@ -267,8 +330,9 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
             return {false, oneLine(problem)};
         layout = shownLayout(layout, file);
     }
-    editSections(layout);
-    return {true, QString()};
+    Outcome outcome {true, QString()};
+    editSections(layout, &outcome);
+    return outcome;
 }
 
 namespace {
@@ -321,7 +385,7 @@ QList<EditorText> editorTexts(const reportSetting &layout)
 
 } // namespace
 
-void TrialWork::editSections(const reportSetting &layout)
+void TrialWork::editSections(const reportSetting &layout, Outcome *outcome)
 {
     const QList<EditorText> texts = editorTexts(layout);
     std::unique_ptr<CTextEditor> editor;
@@ -350,6 +414,8 @@ void TrialWork::editSections(const reportSetting &layout)
             // as shown.
             editor->show();
             QApplication::processEvents();
+            if (boxShown(outcome))
+                break;
         }
         if (text.line < 0)
             continue;
@@ -359,6 +425,8 @@ void TrialWork::editSections(const reportSetting &layout)
                 TrialProtocol::Action::EditorOpen,
                 QStringLiteral("opening the text %1 of %2 in the section editor").arg(label, name));
             editor->entryCombo->setCurrentIndex(text.line);
+            if (boxShown(outcome))
+                break;
         }
         editor->textEdit->document()->documentLayout()->documentSize();
         m_action(TrialProtocol::Action::EditorKey,
@@ -369,6 +437,8 @@ void TrialWork::editSections(const reportSetting &layout)
         QApplication::sendEvent(editor->textEdit, &release);
         editor->textEdit->document()->documentLayout()->documentSize();
         QApplication::processEvents();
+        if (boxShown(outcome))
+            break;
     }
     if (editor)
         editor->close();

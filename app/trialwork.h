@@ -5,6 +5,7 @@
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
 #include "layouts/reportsetting.h"
+#include "style/infodlg.h"
 
 #include <QSize>
 #include <QString>
@@ -28,7 +29,8 @@ class QWidget;
 // too heavy. Its independent actions can be shared among parts run side by
 // side, each doing the preparation and its own share. It writes nothing but
 // files in a temporary folder of its own, removed with it. While it exists,
-// the program's message boxes and the opening of a finished PDF do nothing.
+// the program's message boxes return at once and end the action that shows
+// one (see boxShown), and the opening of a finished PDF does nothing.
 class TrialWork
 {
 public:
@@ -81,6 +83,11 @@ public:
     void setScreen(const QSize &screen) { m_screen = screen; }
     void setPart(int part, int parts);
 
+    // Whether an action since the last call would have shown a box; outcome
+    // then refuses the file with the box's text, or, for a box about the
+    // machine, reports trouble.
+    static bool boxShown(Outcome *outcome);
+
     Outcome run(Kind kind, const QString &path);
     Outcome run(const Arguments &arguments);
     Outcome tryTemplate(const QString &path);
@@ -120,7 +127,9 @@ private:
     // split into runs of consecutive ones: each part opens the editor on the
     // fewest sections.
     bool ownRun(int index, int count) const;
-    void editSections(const reportSetting &layout);
+    // Opens and types in the texts of this part's share until a box would be
+    // shown, which outcome then tells.
+    void editSections(const reportSetting &layout, Outcome *outcome);
 
     ActionFunction m_action;
     StepFunction m_step;
@@ -132,6 +141,8 @@ private:
     // What the replaced seams held before.
     void (*m_criticalMessage)(QWidget *, const QString &, const QString &);
     void (*m_criticalBox)(QWidget *, const QString &, const QString &);
+    void (*m_errorBox)(const QString &, const QString &);
+    CInfoDlgWin::MessageBoxHandler m_messageBox;
     GenPDFfromHTML::UrlOpener m_urlOpener;
     // The trial itself takes every file as it is.
     bool m_runTrials;

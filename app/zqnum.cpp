@@ -1,6 +1,7 @@
 #include "app/zqnum.h"
 
 #include "app/myqwebengineview.h"
+#include "app/refillingcombobox.h"
 #include "app/startup.h"
 #include "app/updatecheck.h"
 #include "base/apppaths.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,6 +63,15 @@ QString boxButtonSheet(const QString &folder, const QString &image, const QStrin
         + QStringLiteral("/") + hover + QStringLiteral("); }");
 }
 
+QSet<QString> layoutListing()
+{
+    const QStringList names
+        = QDir(getUserFolder())
+              .entryList(QStringList(QLatin1Char('*') + QLatin1String(LayoutFileSuffix)),
+                         QDir::Files);
+    return QSet<QString>(names.begin(), names.end());
+}
+
 } // namespace
 
 int (*CZQNum::execDialog)(QDialog *dialog) = runDialog;
@@ -82,7 +93,11 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
 
     m_NumerologistLabel = new QLabel(QStringLiteral("Numerologist:"), this);
     m_NumerologistLabel->resize(180, 25);
-    m_NumerologistCombo = new QComboBox(this);
+    auto *layoutList = new RefillingComboBox(this);
+    layoutList->refill = [this] {
+        refillLayoutList();
+    };
+    m_NumerologistCombo = layoutList;
     m_NumerologistCombo->resize(160, 25);
     m_ReportManagerButton = new QPushButton(this);
     m_ReportManagerButton->resize(21, 25);
@@ -156,6 +171,7 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     setDateFormat(m_Settings.dayFirst);
     setFullManual();
 
+    m_LayoutListing = layoutListing();
     loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles,
                        &m_SkippedLayouts);
     m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
@@ -318,6 +334,20 @@ void CZQNum::fillLayoutCombo(const QString &select)
         m_NumerologistCombo->setCurrentIndex(0);
 }
 
+void CZQNum::refillLayoutList()
+{
+    QSet<QString> listing = layoutListing();
+    if (listing == m_LayoutListing)
+        return;
+    m_LayoutListing = std::move(listing);
+    // What the folder holds now is tried before use as any layout is.
+    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles);
+    m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
+    // Opening the list chooses nothing.
+    const QSignalBlocker blocker(m_NumerologistCombo);
+    fillLayoutCombo(m_NumerologistCombo->currentText());
+}
+
 // Settings
 
 void CZQNum::saveData()
@@ -455,7 +485,11 @@ void CZQNum::OnReportManager()
         if (manager->content->settingsAsStored) {
             m_LayoutFiles = manager->content->layoutFiles();
             m_Layouts = inFolderOrder(manager->content->settings, &m_LayoutFiles);
+            m_LayoutListing.clear();
+            for (const FileTrial::SharedFile &file : qAsConst(m_LayoutFiles))
+                m_LayoutListing.insert(QFileInfo(file.path).fileName());
         } else {
+            m_LayoutListing = layoutListing();
             loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr,
                                &m_LayoutFiles);
         }

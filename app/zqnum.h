@@ -20,6 +20,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -360,6 +361,8 @@ public:
     // The layout files start-up could not read, told once it has finished
     // (each content once: see untoldLayouts).
     QList<SkippedLayout> m_SkippedLayouts;
+    // The layout files the folder held when it was last read.
+    QSet<QString> m_LayoutListing;
     // The layout readings are built with: the chosen one once its file has
     // passed its trial (FileTrial), or the one in use before a refusal. A
     // file changed since it was read is read and tried again first.
@@ -509,6 +512,10 @@ private:
     void buildSplash();
     void buildAnimations();
     void fillLayoutCombo(const QString &select);
+    // Reads the layouts folder again as the layout list opens, when files
+    // came or went since it was read: the entry shown stays chosen while its
+    // layout is there.
+    void refillLayoutList();
     CentrePanel centrePanel(QWidget *widget);
     LeftGroup leftGroup(const QList<QWidget *> &widgets, const QList<QPoint> &shown);
     // Shown and hidden position of a centre panel for the client size.

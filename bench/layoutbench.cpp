@@ -547,3 +547,57 @@ void benchSectionTexts(const std::function<bool(const QString &)> &wanted)
         return QStringLiteral("stored %1 characters").arg(editor.workTexts.at(1).size());
     });
 }
+
+void benchHeaderSections(const std::function<bool(const QString &)> &wanted)
+{
+    for (int count : {100, 300, 600, 1000, 1500, 2500}) {
+        const QString name = QStringLiteral("header sections %1").arg(count);
+        if (!wanted(name))
+            continue;
+        reportSetting layout;
+        repItem header;
+        header.type = 0;
+        header.kind = RKNumerology;
+        header.defaultStyle = false;
+        header.title = QStringLiteral("Your numbers");
+        // Every other section once, so that each header writes the name
+        // tables and calendars they ask for.
+        for (int type = 1; type <= 35; ++type) {
+            repItem item = header;
+            item.type = quint32(type);
+            layout.items[RKNumerology] << item;
+        }
+        for (int i = 0; i < count; ++i)
+            layout.items[RKNumerology] << header;
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            writeReportSetting(&buffer, layout);
+        }
+        QList<reportSetting> listed;
+        const QString read = readAsListed(bytes, &listed);
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString reading = numerologyReading(layout);
+        const double calculate = timer.nsecsElapsed() / 1e6;
+
+        QTemporaryDir folder;
+        timer.restart();
+        QString embedded;
+        embedImagesToHtml(reading, embedded);
+        QSaveFile file(folder.filePath(QStringLiteral("reading.html")));
+        const QByteArray utf8 = embedded.toUtf8();
+        const bool saved
+            = file.open(QIODevice::WriteOnly) && file.write(utf8) == utf8.size() && file.commit();
+        const double save = timer.nsecsElapsed() / 1e6;
+
+        std::printf(
+            "%-24s %-22s Calculate %9.1f ms (%6.1f MB)   Save Report %9.1f ms (%6.1f MB%s)\n",
+            qPrintable(name), qPrintable(QStringLiteral("reader: ") + read), calculate,
+            reading.size() * 2 / 1048576.0, save, utf8.size() / 1048576.0,
+            saved ? "" : ", not written");
+        std::fflush(stdout);
+    }
+}

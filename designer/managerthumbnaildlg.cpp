@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -142,10 +143,18 @@ QImage CManagerThumbnailDlg::slotPrintReport(int record, CReportDocument *doc, Q
     mode.gridStepY = 0;
     // The page keeps the record and page number of its last drawing.
     canvas.fill(Qt::white);
-    {
+    // The raster engine keeps drawn glyphs in caches of the thread's fonts,
+    // and how finely a cache places glyphs between pixels is settled by the
+    // first glyph it ever holds: the same chart drawn after other text (a
+    // board at another size, another chart, other names) could differ at
+    // the edges of its letters from the chart drawn anywhere else, as in the
+    // export's child. A thread of its own starts with fonts of its own, so
+    // the picture depends on the chart and nothing drawn before it.
+    std::thread painter([&] {
         QPainter p(&canvas);
         last->draw(&p, QRectF(0, 0, canvas.width(), canvas.height()), &mode, doc->style, true);
-    }
+    });
+    painter.join();
     return canvas;
 }
 

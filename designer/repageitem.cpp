@@ -381,15 +381,17 @@ void CREPageItem::drawPicture(QPainter *p, const QRectF &target, const QImage &p
 
 void CREPageItem::drawText(QPainter *p)
 {
+    // The text it shows, in the measure kept for it as well.
+    const QString shown = drawnText(text);
     const double w = boundSize.width();
     const double h = boundSize.height();
     // Texts up to this length are laid out whole at every draw.
     constexpr int LongText = 2000;
-    if (text.size() <= LongText) {
-        const QRect b = p->boundingRect(QRect(), alignment, text);
+    if (shown.size() <= LongText) {
+        const QRect b = p->boundingRect(QRect(), alignment, shown);
         p->drawText(QRectF(w / 2 - b.width() / 2.0 - 1, h / 2 - b.height() / 2.0 - 1, b.width() + 2,
                            b.height() + 2),
-                    alignment, text);
+                    alignment, shown);
         return;
     }
     // A long text is measured once for its font and device, whatever the
@@ -397,10 +399,10 @@ void CREPageItem::drawText(QPainter *p)
     // is laid out: a block holding it may be drawn a thousand times, mostly
     // cut by its frame.
     const int dpi = p->device()->logicalDpiY();
-    if (!textBounds.measure || textBounds.text != text || textBounds.font != font
+    if (!textBounds.measure || textBounds.text != shown || textBounds.font != font
         || textBounds.alignment != alignment || textBounds.dpi != dpi) {
-        textBounds.measure = TextMeasure::of(p, text, alignment);
-        textBounds.text = text;
+        textBounds.measure = TextMeasure::of(p, shown, alignment);
+        textBounds.text = shown;
         textBounds.font = font;
         textBounds.alignment = alignment;
         textBounds.dpi = dpi;
@@ -532,9 +534,9 @@ void CREPageItem::draw(QPainter *p, CDrawMode *mode, CStyle *style)
         startText();
         if (editorPass) {
             p->drawImage(0, 0, style->images[CStyle::DataField]);
-            p->drawText(QRectF(18, 0, w - 18, h), textFlags, text);
+            p->drawText(QRectF(18, 0, w - 18, h), textFlags, drawnText(text));
         } else {
-            p->drawText(QRectF(1, 0, w - 1, h), textFlags, text);
+            p->drawText(QRectF(1, 0, w - 1, h), textFlags, drawnText(text));
         }
         break;
     case Placeholder: {
@@ -543,22 +545,25 @@ void CREPageItem::draw(QPainter *p, CDrawMode *mode, CStyle *style)
         startText();
         const QRectF valueRect(1, 0, w - 2, h);
         const QRectF ownRect(2, 2, w - 3, h - 3);
+        // The person's values are unknown when the box is laid out: each is
+        // made to fit it.
         if (key == QLatin1String("#full_name")) {
-            p->drawText(valueRect, textFlags, person ? person->m_fullName : QString());
+            drawFittedText(p, valueRect, textFlags, person ? person->m_fullName : QString());
         } else if (key == QLatin1String("#short_name")) {
-            p->drawText(valueRect, textFlags, person ? person->m_shortName : QString());
+            drawFittedText(p, valueRect, textFlags, person ? person->m_shortName : QString());
         } else if (key == QLatin1String("#birthdate")) {
-            p->drawText(valueRect, textFlags, person ? dateText(person->m_birthDate) : QString());
+            drawFittedText(p, valueRect, textFlags,
+                           person ? dateText(person->m_birthDate) : QString());
         } else if (key == QLatin1String("#print_date")) {
-            p->drawText(valueRect, textFlags, dateText(QDate::currentDate()));
+            drawFittedText(p, valueRect, textFlags, dateText(QDate::currentDate()));
         } else if (key == QLatin1String("#numerologist")) {
             // The readings know no numerologist: the name typed into the item stands.
-            p->drawText(valueRect, textFlags, text);
+            p->drawText(valueRect, textFlags, drawnText(text));
         } else if (isVariable) {
-            p->drawText(ownRect, textFlags, text);
+            p->drawText(ownRect, textFlags, drawnText(text));
         }
         if (isFreeText)
-            p->drawText(ownRect, textFlags, text);
+            p->drawText(ownRect, textFlags, drawnText(text));
         break;
     }
     case PictureSlot: {

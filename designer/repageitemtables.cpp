@@ -1,6 +1,7 @@
 #include "designer/repageitem.h"
 
 #include "designer/calcnumcontainer.h"
+#include "designer/textmeasure.h"
 #include "engine/globsettings.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
@@ -193,7 +194,8 @@ void CREPageItem::paintInfo(QPainter *p, const QStringList &labels, const QStrin
     if (!labels.isEmpty() && labels.size() == values.size()) {
         for (int n = 0; n < labels.size(); ++n) {
             p->drawText(QRect(4, rowY(n), 96, RowHeight), LeftFlags, labels.at(n));
-            p->drawText(QRect(104, rowY(n), 92, RowHeight), LeftFlags, values.at(n));
+            // A long sum is drawn smaller rather than cut at the table's edge.
+            drawFittedText(p, QRect(104, rowY(n), 92, RowHeight), LeftFlags, values.at(n));
         }
     }
     p->restore();

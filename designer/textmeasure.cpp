@@ -233,3 +233,48 @@ void TextMeasure::drawLines(QPainter *p, const QRectF &r, int first, int last, d
                     m_text.mid(start + cuts->at.at(a), cuts->at.at(b) - cuts->at.at(a)));
     }
 }
+
+QString drawnText(const QString &text)
+{
+    if (!text.contains(QChar::Null))
+        return text;
+    QString shown = text;
+    return shown.remove(QChar::Null);
+}
+
+void drawFittedText(QPainter *p, const QRectF &r, int flags, const QString &original)
+{
+    const QString text = drawnText(original);
+    // Below this a text is too small to read: it is drawn at it, cut.
+    constexpr double MinScale = 0.25;
+    // The halvings of the scale's range; the last makes a change of less
+    // than a thousandth of its size.
+    constexpr int Steps = 12;
+    const auto fits = [&](double scale) {
+        const QRectF wanted(0, 0, r.width() / scale, r.height() / scale);
+        const QRectF laid = p->boundingRect(wanted, flags, text);
+        // Within rounding: the layout works in fixed-point units.
+        constexpr double Slack = 1.0 / 64;
+        return laid.width() <= wanted.width() + Slack && laid.height() <= wanted.height() + Slack;
+    };
+    if (text.isEmpty() || !(r.width() > 0) || !(r.height() > 0) || fits(1.0)) {
+        p->drawText(r, flags, text);
+        return;
+    }
+    double scale = MinScale;
+    if (fits(MinScale)) {
+        double tooLarge = 1.0;
+        for (int i = 0; i < Steps; ++i) {
+            const double mid = (scale + tooLarge) / 2;
+            if (fits(mid))
+                scale = mid;
+            else
+                tooLarge = mid;
+        }
+    }
+    p->save();
+    p->translate(r.topLeft());
+    p->scale(scale, scale);
+    p->drawText(QRectF(0, 0, r.width() / scale, r.height() / scale), flags, text);
+    p->restore();
+}

@@ -9,6 +9,19 @@
 class QPainter;
 class QRectF;
 
+// text as a template draws it: without U+0000, which the painter draws as a
+// box the first time a text needs a fallback font and as nothing after, so
+// that the same page would draw two ways in one run.
+QString drawnText(const QString &text);
+
+// Draws drawnText(text) as p->drawText(r, flags, text) does, but a text that would not
+// lie whole in r (flags wrapping it or not) is drawn smaller, by the largest
+// scale down to a quarter at which it does: a person's name or date is not
+// known when the box is drawn, and a box showing only part of its lines, or
+// the middle of each, reads as another name. A text that fits is drawn as
+// it always was.
+void drawFittedText(QPainter *p, const QRectF &r, int flags, const QString &text);
+
 // What drawing a long text needs to know of it for one font, alignment and
 // paint device: its bounds, where its lines start, and for each line too
 // long to lay out whole at every draw the places where it may be cut, with

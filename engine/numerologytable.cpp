@@ -243,12 +243,15 @@ void CNumerology::calculateGenTable(const QList<int> &types)
         }
         names += QLatin1String("<tr><td comment=\"st_ttd\"><p></p></td></tr></table></div>") + crlf;
     }
-    addPlain(emphasizeMasterNumbers(names));
-
     // The name tables' headings span one column per letter plus the
-    // breakdown column.
-    reportHtml.replace(QLatin1String("__shortname__"), QString::number(m_shortName.size() + 1));
-    reportHtml.replace(QLatin1String("__fullname__"), QString::number(m_fullName.size() + 1));
+    // breakdown column. Put into this table alone: the reading built so far
+    // holds the tables of earlier header sections, filled in already, and
+    // going over it again for every header would grow with their square.
+    // After the masters are emphasised, which would take a span of 22 for one.
+    QString tables = emphasizeMasterNumbers(names);
+    tables.replace(QLatin1String("__shortname__"), QString::number(m_shortName.size() + 1));
+    tables.replace(QLatin1String("__fullname__"), QString::number(m_fullName.size() + 1));
+    addPlain(tables);
 
     QString html;
     if (shows({16, 17, 18})) {

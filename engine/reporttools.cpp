@@ -31,6 +31,23 @@ QByteArray pngBytes(const QImage &image)
     return png;
 }
 
+// A section's picture as a reading shows it: no larger than the largest
+// square the Report Manager fits a picture into, in 8 bits a channel. A
+// shared layout's picture may be larger or deeper; the view would decode it
+// whole, and every export encode it again, at a size nobody sees.
+QImage shownPicture(const QImage &image)
+{
+    constexpr int Side = LayoutLimits::LargePictureSide;
+    QImage shown = image;
+    if (shown.width() > Side || shown.height() > Side)
+        shown = shown.scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage::Format format
+        = shown.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (shown.format() != format && shown.depth() > 32)
+        shown = shown.convertToFormat(format);
+    return shown;
+}
+
 // A section's picture is the same QImage (one cache key for all its copies)
 // in every reading made with its layout until the layout changes, so each
 // is encoded once. Everything kept is dropped at once when it would grow
@@ -43,7 +60,7 @@ QByteArray encodedPicture(const QImage &image)
     const auto found = kept.constFind(image.cacheKey());
     if (found != kept.constEnd())
         return *found;
-    const QByteArray png = pngBytes(image);
+    const QByteArray png = pngBytes(shownPicture(image));
     if (keptBytes + png.size() > Limit) {
         kept.clear();
         keptBytes = 0;

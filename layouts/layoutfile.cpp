@@ -3,6 +3,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/sectiontext.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -218,6 +219,10 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
     for (QString &text : item->texts) {
         if (!SectionMarkup::filter(text, &text, budget, problem))
             return false;
+        if (!editorTakesKey(text, problem)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return false;
+        }
     }
     item->headerFont = LayoutLimits::storedFont(item->headerFont);
     item->contentFont = LayoutLimits::storedFont(item->contentFont);
@@ -253,6 +258,12 @@ bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
     quint32 count = 0;
     if (!readCount(*stream, minItemBytes, &count))
         return false;
+    // Refused before any of them is read: every section is opened by the
+    // check and written into every reading.
+    if (list->size() + qint64(count) > LayoutLimits::MaxLayoutSections) {
+        refuseWith(*stream, problem, LayoutLimits::sectionsRefusal());
+        return false;
+    }
     list->reserve(list->size() + int(count));
     // Copies of one item share its entry lists until the reader replaces
     // them, instead of making every entry of every item anew.
@@ -308,6 +319,9 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
         return refuse(damaged);
     if (!ok(stream))
         return refuse(damaged);
+    why = LayoutLimits::readingProblem(read);
+    if (!why.isEmpty())
+        return refuse(why);
     *setting = std::move(read);
     return true;
 }

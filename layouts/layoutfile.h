@@ -32,8 +32,9 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
                  BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr);
 void writeRepItem(QDataStream &stream, const repItem &item);
 
-// Reads one item list and appends it to list. False on a damaged list, in
-// which case list may hold part of it. Sets the stream's version first.
+// Reads one item list and appends it to list. False on a damaged list, or
+// one that would take list past LayoutLimits::MaxLayoutSections, in which
+// case list may hold part of it. Sets the stream's version first.
 bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
              BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr);
 // Writes one item list. Sets the stream's version first.
@@ -41,7 +42,8 @@ void saveSet(QDataStream *stream, const QList<repItem> *list);
 
 // A whole layout file, without migration; the name is the caller's (it comes
 // from the file name). False for another magic, a newer version, or a
-// truncated, damaged or too heavy file, which leaves setting as it was;
+// truncated, damaged or too heavy file (LayoutLimits::readingProblem
+// included), which leaves setting as it was;
 // problem, when given, then says why in a sentence for the user (the one
 // LayoutLimits::storeProblem gives for a layout whose texts are refused, save
 // that the save names the section of a text too long).

@@ -3,6 +3,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/sectiontext.h"
 
 #include <QImage>
 
@@ -135,7 +136,8 @@ QString storeProblem(const reportSetting &setting)
                 return problem;
             QString filtered;
             for (const QString &text : item.texts) {
-                if (SectionMarkup::filter(text, &filtered, &budget, &problem))
+                if (SectionMarkup::filter(text, &filtered, &budget, &problem)
+                    && editorTakesKey(filtered, &problem))
                     continue;
                 // A text too long is the one refusal the user meets in the
                 // editor's own texts: it names the section and the excess.
@@ -155,12 +157,123 @@ QString storeProblem(const reportSetting &setting)
                 return problem;
         }
     }
-    const QString problem = chargedNames(setting.flags, &budget);
+    QString problem = chargedNames(setting.flags, &budget);
+    if (problem.isEmpty())
+        problem = readingProblem(setting);
     if (!problem.isEmpty())
         return problem;
     if (picturePixels(setting) > MaxPicturePixels)
         return QStringLiteral("its pictures are more than one layout file can hold\n") + capacity()
             + QLatin1Char('.');
+    return QString();
+}
+
+int mostRows(ReportKind kind, int type)
+{
+    switch (kind) {
+    case RKNumerology:
+        switch (type) {
+        case 10: // Karmic Lessons
+            return 8;
+        case 12: // Hidden Passion
+        case 16: // Personal Year
+        case 18: // Personal Day
+            return 9;
+        case 14: // Pinnacles
+        case 15: // Challenges
+        case 22: // Karmic Debts
+            return 4;
+        case 17: // Personal Month
+            return 12;
+        case 19: // Transits
+            return 3;
+        default:
+            return 1;
+        }
+    case RKCelebrities:
+        return MaxCelebrityRows;
+    default:
+        return 1;
+    }
+}
+
+namespace {
+
+// What a text adds to a reading each time it is shown: itself, the mark the
+// builder puts into a paragraph's or cell's tag, and the table and reopened
+// tags of every line it is cut into.
+qint64 shownLength(const QString &text)
+{
+    qint64 tags = 0;
+    qint64 lines = 0;
+    const QChar *c = text.constData();
+    const QChar *end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c != QLatin1Char('<'))
+            continue;
+        ++tags;
+        const qint64 left = end - c;
+        if ((left >= 3 && c[1] == QLatin1Char('b') && c[2] == QLatin1Char('r'))
+            || (left >= 3 && c[1] == QLatin1Char('/') && c[2] == QLatin1Char('p')))
+            ++lines;
+    }
+    const qint64 perLine
+        = LineMarkupLength + (text.contains(QLatin1String("<span")) ? MaxReopenedLength : 0);
+    // " comment=\"st_fs\"   " goes into every <p and <td tag.
+    return text.size() + 20 * tags + perLine * lines;
+}
+
+} // namespace
+
+qint64 widestReadingLength(const reportSetting &setting, ReportKind kind)
+{
+    qint64 length = SectionMarkupLength;
+    for (const repItem &item : setting.items[kind]) {
+        length += SectionMarkupLength;
+        if (item.type == 0)
+            length += HeaderLength;
+        const int rows = mostRows(kind, int(item.type));
+        // The general text once, beside the rows; a row shows the longest
+        // text the section holds, or under a celebrity section every
+        // celebrity's own text once.
+        qint64 general = 0;
+        qint64 longest = 0;
+        qint64 all = 0;
+        for (int entry = 0; entry < item.texts.size(); ++entry) {
+            const qint64 shown = shownLength(item.texts.at(entry));
+            if (entry == 0)
+                general = shown;
+            longest = std::max(longest, shown);
+            all += shown;
+        }
+        const qint64 ownRows = kind == RKCelebrities ? all : rows * longest;
+        length += general + ownRows + rows * (RowMarkupLength + StandardRowLength);
+    }
+    return length;
+}
+
+QString sectionsRefusal()
+{
+    return QStringLiteral("it holds more than %1 sections.").arg(MaxLayoutSections);
+}
+
+QString readingProblem(const reportSetting &setting)
+{
+    qint64 sections = 0;
+    for (const QList<repItem> &items : setting.items)
+        sections += items.size();
+    if (sections > MaxLayoutSections)
+        return sectionsRefusal();
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        const qint64 length = widestReadingLength(setting, ReportKind(kind));
+        if (length > MaxReadingLength)
+            return QStringLiteral("its reading \"%1\" can run to some %2 pages, more than the "
+                                  "%3 a reading can hold.")
+                .arg(reportKindCaption(kind))
+                .arg((length + SectionMarkup::StoredPageLength - 1)
+                     / SectionMarkup::StoredPageLength)
+                .arg(MaxReadingLength / SectionMarkup::StoredPageLength);
+    }
     return QString();
 }
 

@@ -34,6 +34,52 @@ constexpr int MaxNameLength = 1000;
 // copied into every piece. The editor's come to one or two hundred.
 constexpr int MaxReopenedLength = 512;
 
+// The sections of one layout, all its readings together. A numerologist's
+// layout has some tens for each reading; every section is opened by the
+// check and written into every reading.
+constexpr int MaxLayoutSections = 300;
+
+// The characters that the HTML of one reading may run to at its widest: for
+// the longest names, every section with as many rows as any person gets and
+// each row with the section's longest text (the pictures a reading carries
+// apart, which MaxPicturePixels bounds). Some 3,000 pages of the section
+// editor's text: the window builds a reading of this size in well under a
+// second, and the readings it hands to the views and exports stay bounded.
+constexpr qint64 MaxReadingLength = qint64(16) << 20;
+
+// What a section writes besides its texts, allowed for generously: its
+// headings, title and font tags, and a row's labels and tables. A row that
+// takes the program's standard text is allowed that text as well.
+constexpr qint64 SectionMarkupLength = 16 * 1024;
+constexpr qint64 RowMarkupLength = 4 * 1024;
+constexpr qint64 StandardRowLength = 16 * 1024;
+// The tables and name grids a header section writes for the longest names
+// (300 characters each, and a partner's).
+constexpr qint64 HeaderLength = 256 * 1024;
+// The report builder writes every line of a section text into a table of its
+// own: at most this much a line, and MaxReopenedLength more where the text
+// holds a span, which each line may open again.
+constexpr qint64 LineMarkupLength = 96;
+// The most rows one celebrity section shows (everyone in the database who
+// shares a number; entry 0 is a celebrity's too).
+constexpr int MaxCelebrityRows = 64;
+
+// The most entries of its own a section of type type shows in one reading,
+// whatever the person (ReadingBounds gives the exact figure): every section's
+// figure is at most this.
+int mostRows(ReportKind kind, int type);
+
+// The characters that the reading of kind made with setting can run to, at
+// most (see MaxReadingLength).
+qint64 widestReadingLength(const reportSetting &setting, ReportKind kind);
+
+// Why a reader refuses setting for its sections or the readings they make
+// (MaxLayoutSections, MaxReadingLength), in a sentence for the user; empty
+// when it holds neither too many sections nor too large a reading.
+QString readingProblem(const reportSetting &setting);
+// The reason for a layout of more than MaxLayoutSections.
+QString sectionsRefusal();
+
 // The reader's reason for a title or name longer than MaxNameLength.
 QString nameRefusal();
 

@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -365,7 +367,66 @@ struct TextCosts : MarkupClamps::TextCosts
     QHash<const GumboNode *, QPair<int, int>> cellSpans;
     // See BoundedRead::ReadBudget::folderPictures.
     bool folderPictures = true;
+    // The pixels that the text's moving pictures may still take to be made
+    // still (see stillPicture).
+    qint64 stillPixelsLeft = LayoutLimits::MaxPicturePixels;
 };
+
+// Whether PNG data hold an animation: a control chunk before the image data.
+bool isAnimatedPng(const QByteArray &bytes)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(signature))
+        return false;
+    for (qint64 at = signature.size(); at + 8 <= bytes.size();) {
+        const quint32 length = (quint32(uchar(bytes[int(at)])) << 24)
+            | (quint32(uchar(bytes[int(at + 1)])) << 16) | (quint32(uchar(bytes[int(at + 2)])) << 8)
+            | quint32(uchar(bytes[int(at + 3)]));
+        const QByteArray type = bytes.mid(int(at + 4), 4);
+        if (type == "acTL")
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        at += 12 + qint64(length);
+    }
+    return false;
+}
+
+// A picture a text carries as data, still: a moving one (an animated PNG,
+// GIF or WebP) as its first frame, encoded as PNG, decoded within the
+// text's share of pixels; a still one as it is. A moving picture beyond
+// that share shows nowhere. A view would play a moving one for as long as
+// the reading is shown.
+std::optional<QString> stillPicture(const QString &value, TextCosts *costs)
+{
+    if (pictureReferenceUrl(value).scheme() != QLatin1String("data"))
+        return value;
+    QByteArray bytes = BoundedRead::dataUriBytes(value);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool moving = isAnimatedPng(bytes);
+    if (!moving) {
+        QImageReader reader(&buffer);
+        moving = reader.supportsAnimation() && reader.imageCount() != 1;
+        buffer.seek(0);
+    }
+    if (!moving)
+        return value;
+    const qint64 pixels = BoundedRead::declaredPixels(&buffer);
+    qint64 ownShare = LayoutLimits::MaxPicturePixels;
+    qint64 &left = costs ? costs->stillPixelsLeft : ownShare;
+    if (pixels < 0 || pixels > left)
+        return std::nullopt;
+    left -= pixels;
+    const QImage frame = BoundedRead::readPicture(&buffer);
+    if (frame.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !frame.save(&out, "PNG"))
+        return std::nullopt;
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
 
 // A picture a text names is the layout's: one it carries as data, which the
 // layout's trial and digest cover, or one the program ships. A picture of
@@ -462,8 +523,9 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
         kept = SectionMarkup::isLinkUrl(value);
         break;
     case Value::Picture:
-        kept = keptPicture(value, costs);
-        break;
+        if (!keptPicture(value, costs))
+            return std::nullopt;
+        return stillPicture(trimmed, costs);
     }
     if (!kept)
         return std::nullopt;
@@ -1125,9 +1187,14 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         QString next;
         TextCosts costs;
         costs.folderPictures = !budget || budget->folderPictures;
-        const bool done = rebuilt(current, utf8, &memory, &next, &costs);
         if (budget)
+            costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);
+        const qint64 stillPixels = costs.stillPixelsLeft;
+        const bool done = rebuilt(current, utf8, &memory, &next, &costs);
+        if (budget) {
             budget->parserBytesLeft -= qint64(memory.taken);
+            budget->pixelsLeft -= stillPixels - costs.stillPixelsLeft;
+        }
         if (!done)
             return refuse(fileBound ? tooMuchInFile() : tooMuchInText());
         if (costs.tableCells > MarkupClamps::MaxTableCells)

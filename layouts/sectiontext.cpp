@@ -3,6 +3,11 @@
 #include "layouts/reportsetting.h"
 #include "layouts/sectionmarkup.h"
 
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVector>
 #include <QtNumeric>
 
@@ -111,6 +116,44 @@ QString storedCustomText(const QString &editorHtml, int sizeOffset)
     QString stored;
     storeCustomText(editorHtml, sizeOffset, &stored);
     return stored;
+}
+
+namespace {
+
+// The editor's document as far as its stored form goes: the pictures a text
+// names are not loaded, which leaves their tags as they are.
+class UnloadedPictures : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+} // namespace
+
+bool editorTakesKey(const QString &stored, QString *problem)
+{
+    // The editor's form adds its document's head, a marker and a block
+    // style to every paragraph and a span with a style to every format: at
+    // most some three tags, each with a style, and 256 characters for every
+    // tag the text holds.
+    const qint64 tags = stored.count(QLatin1Char('<'));
+    const qint64 editorTags = 3 * tags + 32;
+    const qint64 editorUnits = 2 * editorTags;
+    if (2 * qint64(stored.size()) + 256 * tags + 2048 <= SectionMarkup::MaxTextLength
+        && editorTags <= SectionMarkup::MaxTextTags
+        && editorUnits * editorUnits <= SectionMarkup::MaxMarkupPairs)
+        return true;
+    // Without a window system there is no editor either.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return true;
+    // As CTextEditor opens a custom text, in its font, and takes a key.
+    UnloadedPictures document;
+    document.setDefaultFont(QFont(QStringLiteral("Arial"), 16));
+    document.setHtml(customTextForEditor(stored));
+    document.setHtml(upHtmlFontSize(document.toHtml(), EditorSizeOffset));
+    QTextCursor(&document).insertText(QStringLiteral("a"));
+    QString again;
+    return storeCustomText(document.toHtml("UTF-8"), EditorSizeOffset, &again, problem);
 }
 
 QString withoutParagraphMarkers(const QString &stored)

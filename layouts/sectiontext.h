@@ -38,6 +38,14 @@ QString storedCustomText(const QString &editorHtml, int sizeOffset);
 bool storeCustomText(const QString &editorHtml, int sizeOffset, QString *stored,
                      QString *problem = nullptr);
 
+// Whether the section editor, opened on a stored text, stores it again
+// with a key typed in within the section markup filter's bounds: the form
+// of a text that the reader holds to them, so that a text a layout is read
+// with is one the editor can edit. problem, when given, then says why not.
+// A text far enough within the bounds for all the editor could add is
+// taken without the editor's form being made.
+bool editorTakesKey(const QString &stored, QString *problem = nullptr);
+
 // A stored custom text without its paragraph markers.
 QString withoutParagraphMarkers(const QString &stored);
 

@@ -2,10 +2,13 @@
 
 #include "style/appstyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStaticText>
+
+#include <limits>
 
 namespace {
 
@@ -157,6 +160,15 @@ QFont pixelFont(const QString &family, int pixelSize, int weight)
     return font;
 }
 
+QFont valueFont(const QString &value, int room)
+{
+    constexpr int SmallestSize = 6;
+    QFont font = pixelFont(QStringLiteral("Arial"), value.size() < 13 ? 12 : 10);
+    while (font.pixelSize() > SmallestSize && QFontMetrics(font).horizontalAdvance(value) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 } // namespace InfoPanel
 
 CInfoWidget::CInfoWidget(CAppStyle *style, QImage header, QWidget *parent, Qt::WindowFlags flags)
@@ -215,7 +227,10 @@ void CInfoWidget::paintEvent(QPaintEvent *)
     const int n = m_Labels.size();
     const int w = width();
     const QFont labelFont = pixelFont(QStringLiteral("Arial"), 12);
-    const QFont longFont = pixelFont(QStringLiteral("Arial"), 10);
+    const QFontMetrics labelMetrics(labelFont);
+    // Values stand in a column, and end a pixel short of the inner frame.
+    constexpr int ValueLeft = 104;
+    const int valueRight = w - 4;
     painter.setPen(QPen(m_Style->updateColor(textColor()), 1));
 
     paintBackground(painter, m_Style, w, h, n);
@@ -228,14 +243,23 @@ void CInfoWidget::paintEvent(QPaintEvent *)
             painter.setFont(labelFont);
             drawFText(painter, 4, t, m_Labels.at(i), m_PlainText);
             const QString &value = m_Values.at(i);
-            // Long values (pinnacle lists, age spans) get a smaller font so
-            // they stay inside the panel.
-            if (value.size() < 13) {
-                drawFText(painter, 104, t, value, m_PlainText);
-            } else {
-                painter.setFont(longFont);
-                drawFText(painter, 104, t + 3, value, m_PlainText);
+            const QFont rowFont = valueFont(value, std::numeric_limits<int>::max());
+            int left = ValueLeft;
+            QFont font = valueFont(value, valueRight - left);
+            if (font.pixelSize() < rowFont.pixelSize()) {
+                // A sum too long for the column starts sooner, in what its
+                // label leaves free, and only then is drawn smaller.
+                constexpr int Gap = 6;
+                const int labelEnd = 4 + labelMetrics.horizontalAdvance(m_Labels.at(i));
+                const int needed = QFontMetrics(rowFont).horizontalAdvance(value);
+                left = qMin(ValueLeft, qMax(labelEnd + Gap, valueRight - needed));
+                font = valueFont(value, valueRight - left);
             }
+            painter.setFont(font);
+            // The row's font at its top, a smaller one lower, nearer the
+            // row's middle.
+            const int size = font.pixelSize();
+            drawFText(painter, left, size >= 12 ? t : t + 3 + (10 - size) / 2, value, m_PlainText);
         }
     }
 

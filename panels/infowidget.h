@@ -68,6 +68,11 @@ void paintFrame(QPainter &painter, const CAppStyle *style, int width, int header
 // A font of the given family and pixel size; weight as QFont::Weight.
 QFont pixelFont(const QString &family, int pixelSize, int weight = -1);
 
+// The font a row's value is drawn in where room pixels are left for it: the
+// row's font, a smaller one for a long value (pinnacle lists, age spans),
+// and smaller still until the value fits whole, down to a size still read.
+QFont valueFont(const QString &value, int room);
+
 } // namespace InfoPanel
 
 // A painted result panel: a header picture with a caption, under it rows of

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +27,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +55,6 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
     : QWidget(parent)
     , style(style)
     , m_folder(getUserFolder() + QLatin1Char('/'))
-    , m_openedName(name)
 {
     // The scheme's window sheet paints the background of this plain widget.
     setAttribute(Qt::WA_StyledBackground);
@@ -107,40 +109,16 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
         unread.insert(skip.fileName, skip);
     }
     settings = inFolderOrder(settings, &files);
-    const bool trials = FileTrial::defaultOptions().runTrials;
     int chosenRow = -1;
     for (int i = 0; i < settings.size(); ++i) {
         settingsList->addItem(settings.at(i).name);
         if (settings.at(i).name == name)
             chosenRow = i;
-        LayoutEntry read;
-        read.file = files.value(i);
-        read.changed = false;
         const QString fileName = settings.at(i).name + QLatin1String(LayoutFileSuffix);
-        if (unread.contains(fileName)) {
-            read.use = LayoutEntry::Use::Refused;
-            read.unreadFile = fileName;
-            read.afterName = unread.value(fileName).afterName;
-            m_entries.append(read);
-            continue;
-        }
-        QString reason;
-        const FileTrial::Standing standing = FileTrial::standing(read.file, &reason);
-        read.afterName = reason.mid(read.file.quotedName().size());
-        switch (standing) {
-        case FileTrial::Standing::Untried:
-            read.use = LayoutEntry::Use::Untried;
-            break;
-        case FileTrial::Standing::Refused:
-        case FileTrial::Standing::Unchecked:
-            read.use = trials ? LayoutEntry::Use::Refused : LayoutEntry::Use::Usable;
-            break;
-        default:
-            read.use = LayoutEntry::Use::Usable;
-            break;
-        }
-        m_entries.append(read);
+        m_entries.append(unread.contains(fileName) ? unreadEntry(unread.value(fileName))
+                                                   : readEntry(files.value(i)));
     }
+    m_openedRow = chosenRow;
     connect(settingsList, &QListWidget::currentRowChanged, this,
             &CLayoutManagerDlg::OnSelectSetting);
     newButton = makeButton(QStringLiteral("New"), QRect(400, 520, 50, 20), this);
@@ -201,6 +179,85 @@ CLayoutManagerDlg::LayoutEntry &CLayoutManagerDlg::entry(int row)
     while (m_entries.size() <= row)
         m_entries.append(LayoutEntry());
     return m_entries[row];
+}
+
+CLayoutManagerDlg::LayoutEntry CLayoutManagerDlg::readEntry(const FileTrial::SharedFile &file)
+{
+    LayoutEntry read;
+    read.file = file;
+    read.changed = false;
+    QString reason;
+    const FileTrial::Standing standing = FileTrial::standing(file, &reason);
+    read.afterName = reason.mid(file.quotedName().size());
+    switch (standing) {
+    case FileTrial::Standing::Untried:
+        read.use = LayoutEntry::Use::Untried;
+        break;
+    case FileTrial::Standing::Refused:
+    case FileTrial::Standing::Unchecked:
+        read.use = FileTrial::defaultOptions().runTrials ? LayoutEntry::Use::Refused
+                                                         : LayoutEntry::Use::Usable;
+        break;
+    default:
+        read.use = LayoutEntry::Use::Usable;
+        break;
+    }
+    return read;
+}
+
+CLayoutManagerDlg::LayoutEntry CLayoutManagerDlg::unreadEntry(const SkippedLayout &skip)
+{
+    LayoutEntry unread;
+    unread.file = skip.file;
+    unread.changed = false;
+    unread.use = LayoutEntry::Use::Refused;
+    unread.unreadFile = skip.fileName;
+    unread.afterName = skip.afterName;
+    return unread;
+}
+
+void CLayoutManagerDlg::listArrivedLayouts()
+{
+    const Qt::CaseSensitivity cs = fileNameCaseSensitivity(m_folder);
+    // Files renamed or deleted here stay known until "Ok" is through with them.
+    QStringList known = m_loadedFiles + m_deletedUnread;
+    for (int row = 0; row < settings.size(); ++row)
+        known << settings.at(row).name + QLatin1String(LayoutFileSuffix) << entry(row).unreadFile;
+    const auto arrived = [&](const QString &fileName) {
+        return !known.contains(fileName, cs);
+    };
+    const QStringList listed = QDir(m_folder).entryList(
+        QStringList(QLatin1Char('*') + QLatin1String(LayoutFileSuffix)), QDir::Files);
+    if (std::none_of(listed.begin(), listed.end(), arrived))
+        return;
+    QList<reportSetting> read;
+    QList<FileTrial::SharedFile> files;
+    QList<SkippedLayout> skipped;
+    loadReportSettings(&read, m_folder, nullptr, false, nullptr, &files, &skipped);
+    // Appended as New appends, so that no row of the list moves.
+    for (int i = 0; i < read.size(); ++i) {
+        const QString fileName = read.at(i).name + QLatin1String(LayoutFileSuffix);
+        if (!arrived(fileName))
+            continue;
+        settings.append(read.at(i));
+        entry(settings.size() - 1) = readEntry(files.at(i));
+        m_loadedFiles.append(fileName);
+        settingsList->addItem(read.at(i).name);
+    }
+    for (const SkippedLayout &skip : qAsConst(skipped)) {
+        if (!arrived(skip.fileName))
+            continue;
+        reportSetting named;
+        named.name = skip.fileName.chopped(int(qstrlen(LayoutFileSuffix)));
+        settings.append(named);
+        entry(settings.size() - 1) = unreadEntry(skip);
+        settingsList->addItem(named.name);
+    }
+}
+
+QString CLayoutManagerDlg::openedLayout() const
+{
+    return m_openedRow >= 0 ? settings.at(m_openedRow).name : QString();
 }
 
 bool CLayoutManagerDlg::editable(int row)
@@ -333,7 +390,12 @@ void CLayoutManagerDlg::updateFields()
     for (CWCLContainer *list : qAsConst(lists))
         list->setVisible(!refused);
     refusalLabel->setVisible(refused);
-    if (refused)
+    if (refused && entry(row).use == LayoutEntry::Use::Untried)
+        refusalLabel->setText(
+            QStringLiteral("This layout has not been checked yet:\n\n\"%1%2\" is checked when you "
+                           "choose it again; its sections are opened once it passes.")
+                .arg(settings.at(row).name, QLatin1String(LayoutFileSuffix)));
+    else if (refused)
         refusalLabel->setText(
             QStringLiteral("This layout is not used:\n\n%1\n\nIts sections are not opened. You "
                            "can rename or delete it.")
@@ -551,6 +613,10 @@ void CLayoutManagerDlg::OnDelSetting()
     currentItem = nullptr;
     lists.at(0)->containerWidget->clearItems();
     removeSetting(&settings, row);
+    if (row == m_openedRow)
+        m_openedRow = -1;
+    else if (row < m_openedRow)
+        --m_openedRow;
     if (row < m_entries.size()) {
         if (!m_entries.at(row).unreadFile.isEmpty())
             m_deletedUnread.append(m_entries.at(row).unreadFile);
@@ -564,6 +630,7 @@ void CLayoutManagerDlg::OnDelSetting()
         settingsList->setCurrentRow(-1);
     }
     settingsList->setCurrentRow(row >= 1 ? row - 1 : 0);
+    m_selectedByDelete = true;
     updateFields();
 }
 
@@ -663,6 +730,7 @@ bool CLayoutManagerDlg::storeUnreadFiles(QStringList *problems)
 
 void CLayoutManagerDlg::OnSelectSetting(int)
 {
+    m_selectedByDelete = false;
     judgeLayout(currentRow());
     currentItem = nullptr;
     showHideAllImages(currentKind());
@@ -750,9 +818,9 @@ void CLayoutManagerDlg::OnOk(bool noClose)
     saved = storeUnreadFiles(&problems) && saved;
     const int row = currentRow();
     // The opener keeps the layout it had rather than take one that is not
-    // used, which was told here already.
-    if (row >= 0 && row < settings.size() && !editable(row))
-        chosenName = m_openedName;
+    // used, which was told here already, or one the user never chose.
+    if (m_selectedByDelete || (row >= 0 && row < settings.size() && !editable(row)))
+        chosenName = openedLayout();
     else if (settingsList->currentItem())
         chosenName = settingsList->currentItem()->text();
     // Even a partly failed save may have changed files, so the opener must
@@ -932,6 +1000,15 @@ void CLayoutManagerDlg::OnCheckAllImages()
 }
 
 // ---------------------------------------------------------------------------
+
+bool CLayoutManagerDlg::event(QEvent *event)
+{
+    // Coming back to the window, the user may have copied layouts into the
+    // folder meanwhile.
+    if (event->type() == QEvent::WindowActivate && !m_opening)
+        listArrivedLayouts();
+    return QWidget::event(event);
+}
 
 void CLayoutManagerDlg::paintEvent(QPaintEvent *)
 {

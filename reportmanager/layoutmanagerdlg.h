@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+struct SkippedLayout;
 
 // The content of the Report Manager: the user's report settings, the sections
 // of the chosen setting per report kind, and the controls that change them.
@@ -35,7 +36,10 @@ class QPushButton;
 // checked, stays listed with its reason, and can be renamed or deleted but
 // not changed or copied. Written out unchanged, it keeps its standing. A file
 // the reader refuses, or that cannot be read, is listed the same way: "Ok"
-// renames or deletes the file itself, and never writes it.
+// renames or deletes the file itself, and never writes it. One whose check
+// was cancelled is neither: it is tried when it is next selected. Layout
+// files that arrive in the folder while the window is open are listed when
+// it is next activated.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
@@ -73,7 +77,9 @@ public:
     // need them.
     QList<FileTrial::SharedFile> layoutFiles();
 
-    // The setting chosen when "Ok" last ran; empty until then.
+    // The setting the opener uses once "Ok" ran: the one selected, unless
+    // the selection is not used or was left there by a Delete, when the
+    // opener's layout stays; empty for the built-in layout, and until "Ok".
     QString chosenName;
 
     QPushButton *okButton = nullptr;
@@ -136,6 +142,7 @@ public Q_SLOTS:
     void OnSetName();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -169,6 +176,17 @@ private:
     };
     // The entry of a setting; a setting without one was made here.
     LayoutEntry &entry(int row);
+    // The entry of a setting read from file, as what is known of the file
+    // says it may be used.
+    static LayoutEntry readEntry(const FileTrial::SharedFile &file);
+    // The entry of a file the folder's read skipped.
+    static LayoutEntry unreadEntry(const SkippedLayout &skip);
+    // Appends the layouts of files that came into the folder since it was
+    // read; the folder is read again only when its list of files shows any.
+    void listArrivedLayouts();
+    // The opener's layout under the name it has now; empty when it is the
+    // built-in one or was deleted here.
+    QString openedLayout() const;
     bool editable(int row);
     // Tries a layout from elsewhere the first time it is selected, and tells
     // once why a layout is not used.
@@ -186,8 +204,11 @@ private:
     QList<LayoutEntry> m_entries;
     // Files of skipped layouts deleted from the list, deleted at "Ok".
     QStringList m_deletedUnread;
-    // The layout the opener had chosen.
-    QString m_openedName;
+    // The row of the layout the opener had chosen; -1 when it is none of the
+    // list's or was deleted.
+    int m_openedRow = -1;
+    // The selection is where a Delete left it, not the user's choice.
+    bool m_selectedByDelete = false;
     bool m_opening = true;
     // The user may have added or changed files there since they were read.
     bool m_folderOpened = false;

@@ -23,8 +23,6 @@
 #include <QtTest>
 #include <QtWidgets>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -43,7 +41,8 @@ QString longName()
     return QStringLiteral("Maximiliana Theodora ").repeated(14).left(299).trimmed();
 }
 
-std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool chaldean)
+std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool chaldean,
+                                   const QDate &forecast = QDate::currentDate())
 {
     auto w = std::make_unique<CZQNum>();
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
@@ -55,6 +54,7 @@ std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool c
     w->m_FullName->setText(fullName);
     w->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
     w->m_BirthDate->setDate(QDate(1975, 2, 28));
+    w->m_ForecastDate->setDate(forecast);
     if (partner) {
         w->m_PartnerFullName->setText(QStringLiteral("Clara Rose Dunmore"));
         w->m_PartnerShortName->setText(QStringLiteral("Clara Dunmore"));
@@ -87,28 +87,11 @@ void choose(CZQNum *w, const QString &name)
     w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(name));
 }
 
-// Whether two drawings of a chart are the same picture: every pixel alike,
-// but for the edges of some letters, whose smoothing the window system's
-// glyph cache may round otherwise from one process to another.
+// Whether two drawings of a chart are the same picture, pixel for pixel.
 bool samePicture(const QImage &a, const QImage &b)
 {
-    if (a.isNull() || a.size() != b.size())
-        return false;
-    qint64 unlike = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (p == q)
-                continue;
-            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                       std::abs(qBlue(p) - qBlue(q))});
-            if (most > 16)
-                return false;
-            ++unlike;
-        }
-    }
-    return unlike * 1000 < qint64(a.width()) * a.height();
+    return !a.isNull()
+        && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Every limit the window's exports take, and the child's wall-clock start:
@@ -252,25 +235,48 @@ void TestChartExport::sameChart_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("partner");
     QTest::addColumn<bool>("chaldean");
-    QTest::newRow("a card, a person and a partner") << "Compatibility Card"
-                                                    << "Oliver James Whitfield" << true << false;
-    QTest::newRow("a card, the longest name, Chaldean")
-        << "Name Card" << longName() << false << true;
-    QTest::newRow("a card of numbers") << "Numerology Card"
-                                       << "Oliver James Whitfield" << true << true;
+    QTest::addColumn<QDate>("forecast");
+    // The cards show numbers of the forecast day and the day they are
+    // drawn; the days cover master numbers, month and year ends and a leap
+    // day, whatever the day the suite runs.
+    const QDate today = QDate::currentDate();
+    QTest::newRow("a card, a person and a partner, today")
+        << "Compatibility Card"
+        << "Oliver James Whitfield" << true << false << today;
+    QTest::newRow("a card, the longest name, Chaldean, today")
+        << "Name Card" << longName() << false << true << today;
+    QTest::newRow("a card of numbers, today") << "Numerology Card"
+                                              << "Oliver James Whitfield" << true << true << today;
+    QTest::newRow("a card of numbers, a day of eleven")
+        << "Numerology Card"
+        << "Eleanor Margaret Whitfield" << false << false << QDate(2026, 12, 11);
+    QTest::newRow("a card of numbers, a day of twenty-two")
+        << "Numerology Card" << longName() << true << false << QDate(2027, 4, 22);
+    QTest::newRow("a card of numbers, a year's last day")
+        << "Numerology Card"
+        << "Clara Rose Dunmore" << true << true << QDate(2026, 12, 31);
+    QTest::newRow("a card of numbers, a leap day")
+        << "Numerology Card"
+        << "Oliver James Whitfield" << false << true << QDate(2028, 2, 29);
+    QTest::newRow("a card of names, a new year")
+        << "Name Card"
+        << "Eleanor Margaret Whitfield" << true << false << QDate(2027, 1, 1);
 }
 
 // What the child writes and draws for the PDF is what the page draws itself
-// for the same people.
+// for the same people, pixel for pixel, after the page has drawn other
+// charts and other names.
 void TestChartExport::sameChart()
 {
     QFETCH(QString, chart);
     QFETCH(QString, name);
     QFETCH(bool, partner);
     QFETCH(bool, chaldean);
+    QFETCH(QDate, forecast);
     const Limits generous(60, 60);
     QTemporaryDir dir;
-    auto w = makeWindow(name, partner, chaldean);
+    auto w = makeWindow(name, partner, chaldean, forecast);
+    choose(w.get(), "Compatibility Card");
     choose(w.get(), chart);
 
     fileAnswer = dir.filePath("chart.png");

@@ -418,6 +418,16 @@ void TestMainWindow::layoutChoiceListsLayouts()
     window->OnReportManager();
     QCOMPARE(window->m_NumerologistCombo->currentText(), chosen);
     QCOMPARE(window->m_NumerologistCombo->count(), 4);
+
+    // A layout copied in meanwhile is listed as the list opens.
+    layouts = {layouts.first()};
+    layouts[0].name = QStringLiteral("Arrived");
+    loaded.clear(); // the folder's other files stay
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    window->m_NumerologistCombo->showPopup();
+    window->m_NumerologistCombo->hidePopup();
+    QCOMPARE(window->m_NumerologistCombo->itemText(2), QStringLiteral("Arrived"));
+    QCOMPARE(window->m_NumerologistCombo->currentText(), chosen);
 }
 
 // A layout the trial refuses is named once, in a box, when the main window

@@ -5,12 +5,14 @@
 // window takes them, and lumaro_trial speaks its protocol.
 
 #include "app/namenormalizer.h"
+#include "app/reportexport.h"
 #include "app/trialwork.h"
 #include "base/apppaths.h"
 #include "designer/reportdocument.h"
 #include "engine/numerology.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "style/infodlg.h"
 #include "testenvironment.h"
 
 #include <QProcess>
@@ -107,6 +109,8 @@ private slots:
     void longestNames();
     void protocol_data();
     void protocol();
+    void boxes_data();
+    void boxes();
 };
 
 void TestTrialWork::accepted_data()
@@ -421,6 +425,30 @@ void TestTrialWork::protocol()
         QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)
         QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+}
+
+void TestTrialWork::boxes_data()
+{
+    QTest::addColumn<bool>("machine");
+    QTest::newRow("the section editor's refusal") << false;
+    QTest::newRow("an export that cannot be written") << true;
+}
+
+// A box an action would show returns at once and is told: the file's doing
+// as a refusal in its words, the machine's as trouble.
+void TestTrialWork::boxes()
+{
+    QFETCH(bool, machine);
+    TrialWork work([](const char *, const QString &) {}, [](const QString &) {});
+    const QString text = QStringLiteral("The text of \"Life Path\"\nwould hold more.");
+    if (machine)
+        CReportExport::criticalBox(nullptr, QString(), text);
+    else
+        QCOMPARE(CInfoDlgWin::showInfoMessageBox(nullptr, QString(), text, nullptr), -1);
+    TrialWork::Outcome outcome;
+    QVERIFY(TrialWork::boxShown(&outcome) && !outcome.accepted);
+    QCOMPARE(outcome.trouble, machine);
+    QCOMPARE(outcome.message, text.simplified());
 }
 
 QTEST_MAIN(TestTrialWork)

@@ -74,6 +74,7 @@ private slots:
     void dataFieldByPass();
     void placeholders_data();
     void placeholders();
+    void longNameShownWhole();
     void pictureSlotAndList();
     void blockReference();
     void symbolPlacement_data();
@@ -546,6 +547,28 @@ void TestItemDrawing::placeholders()
     QCOMPARE(recorder.texts(), expected);
     if (!expected.isEmpty())
         QCOMPARE(recorder.runs.first().position.x(), x);
+    delete frame;
+}
+
+// A name whose two lines are too tall for the box is drawn smaller, clear of
+// the edges that the frame clips at.
+void TestItemDrawing::longNameShownWhole()
+{
+    Person person(QStringLiteral("Eleanor Margaret Whitfield"));
+    CStyle style;
+    CREPageItem *frame = makeObject(&person.container, CREPageItem::Placeholder, 10, 10, 560, 52);
+    frame->inner->key = QStringLiteral("#full_name");
+    frame->inner->font = QFont(QStringLiteral("DejaVu Serif"), -1, QFont::Bold);
+    frame->inner->font.setPixelSize(34);
+    frame->inner->alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QImage image = render(frame, Output, &style, false, 580, 72);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink |= qGray(image.pixel(x, y)) < 160 ? QRect(x, y, 1, 1) : QRect();
+    }
+    QVERIFY2(QRect(11, 11, 558, 50).contains(ink) && ink.height() >= 20,
+             qPrintable(QStringLiteral("%1 high from %2").arg(ink.height()).arg(ink.top())));
     delete frame;
 }
 

@@ -318,6 +318,7 @@ private slots:
     void writerMatchesGolden();
     void goldenFollowsTheFormat();
     void goldenRoundTrip();
+    void savedAgainSameBytes();
     void previewFramedThumbnailNot();
     void olderVersions_data();
     void olderVersions();
@@ -574,6 +575,18 @@ void TestTemplateFile::goldenRoundTrip()
 
     // Loaded and saved again, the file is the same to the byte.
     QVERIFY(saveToBytes(doc) == m_golden);
+}
+
+// The preview of this card draws U+0000 before a character of a fallback
+// font: what a save draws must not depend on what was drawn before it.
+void TestTemplateFile::savedAgainSameBytes()
+{
+    CReportDocument doc(nullptr, nullptr), again(nullptr, nullptr);
+    const QString path = TestEnvironment::dataPath(QStringLiteral("designer/resave-picture.lnr"));
+    QCOMPARE(loadBytes(doc, readFile(path)), 0);
+    const QByteArray first = saveToBytes(doc);
+    QCOMPARE(loadBytes(again, first), 0);
+    QVERIFY(saveToBytes(again) == first);
 }
 
 void TestTemplateFile::previewFramedThumbnailNot()

@@ -208,8 +208,9 @@ void tst_NumerologyTable::columnSpans()
             QDate(2026, 3, 15));
     n.reportHtml = QStringLiteral("before __fullname__ ");
     n.calculateGenTable({});
-    // The column counts are filled in also when no name table is written.
-    QCOMPARE(n.reportHtml, QStringLiteral("before 10 "));
+    // The column counts go into the header's own tables: what the reading
+    // holds before is not gone over again for every header.
+    QCOMPARE(n.reportHtml, QStringLiteral("before __fullname__ "));
 
     n.reportHtml.clear();
     n.calculateGenTable({5});

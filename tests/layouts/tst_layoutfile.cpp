@@ -5,6 +5,7 @@
 #include "layouts/sectionmarkup.h"
 
 #include "heavylayouts.h"
+#include "hostilepicture.h"
 #include "layoutfixtures.h"
 #include "layouttestutil.h"
 #include "quieterrors.h"
@@ -13,6 +14,8 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QRandomGenerator>
+#include <QtEndian>
+
 #include <QtTest>
 
 using namespace LayoutTest;
@@ -233,6 +236,8 @@ private slots:
     void markupLimit();
     void heavyLayouts_data();
     void heavyLayouts();
+    void boundedLayouts_data();
+    void boundedLayouts();
     void layoutSizes_data();
     void layoutSizes();
     void largeTitleAndPageBreaksKept();
@@ -796,6 +801,83 @@ void TestLayoutFile::markupLimit()
     QCOMPARE(readBack(writtenBytes(setting), &read), fits);
     if (fits)
         QCOMPARE(read.items[RKNumerology][0].texts, item.texts);
+}
+
+namespace {
+
+// count sections of types in turn, with text in their first entries.
+QByteArray sectionsFile(int count, const QList<int> &types, int entries, const QString &text)
+{
+    repItem item;
+    for (int entry = 0; entry < entries; ++entry) {
+        item.texts[entry] = text;
+        item.useStdText[entry] = false;
+    }
+    QByteArray sections;
+    QDataStream out(&sections, QIODevice::WriteOnly);
+    out.setVersion(LayoutStreamVersion);
+    for (int type : types) {
+        item.type = quint32(type);
+        writeRepItem(out, item);
+    }
+    const QByteArray empty = writtenBytes(reportSetting());
+    QByteArray counted(4, '\0');
+    qToBigEndian(quint32(count), counted.data());
+    return empty.left(8) + counted + sections.repeated(count / int(types.size())) + empty.mid(12);
+}
+
+} // namespace
+
+void TestLayoutFile::boundedLayouts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refusal"); // empty: read, its readings within the limits
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    QImage(40, 40, QImage::Format_RGB32).save(&pngBuffer, "PNG");
+    const QString moving = QString::fromLatin1(HostilePicture::animated(png, 2).toBase64());
+    const QString sections = LayoutLimits::sectionsRefusal();
+    QTest::newRow("600 header sections") << sectionsFile(600, {0}, 0, QString()) << sections;
+    QTest::newRow("2,500 header sections") << sectionsFile(2500, {0}, 0, QString()) << sections;
+    QTest::newRow("60,000 header sections") << sectionsFile(60000, {0}, 0, QString()) << sections;
+    QTest::newRow("100 header sections")
+        << sectionsFile(100, {0}, 0, QString())
+        << QStringLiteral("its reading \"Numerology\" can run to some 5440 pages, more than the "
+                          "3050 a reading can hold.");
+    QTest::newRow("an animated picture") << sectionsFile(
+        1, {1}, 2,
+        QStringLiteral("<p>Pictured <img src=\"data:image/png;base64,%1\"></p>").arg(moving))
+                                         << QString();
+    QTest::newRow("4,000 short lines in each of 12 months")
+        << sectionsFile(1, {17}, 10, QStringLiteral("A short line.<br>").repeated(4000))
+        << QString();
+    QTest::newRow("36 sections of 2 pages for each number")
+        << sectionsFile(36, {0, 1, 2, 3, 5, 7, 8, 10, 12, 16, 17, 19}, 12,
+                        QStringLiteral("<p>%1</p>").arg(QString(550, 'x')).repeated(20))
+        << QString();
+}
+
+// A layout's sections and readings are bounded when read; its pictures are still.
+void TestLayoutFile::boundedLayouts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    reportSetting read;
+    QString problem;
+    QCOMPARE(readReportSetting(&buffer, &read, &problem, false), refusal.isEmpty());
+    QCOMPARE(problem, refusal);
+    if (!refusal.isEmpty())
+        return;
+    QVERIFY(LayoutLimits::widestReadingLength(read, RKNumerology)
+            <= LayoutLimits::MaxReadingLength);
+    const QString text = read.items[RKNumerology].value(0).texts.value(1);
+    const int at = text.indexOf(QLatin1String("base64,")) + 7;
+    const QString data = text.mid(at, text.indexOf(QLatin1Char('"'), at) - at);
+    QVERIFY(!text.contains(QLatin1String("Pictured "))
+            || (at > 7 && !QByteArray::fromBase64(data.toLatin1()).contains("acTL")));
 }
 
 void TestLayoutFile::heavyLayouts_data()

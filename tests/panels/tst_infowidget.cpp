@@ -256,9 +256,10 @@ void TestInfoWidget::masterPairColour()
 
 void TestInfoWidget::longValueUsesSmallerFont()
 {
-    auto panel = makePanel(2);
+    auto panel = makePanel(3);
     panel->m_Values[0] = QStringLiteral("123456789012"); // 12 characters
     panel->m_Values[1] = QStringLiteral("1234567890123"); // 13 characters
+    panel->m_Values[2] = QStringLiteral("11/11+11+3/12=25=7"); // life path of 29 Nov 1902
     const QImage shot = panel->grab().toImage();
     const QColor background = InfoPanel::backgroundColor();
     const QRect shortInk = inkBox(shot, QRect(104, 33, 95, 16), background);
@@ -267,6 +268,8 @@ void TestInfoWidget::longValueUsesSmallerFont()
     QVERIFY(!longInk.isNull());
     QVERIFY2(longInk.height() < shortInk.height(), "smaller figures");
     QVERIFY2(longInk.top() - 16 > shortInk.top(), "drawn lower within the row");
+    // Too long for the column even so, it is shown whole, clear of the frame.
+    QVERIFY(inkBox(shot, QRect(104, 65, 94, 16), background).right() <= 195);
 }
 
 void TestInfoWidget::headerCoversFrameTop()

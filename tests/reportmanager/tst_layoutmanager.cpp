@@ -19,17 +19,22 @@
 #include "style/appstyle.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 using namespace ManagerScript;
 
@@ -52,6 +57,8 @@ private Q_SLOTS:
     void refusedLayoutReachable();
     void skippedLayoutReachable_data();
     void skippedLayoutReachable();
+    void uncheckedLayoutListed_data();
+    void uncheckedLayoutListed();
     void emptyFolder();
     void okAndCancel_data();
     void okAndCancel();
@@ -386,8 +393,9 @@ void TestLayoutManager::renameOrDeleteThenOk(const QString &command, const QStri
     }
     dlg->okButton->click();
     QVERIFY(!m_win->isVisible());
-    // The opener keeps the layout it had rather than take a refused one.
-    QCOMPARE(dlg->chosenName, left.isEmpty() ? QStringLiteral("Gamma") : QStringLiteral("Alpha"));
+    // The opener keeps the layout it had rather than take a refused one, or
+    // the one a Delete left selected.
+    QCOMPARE(dlg->chosenName, QStringLiteral("Alpha"));
 }
 
 // A file the reader refuses, put in the folder while the program runs, is
@@ -437,6 +445,53 @@ void TestLayoutManager::skippedLayoutReachable()
         QCOMPARE(dlg->settingsList->currentRow(), 3);
         QVERIFY(dlg->refusalLabel->text().contains(files.last()));
     }
+}
+
+// Layouts copied in while the window is open, or whose check was cancelled,
+// are listed unchecked: tried when next chosen, opened once they pass.
+void TestLayoutManager::uncheckedLayoutListed_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("copied in while open") << false;
+    QTest::newRow("its check cancelled") << true;
+}
+
+void TestLayoutManager::uncheckedLayoutListed()
+{
+    QFETCH(bool, cancel);
+    // Unless told to accept at once, the first check waits to be cancelled.
+    const QString began = TestEnvironment::homePath() + QStringLiteral("/began");
+    QFile::remove(began);
+    QVERIFY(cancel || QFile(began).open(QIODevice::WriteOnly));
+    const StandInTrial standIn(
+        QStringLiteral("[ -e '%1' ] || { touch '%1'; exec sleep 60; }; echo 'accepted 0 0'")
+            .arg(began));
+    recordFolder();
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
+    QList<reportSetting> shared {standardSettings().at(2)};
+    shared[0].name = QStringLiteral("Shared");
+    shared[0].items[RKNumerology][0].title = QStringLiteral("Shared"); // not Gamma's own bytes
+    QStringList none;
+    QVERIFY(saveReportSettings(&shared, layoutsFolder(), &none));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_win, &activate);
+    QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
+    QTimer poke;
+    connect(&poke, &QTimer::timeout, this, [&] {
+        auto *checking = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (checking && QFile::exists(began) && std::exchange(cancel, false))
+            QTest::mouseClick(checking->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    poke.start(20);
+    dlg->settingsList->setCurrentRow(3);
+    if (dlg->refusalLabel->isVisible()) {
+        QVERIFY(!dlg->refusalLabel->text().contains(QStringLiteral("not used")));
+        dlg->settingsList->setCurrentRow(0);
+        dlg->settingsList->setCurrentRow(3);
+    }
+    QVERIFY(!cancel && !dlg->refusalLabel->isVisible());
+    QCOMPARE(titles(dlg->settings.at(3).items[RKNumerology]), QStringList {"Shared"});
+    QVERIFY(messages.isEmpty());
 }
 
 void TestLayoutManager::opensOnNamedSetting_data()
@@ -794,6 +849,9 @@ void TestLayoutManager::deleteSetting()
     // The other settings keep their sections.
     for (const reportSetting &setting : qAsConst(dlg->settings))
         QCOMPARE(setting.items[RKNumerology].size(), setting.name.mid(1).toInt());
+    // The opener keeps its layout; the built-in one once that is deleted.
+    dlg->okButton->click();
+    QCOMPARE(dlg->chosenName, answer == 0 ? QString() : settings.at(row).name);
 }
 
 void TestLayoutManager::switchKind()

@@ -2,6 +2,7 @@
 
 #include "engine/reporttools.h"
 #include "hostilepicture.h"
+#include "layouts/layoutfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/reportsetting.h"
 #include "layouts/sectionmarkup.h"
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void sizesPrintAsShown_data();
     void sizesPrintAsShown();
     void keyPastTheLengthRefused();
+    void readTextsTakeAKey_data();
+    void readTextsTakeAKey();
     void switchingEntriesStoresNothing();
     void okWritesCancelDiscards();
     void entryLists_data();
@@ -381,6 +384,37 @@ void TestTextEditor::keyPastTheLengthRefused()
     // Undo takes back the last key taken.
     editor->textEdit->undo();
     QCOMPARE(editor->textEdit->toPlainText(), loaded + QString(19, QLatin1Char('x')));
+}
+
+void TestTextEditor::readTextsTakeAKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    const QString line = QStringLiteral("A short line of the Life Path, number seven.");
+    QTest::newRow("4,000 short paragraphs")
+        << QStringLiteral("<p>%1</p>").arg(line).repeated(4000) << false;
+    QTest::newRow("4,000 short lines") << (line + QStringLiteral("<br>")).repeated(4000) << true;
+}
+
+// A text that a layout is read with takes a key in the editor.
+void TestTextEditor::readTextsTakeAKey()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    reportSetting layout;
+    layout.items[RKNumerology] << repItem();
+    layout.items[RKNumerology][0].texts[1] = text;
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::ReadWrite) && writeReportSetting(&buffer, layout));
+    buffer.seek(0);
+    QCOMPARE(readReportSetting(&buffer, &layout), read);
+    if (!read)
+        return;
+    m_texts[1] = layout.items[RKNumerology][0].texts[1];
+    m_flags[1] = false;
+    makeEditor(RKNumerology, 1)->entryCombo->setCurrentIndex(1);
+    QTest::keyClick(m_editor->textEdit, Qt::Key_Z);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
 }
 
 void TestTextEditor::switchingEntriesStoresNothing()

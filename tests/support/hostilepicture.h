@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 
 // Stored pictures that lie about their size: the one PNG header in bytes
 // that declares 1 x 1 is made to declare w x h, with a valid checksum, so
@@ -32,6 +33,16 @@ inline QByteArray declareSize(QByteArray bytes, quint32 w, quint32 h)
     put(at + 8, h);
     put(at + 17, crc32(bytes.mid(at, 17)));
     return bytes;
+}
+
+// PNG bytes made an animation a browser plays; empty without a PNG header.
+inline QByteArray animated(QByteArray bytes, quint32 frames)
+{
+    QByteArray chunk = QByteArray::fromHex("000000086163544c") + QByteArray(12, '\0');
+    qToBigEndian(frames, chunk.data() + 8);
+    qToBigEndian(crc32(chunk.mid(4, 12)), chunk.data() + 16);
+    const int at = bytes.indexOf("IHDR");
+    return at < 0 ? QByteArray() : bytes.insert(at + 21, chunk);
 }
 
 } // namespace HostilePicture
