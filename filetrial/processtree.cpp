@@ -150,6 +150,22 @@ Usage usage(pid_t root)
     return usageOf(tree(root));
 }
 
+qint64 memoryBytes(pid_t root, qint64 ceiling)
+{
+    const QVector<Stat> stats = tree(root);
+    qint64 resident = 0;
+    for (const Stat &stat : stats)
+        resident += stat.residentBytes;
+    if (resident <= ceiling)
+        return resident;
+    qint64 proportional = 0;
+    for (const Stat &stat : stats) {
+        const qint64 bytes = proportionalBytes(stat.pid);
+        proportional += bytes >= 0 ? bytes : stat.residentBytes;
+    }
+    return proportional;
+}
+
 Snapshot snapshot(pid_t root)
 {
     Snapshot taken;

@@ -26,6 +26,12 @@ struct Usage
 // The usage of root and its descendants; all zero once root is gone.
 Usage usage(pid_t root);
 
+// The memory of root's tree in bytes, read cheaply enough to be read often:
+// the resident size of its processes, and only where that passes ceiling
+// their proportional size (pages shared between them counted once in all),
+// which costs a walk of every mapping.
+qint64 memoryBytes(pid_t root, qint64 ceiling);
+
 // The time each thread of a tree spent on a core and waiting for one, at
 // one moment.
 struct Snapshot

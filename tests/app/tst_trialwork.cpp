@@ -12,7 +12,10 @@
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "testenvironment.h"
+#include "tests/layouts/heavylayouts.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,6 +106,8 @@ private slots:
     void parts_data();
     void parts();
     void reachableTexts();
+    void costliestTexts_data();
+    void costliestTexts();
     void largestBoard();
     void longestNames();
     void protocol_data();
@@ -285,12 +290,12 @@ void TestTrialWork::parts()
     }
     if (isTemplate)
         return;
-    QCOMPARE(typedIn(whole).size(), 9);
+    QVERIFY(!typedIn(whole).isEmpty());
     QCOMPARE(shared, typedIn(whole));
 }
 
-// Texts that no reading shows are not tried however heavy they are; every
-// text that a reading shows is, however light.
+// Texts that no reading shows are not tried however heavy they are; of those
+// a reading shows, the heaviest are.
 void TestTrialWork::reachableTexts()
 {
     reportSetting layout;
@@ -299,7 +304,7 @@ void TestTrialWork::reachableTexts()
         15, QStringLiteral("Challenges"),
         {{3, QStringLiteral("<p>heavy</p>")},
          {10, QStringLiteral("<p>%1</p>").arg(QString(5000, 'd'))}});
-    // The reading has no Karmic Debt section: only its editor's opening.
+    // The reading has no Karmic Debt section: its text is never shown.
     layout.items[RKNumerology] << section(23, QStringLiteral("Karmic Debt"),
                                           {{13, QStringLiteral("<p>debt</p>")}});
     // The general text and a personal month's, both shown.
@@ -314,10 +319,55 @@ void TestTrialWork::reachableTexts()
     QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
     QCOMPARE(typedIn(run),
              (QStringList {QStringLiteral("typing in the text \"2\" of \"Challenges\""),
-                           QStringLiteral("typing in the text \"Heading\" of \"Months\""),
-                           QStringLiteral("typing in the text \"9\" of \"Months\"")}));
-    QVERIFY(run.actions.contains(
-        QStringLiteral("opening the text of \"Karmic Debt\" in the section editor")));
+                           QStringLiteral("typing in the text \"Heading\" of \"Months\"")}));
+}
+
+void TestTrialWork::costliestTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hostile");
+    const QString table = QStringLiteral("<table><tr><td>");
+    const QString tableEnd = QStringLiteral("</td></tr></table>");
+    QTest::newRow("an ordinary page") << HeavyLayout::essay(1) << false;
+    QTest::newRow("a paragraph of 150,000 letters")
+        << QStringLiteral("<p>%1</p>").arg(QString(150000, QLatin1Char('m'))) << true;
+    QTest::newRow("tables nested 18 deep")
+        << table.repeated(18) + QStringLiteral("x") + tableEnd.repeated(18) << true;
+    QTest::newRow("a letter under 5,000 combining marks")
+        << QStringLiteral("<p>a%1</p>").arg(QString(5000, QChar(0x0301))) << true;
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    QTest::newRow("400 small pictures") << QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+                                               .arg(QString::fromLatin1(png.toBase64()))
+                                               .repeated(400)
+                                        << true;
+}
+
+// The editor is opened on a few texts of a numerologist's layout, however
+// many it holds, and a text heavy in any one way is among them wherever it
+// stands.
+void TestTrialWork::costliestTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hostile);
+    reportSetting layout = HeavyLayout::numerologistLayout();
+    repItem &months = layout.items[RKNumerology][17];
+    months.texts[9] = text;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Numerologist.zqnr"));
+    QVERIFY(writeLayout(layout, path));
+
+    const Run run = tried(TrialWork::Kind::Layout, path);
+    QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
+    QVERIFY2(!typedIn(run).isEmpty() && typedIn(run).size() <= 8,
+             qPrintable(run.actions.join(QLatin1Char('\n'))));
+    if (hostile)
+        QVERIFY2(!typedIn(run).filter(QStringLiteral("of \"Section 17\"")).isEmpty(),
+                 qPrintable(run.actions.join(QLatin1Char('\n'))));
 }
 
 // The board is drawn as a window filling the screen has it, never smaller
@@ -418,7 +468,7 @@ void TestTrialWork::protocol()
     QVERIFY2(lines.last().startsWith(last), qPrintable(lines.last()));
     QVERIFY(lines.last().size() > last.size() || !last.endsWith(QLatin1Char(' ')));
     static const QRegularExpression line(
-        QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
+        QStringLiteral("^(step .+|action [a-z-]+ [0-9]+ .+|end [0-9]+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)
         QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
 }

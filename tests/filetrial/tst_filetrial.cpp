@@ -4,6 +4,7 @@
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 #include "processwork.h"
+#include "simulatedload.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -39,6 +40,21 @@ void say(const char *line)
 void stamp(const char *id, const char *caption)
 {
     TrialProtocol::beginAction(id, QString::fromLatin1(caption));
+}
+
+// Short actions one after another, with work between them that is no
+// action's: a grandchild spinning throughout.
+[[noreturn]] void keysBesideWork(bool endless)
+{
+    if (fork() == 0)
+        ProcessWork::spinForever();
+    for (int key = 0; endless || key < 3; ++key) {
+        stamp(TrialProtocol::Action::EditorKey, "typing in the text \"Heading\" of \"Section\"");
+        TrialProtocol::endAction();
+        usleep(endless ? 50000 : 1200000);
+    }
+    TrialProtocol::accepted();
+    _exit(0);
 }
 
 // Makes this process slow to die, as a child under a loaded machine can be:
@@ -108,6 +124,15 @@ int playChild(const QByteArray &mode)
         file.close();
         for (;;)
             pause();
+    } else if (mode == "sleep") {
+        // Blocked, on nothing this side can see: only the clock tells.
+        stamp(Export, "exporting the chart as PNG");
+        for (;;)
+            pause();
+    } else if (mode == "keys") {
+        keysBesideWork(false);
+    } else if (mode == "endless") {
+        keysBesideWork(true);
     } else if (mode == "grow") {
         say("step decoding its pictures");
         ProcessWork::growForever();
@@ -202,7 +227,7 @@ int playParent(const QString &file)
     FileTrial::Options options;
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("hang")};
-    options.startMs = 600000;
+    options.wholeSeconds = 600;
     FileTrial::tryFile(file, FileTrial::Kind::Layout, options);
     return 0;
 }
@@ -219,7 +244,8 @@ int playQuittingParent(const QString &file)
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("slow-hang")};
     options.useCache = false;
-    options.startMs = 600000;
+    options.wholeSeconds = 600;
+    options.limits[QLatin1String(TrialProtocol::Action::Export)] = 600;
     QTimer::singleShot(0, [&] {
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [] {
@@ -271,7 +297,7 @@ private:
             limit = 0.2;
         options.limits[QStringLiteral("pdf")] = 600;
         // A machine busy with other work must not end a check of work.
-        options.startMs = 600000;
+        options.wholeSeconds = 600;
         return options;
     }
 
@@ -297,11 +323,11 @@ private slots:
         qputenv("FAKE_SELF", QCoreApplication::applicationFilePath().toLocal8Bit());
     }
 
-    // Every way a child can end, each far from the limit that decides it:
-    // a busy machine gives the same verdicts. Only the file's own doing is
-    // kept: a limit, the reader, a crash during an action. What the machine
-    // or the child's surroundings did says nothing of the file: it is not
-    // kept, and a working child then takes the file.
+    // Every way a child can end, each far from the limit that decides it, on
+    // a quiet machine. Only the file's own doing is kept: a limit, the
+    // reader, a crash during an action. What the machine or the child's
+    // surroundings did says nothing of the file: it is not kept, and a
+    // working child then takes the file.
     void verdicts_data()
     {
         QTest::addColumn<QByteArray>("mode");
@@ -316,7 +342,7 @@ private slots:
         QTest::newRow("refused by the reader")
             << QByteArray("refuse")
             << "\"Shared.lnr\": reading the file: The chart template is damaged." << true;
-        QTest::newRow("CPU time of an action")
+        QTest::newRow("an action that spins")
             << QByteArray("spin")
             << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
         QTest::newRow("work before an action's stamp") << QByteArray("before") << QString() << true;
@@ -324,7 +350,7 @@ private slots:
                                 << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
                                    "of memory"
                                 << true;
-        QTest::newRow("a grandchild's CPU time")
+        QTest::newRow("a grandchild that spins")
             << QByteArray("spawn")
             << "\"Shared.lnr\": printing the readings to PDF took longer than 0.5 seconds" << true;
         QTest::newRow("crash during an action")
@@ -368,6 +394,7 @@ private slots:
         options.useCache = true;
         if (mode == "spawn")
             options.limits[QStringLiteral("pdf")] = 0.5;
+        const SimulatedLoad quiet(true);
         const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
@@ -408,6 +435,10 @@ private slots:
             writeFile("slow to die " + mode + QByteArray::number(round));
             FileTrial::Options options = fake(mode.constData());
             options.useCache = true;
+            // Only the rows without a hand in it end at the limit.
+            if (!how.isEmpty())
+                options.limits[QStringLiteral("export")] = 600;
+            const SimulatedLoad quiet(true);
             QTimer poke;
             connect(&poke, &QTimer::timeout, this, [&] {
                 if (how.isEmpty() || !QFile::exists(pidFile))
@@ -489,6 +520,8 @@ private slots:
         writeFile("tried in parts " + mode);
         FileTrial::Options options = fake(mode.constData());
         options.parts = 3;
+        // The parts that wait for ever are ended by the refusal, not a limit.
+        options.limits[QStringLiteral("editor-open")] = 600;
         const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
@@ -502,28 +535,60 @@ private slots:
         }
     }
 
-    // A check that outlasts its wall-clock limit says nothing of the file:
-    // it is not kept, the file stays unused in this run without another
-    // check, and is checked again at the next start.
-    void tooBusyToCheck()
+    // An action is stopped once its wall time passes its limit, whatever it
+    // does meanwhile, and so is a check once its own time passes; work
+    // between actions is none of theirs. A stop is the file's doing on a
+    // machine with a core to spare; on a busy one nothing is kept, and the
+    // file is checked again when next used.
+    void stops_data()
     {
-        FileTrial::Options options = fake("hang");
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<QString>("reason"); // empty: accepted
+        const QString blocked
+            = "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds";
+        const QString endless = "\"Shared.lnr\": the check took longer than 1 second (it was "
+                                "typing in the text \"Heading\" of \"Section\")";
+        const QString busy = "\"Shared.lnr\" could not be checked now: the computer was too "
+                             "busy to finish the check. The choice before stays; the file is "
+                             "checked again when it is next used.";
+        QTest::newRow("blocked in an action, quiet") << QByteArray("sleep") << true << blocked;
+        QTest::newRow("blocked in an action, busy") << QByteArray("sleep") << false << busy;
+        QTest::newRow("actions without end, quiet") << QByteArray("endless") << true << endless;
+        QTest::newRow("actions without end, busy") << QByteArray("endless") << false << busy;
+        QTest::newRow("short keys beside work, quiet") << QByteArray("keys") << true << QString();
+        QTest::newRow("short keys beside work, busy") << QByteArray("keys") << false << QString();
+    }
+    void stops()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(bool, quiet);
+        QFETCH(QString, reason);
+        writeFile("stopped as " + mode + (quiet ? " quiet" : " busy"));
+        const FileTrial::SharedFile file = shared();
+        FileTrial::Options options = fake(mode.constData());
         options.useCache = true;
-        options.startMs = 300;
-        writeFile("a layout that hangs");
-        const FileTrial::SharedFile file = shared(FileTrial::Kind::Layout);
-        const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
-        QVERIFY(!verdict.accepted);
-        QVERIFY(verdict.unchecked);
-        QVERIFY(verdict.reason.startsWith(
-            QStringLiteral("\"Shared.lnr\" could not be checked now: the computer was too busy")));
+        options.wholeSeconds = mode == "endless" ? 1 : 600;
+        // Far above what a key between two stamps takes, below the work
+        // between two keys.
+        options.limits[QStringLiteral("editor-key")] = 1;
+        FileTrial::Verdict verdict;
+        {
+            const SimulatedLoad load(quiet);
+            verdict = FileTrial::tryFile(file, options);
+        }
+        QCOMPARE(verdict.reason, reason);
+        QCOMPARE(verdict.accepted, reason.isEmpty());
+        QCOMPARE(verdict.unchecked, !quiet && !reason.isEmpty());
+        const bool kept = verdict.accepted || !verdict.unchecked;
         TrialCache::Entry entry;
-        QVERIFY(!TrialCache::find(file.digest, &entry));
-        QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Unchecked);
-        FileTrial::Options absent = options;
-        absent.program = m_dir.filePath(QStringLiteral("no-such-program"));
-        const FileTrial::Verdict again = FileTrial::tryFile(file, absent);
-        QVERIFY(again.unchecked && again.cached);
+        QCOMPARE(TrialCache::find(file.digest, &entry), kept);
+        QCOMPARE(FileTrial::standing(file),
+                 verdict.accepted ? FileTrial::Standing::Accepted
+                     : kept       ? FileTrial::Standing::Refused
+                                  : FileTrial::Standing::Untried);
+        if (!kept)
+            QVERIFY(!FileTrial::tryFile(file, fake("accept")).cached);
     }
 
     // A file asked for again while its trial runs (the window stays
