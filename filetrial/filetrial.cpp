@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -32,7 +31,7 @@ namespace FileTrial {
 namespace {
 
 // How many children share a trial's independent actions: a template's
-// board and designer, a layout's texts in the section editor.
+// board and designer.
 int partsFor(Kind kind, const Options &options)
 {
     if (options.parts > 0)
@@ -40,9 +39,9 @@ int partsFor(Kind kind, const Options &options)
     // Stand-ins of the child play one child each.
     if (!options.program.isEmpty())
         return 1;
-    if (kind == Kind::Template)
-        return 2;
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    // A layout's editor is opened on a few of its texts: more children would
+    // each read the whole file again for a share of little.
+    return kind == Kind::Template ? 2 : 1;
 }
 
 // The largest size the screen gives the main window, as the child draws the
