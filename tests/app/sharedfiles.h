@@ -226,10 +226,9 @@ inline QVector<File> layouts()
              const QString pages[]
                  = {HeavyLayout::essay(1), HeavyLayout::essay(2), HeavyLayout::essay(3)};
              int n = 0;
-             for (repItem &item : setting.items[RKNumerology]) {
+             for (repItem &item : setting.items[RKNumerology])
                  for (int entry = 1; entry < 10; ++entry)
                      item.texts[entry] = pages[n++ % 3];
-             }
              return setting;
          })},
         // Refused before the editor opens: listing them is more than a

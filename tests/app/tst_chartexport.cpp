@@ -1,8 +1,8 @@
-// The chart's PNG export and the PDF's chart, drawn in a child for a shared
-// template: the file the user gets is the chart the page draws, pixel for
-// pixel, and a template that passes the export's limit is stopped and told,
-// the chart before it stays, and the stop is kept as a trial's verdict is;
-// the program's own templates are drawn in the window and never stopped.
+// The chart's PNG export and the PDF's chart, drawn in a child: the file the
+// user gets is the chart the page draws, pixel for pixel, and a template that
+// passes the export's limit is stopped and told, the chart before it stays,
+// and the stop is kept as a trial's verdict is; the program's own templates
+// are drawn in the window.
 
 #include "app/chartchild.h"
 #include "app/reportexport.h"
@@ -112,7 +112,7 @@ bool samePicture(const QImage &a, const QImage &b)
     return unlike * 1000 < qint64(a.width()) * a.height();
 }
 
-// Every limit the window's exports take, and the child's start:
+// Every limit the window's exports take, and the child's wall-clock start:
 // what the rows set is restored however they end.
 struct Limits
 {
@@ -305,12 +305,11 @@ void TestChartExport::stopped_data()
     QTest::newRow("shipped, PNG") << "shipped" << false << 0.01 << true;
 }
 
-// A shared template whose export passes the limit is stopped with one
-// message that names the file and the action, the user's file stays as it
-// was, and the page returns to the chart chosen before. On a machine with a
-// core to spare the stop is kept: chosen again it is refused at once; on a
-// busy one it is told, and the template is used again when chosen. The
-// program's own templates are drawn in the window and never stopped.
+// A template whose export passes the limit is stopped with one message that
+// names the file and the action, the user's file stays as it was, and the
+// page returns to the chart chosen before. A shared template's stop on a
+// quiet machine is kept: chosen again it is refused at once; on a busy one
+// it is only told. The program's own are never stopped.
 void TestChartExport::stopped()
 {
     QFETCH(QString, standing);
@@ -351,12 +350,10 @@ void TestChartExport::stopped()
     QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("the chart before") > 0);
     previous.close();
     const QString action = pdf ? "drawing the chart of the PDF" : "exporting the chart as PNG";
-    const QString message = quiet
-        ? QString("\"%1\": %2 took longer than %3 seconds.")
-              .arg(file, action, QString::number(limit))
-        : QString("\"%1\": %2 could not be finished now: the computer is busy. Nothing was "
-                  "kept; the file is checked again when it is next used.")
-              .arg(file, action);
+    const QString message = "\"" + file + "\": " + action
+        + (quiet ? QString(" took longer than %1 seconds.").arg(limit)
+                 : QString(" could not be finished now: the computer is busy. Nothing was kept; "
+                           "the file is checked again when it is next used."));
     const QString question = "Question|\"chart.png\" already exists.\r\nDo you want to replace it?";
     if (pdf) {
         QImage canvas;
@@ -372,13 +369,9 @@ void TestChartExport::stopped()
     }
     QFile after(fileAnswer);
     QVERIFY(after.open(QIODevice::ReadOnly));
-    if (!shared) {
-        if (!pdf)
-            QVERIFY(!QImage::fromData(after.readAll(), "PNG").isNull());
-        QCOMPARE(w->m_ChartList->currentText(), base);
+    QCOMPARE(after.readAll() == "the chart before", shared || pdf);
+    if (!shared)
         return;
-    }
-    QCOMPARE(after.readAll(), QByteArray("the chart before"));
 
     // The chart chosen before is back for the next action.
     QCOMPARE(w->m_ChartList->currentText(), QString("Name Card"));

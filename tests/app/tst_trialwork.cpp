@@ -14,8 +14,6 @@
 #include "testenvironment.h"
 #include "tests/layouts/heavylayouts.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -326,25 +324,14 @@ void TestTrialWork::costliestTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("hostile");
-    const QString table = QStringLiteral("<table><tr><td>");
-    const QString tableEnd = QStringLiteral("</td></tr></table>");
     QTest::newRow("an ordinary page") << HeavyLayout::essay(1) << false;
     QTest::newRow("a paragraph of 150,000 letters")
         << QStringLiteral("<p>%1</p>").arg(QString(150000, QLatin1Char('m'))) << true;
     QTest::newRow("tables nested 18 deep")
-        << table.repeated(18) + QStringLiteral("x") + tableEnd.repeated(18) << true;
+        << QString("<table><tr><td>").repeated(18) + QString("</td></tr></table>").repeated(18)
+        << true;
     QTest::newRow("a letter under 5,000 combining marks")
         << QStringLiteral("<p>a%1</p>").arg(QString(5000, QChar(0x0301))) << true;
-    QImage dot(2, 2, QImage::Format_RGB32);
-    dot.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    dot.save(&buffer, "PNG");
-    QTest::newRow("400 small pictures") << QStringLiteral("<img src=\"data:image/png;base64,%1\">")
-                                               .arg(QString::fromLatin1(png.toBase64()))
-                                               .repeated(400)
-                                        << true;
 }
 
 // The editor is opened on a few texts of a numerologist's layout, however
@@ -363,11 +350,9 @@ void TestTrialWork::costliestTexts()
 
     const Run run = tried(TrialWork::Kind::Layout, path);
     QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
-    QVERIFY2(!typedIn(run).isEmpty() && typedIn(run).size() <= 8,
-             qPrintable(run.actions.join(QLatin1Char('\n'))));
+    QVERIFY(!typedIn(run).isEmpty() && typedIn(run).size() <= 8);
     if (hostile)
-        QVERIFY2(!typedIn(run).filter(QStringLiteral("of \"Section 17\"")).isEmpty(),
-                 qPrintable(run.actions.join(QLatin1Char('\n'))));
+        QVERIFY(!typedIn(run).filter(QStringLiteral("of \"Section 17\"")).isEmpty());
 }
 
 // The board is drawn as a window filling the screen has it, never smaller

@@ -42,21 +42,6 @@ void stamp(const char *id, const char *caption)
     TrialProtocol::beginAction(id, QString::fromLatin1(caption));
 }
 
-// Short actions one after another, with work between them that is no
-// action's: a grandchild spinning throughout.
-[[noreturn]] void keysBesideWork(bool endless)
-{
-    if (fork() == 0)
-        ProcessWork::spinForever();
-    for (int key = 0; endless || key < 3; ++key) {
-        stamp(TrialProtocol::Action::EditorKey, "typing in the text \"Heading\" of \"Section\"");
-        TrialProtocol::endAction();
-        usleep(endless ? 50000 : 1200000);
-    }
-    TrialProtocol::accepted();
-    _exit(0);
-}
-
 // Makes this process slow to die, as a child under a loaded machine can be:
 // a tracer outside its process tree and group holds its end for a while, so
 // that whoever waits for it waits that long after killing it.
@@ -105,9 +90,10 @@ int playChild(const QByteArray &mode)
         stamp(Export, "exporting the chart as PNG");
         ProcessWork::spinForever();
     } else if (mode == "before") {
-        // Work done before an action's stamp is not the action's, however
-        // late the watcher reads the line.
-        stamp(Pdf, "printing the readings to PDF");
+        // Work between actions is none of theirs, however late the watcher
+        // reads the lines.
+        stamp(EditorKey, "typing in the text \"Heading\" of \"Section\"");
+        TrialProtocol::endAction();
         ProcessWork::burn(1.5);
         stamp(Board, "drawing the Graphic Chart board");
         TrialProtocol::accepted();
@@ -129,10 +115,12 @@ int playChild(const QByteArray &mode)
         stamp(Export, "exporting the chart as PNG");
         for (;;)
             pause();
-    } else if (mode == "keys") {
-        keysBesideWork(false);
     } else if (mode == "endless") {
-        keysBesideWork(true);
+        for (;;) {
+            stamp(EditorKey, "typing in the text \"Heading\" of \"Section\"");
+            TrialProtocol::endAction();
+            usleep(50000);
+        }
     } else if (mode == "grow") {
         say("step decoding its pictures");
         ProcessWork::growForever();
@@ -296,6 +284,8 @@ private:
         for (double &limit : options.limits)
             limit = 0.2;
         options.limits[QStringLiteral("pdf")] = 600;
+        // Far above a key between two stamps, below the work between keys.
+        options.limits[QStringLiteral("editor-key")] = 1;
         // A machine busy with other work must not end a check of work.
         options.wholeSeconds = 600;
         return options;
@@ -324,10 +314,11 @@ private slots:
     }
 
     // Every way a child can end, each far from the limit that decides it, on
-    // a quiet machine. Only the file's own doing is kept: a limit, the
-    // reader, a crash during an action. What the machine or the child's
-    // surroundings did says nothing of the file: it is not kept, and a
-    // working child then takes the file.
+    // a quiet machine ("-busy": a busy one). Only the file's own doing is
+    // kept: a limit on the action's wall time or the check's, the reader, a
+    // crash during an action; work between actions is none of theirs. What
+    // the machine or the child's surroundings did says nothing of the file:
+    // it is not kept, and a working child then takes the file.
     void verdicts_data()
     {
         QTest::addColumn<QByteArray>("mode");
@@ -345,7 +336,9 @@ private slots:
         QTest::newRow("an action that spins")
             << QByteArray("spin")
             << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
-        QTest::newRow("work before an action's stamp") << QByteArray("before") << QString() << true;
+        QTest::newRow("work between actions") << QByteArray("before") << QString() << true;
+        QTest::newRow("work between actions, busy")
+            << QByteArray("before-busy") << QString() << true;
         QTest::newRow("memory") << QByteArray("grow")
                                 << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
                                    "of memory"
@@ -379,6 +372,19 @@ private slots:
             << QByteArray("trouble") << fault("the disk is full") << false;
         QTest::newRow("ends without a word")
             << QByteArray("silent") << fault("the check ended without a word") << false;
+        const QString busy = "\"Shared.lnr\" could not be checked now: the computer was too "
+                             "busy to finish the check. The choice before stays; the file is "
+                             "checked again when it is next used.";
+        QTest::newRow("blocked in an action")
+            << QByteArray("sleep")
+            << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
+        QTest::newRow("blocked, busy") << QByteArray("sleep-busy") << busy << false;
+        QTest::newRow("actions without end")
+            << QByteArray("endless")
+            << "\"Shared.lnr\": the check took longer than 1 second (it was typing in the text "
+               "\"Heading\" of \"Section\")"
+            << true;
+        QTest::newRow("actions without end, busy") << QByteArray("endless-busy") << busy << false;
     }
     void verdicts()
     {
@@ -389,12 +395,16 @@ private slots:
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
         writeFile("tried as " + mode);
+        const bool quiet = !mode.endsWith("-busy");
+        mode.replace("-busy", "");
         const FileTrial::SharedFile file = shared();
         FileTrial::Options options = fake(mode.constData());
         options.useCache = true;
         if (mode == "spawn")
             options.limits[QStringLiteral("pdf")] = 0.5;
-        const SimulatedLoad quiet(true);
+        if (mode == "endless")
+            options.wholeSeconds = 1;
+        const SimulatedLoad load(quiet);
         const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
@@ -533,62 +543,6 @@ private slots:
             QVERIFY(pid > 0);
             QVERIFY(ProcessWork::ends(pid));
         }
-    }
-
-    // An action is stopped once its wall time passes its limit, whatever it
-    // does meanwhile, and so is a check once its own time passes; work
-    // between actions is none of theirs. A stop is the file's doing on a
-    // machine with a core to spare; on a busy one nothing is kept, and the
-    // file is checked again when next used.
-    void stops_data()
-    {
-        QTest::addColumn<QByteArray>("mode");
-        QTest::addColumn<bool>("quiet");
-        QTest::addColumn<QString>("reason"); // empty: accepted
-        const QString blocked
-            = "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds";
-        const QString endless = "\"Shared.lnr\": the check took longer than 1 second (it was "
-                                "typing in the text \"Heading\" of \"Section\")";
-        const QString busy = "\"Shared.lnr\" could not be checked now: the computer was too "
-                             "busy to finish the check. The choice before stays; the file is "
-                             "checked again when it is next used.";
-        QTest::newRow("blocked in an action, quiet") << QByteArray("sleep") << true << blocked;
-        QTest::newRow("blocked in an action, busy") << QByteArray("sleep") << false << busy;
-        QTest::newRow("actions without end, quiet") << QByteArray("endless") << true << endless;
-        QTest::newRow("actions without end, busy") << QByteArray("endless") << false << busy;
-        QTest::newRow("short keys beside work, quiet") << QByteArray("keys") << true << QString();
-        QTest::newRow("short keys beside work, busy") << QByteArray("keys") << false << QString();
-    }
-    void stops()
-    {
-        QFETCH(QByteArray, mode);
-        QFETCH(bool, quiet);
-        QFETCH(QString, reason);
-        writeFile("stopped as " + mode + (quiet ? " quiet" : " busy"));
-        const FileTrial::SharedFile file = shared();
-        FileTrial::Options options = fake(mode.constData());
-        options.useCache = true;
-        options.wholeSeconds = mode == "endless" ? 1 : 600;
-        // Far above what a key between two stamps takes, below the work
-        // between two keys.
-        options.limits[QStringLiteral("editor-key")] = 1;
-        FileTrial::Verdict verdict;
-        {
-            const SimulatedLoad load(quiet);
-            verdict = FileTrial::tryFile(file, options);
-        }
-        QCOMPARE(verdict.reason, reason);
-        QCOMPARE(verdict.accepted, reason.isEmpty());
-        QCOMPARE(verdict.unchecked, !quiet && !reason.isEmpty());
-        const bool kept = verdict.accepted || !verdict.unchecked;
-        TrialCache::Entry entry;
-        QCOMPARE(TrialCache::find(file.digest, &entry), kept);
-        QCOMPARE(FileTrial::standing(file),
-                 verdict.accepted ? FileTrial::Standing::Accepted
-                     : kept       ? FileTrial::Standing::Refused
-                                  : FileTrial::Standing::Untried);
-        if (!kept)
-            QVERIFY(!FileTrial::tryFile(file, fake("accept")).cached);
     }
 
     // A file asked for again while its trial runs (the window stays
