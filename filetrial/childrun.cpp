@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <vector>
 
 #include <csignal>
@@ -186,8 +187,10 @@ void ChildRun::endAction(qint64 endNs)
 bool ChildRun::readClock(const QByteArray &text, qint64 *clock) const
 {
     bool ok = false;
-    *clock = text.toLongLong(&ok);
-    return ok && *clock >= m_lastStampNs && *clock <= TrialProtocol::clockNs();
+    // A stamp outside the time since the one before counts as its nearest
+    // bound: an action never costs less than the wait since that stamp.
+    *clock = std::clamp(text.toLongLong(&ok), m_lastStampNs, TrialProtocol::clockNs());
+    return ok;
 }
 
 void ChildRun::protocolFault()

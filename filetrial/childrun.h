@@ -79,8 +79,8 @@ private:
     bool judgeAction(qint64 nowNs);
     bool judgeWhole(qint64 nowNs);
     void endAction(qint64 endNs);
-    // A stamp of the child's clock: no earlier than the last one, and no
-    // later than now.
+    // A stamp of the child's clock, taken no earlier than the last one and
+    // no later than now.
     bool readClock(const QByteArray &text, qint64 *clock) const;
     // A line that is not the protocol's comes from something else in the
     // child (a library writing to standard output), not from the file.
