@@ -133,6 +133,8 @@ void benchStops(const std::function<bool(const QString &)> &wanted)
     for (auto limit = limits.cbegin(); limit != limits.cend(); ++limit) {
         FileTrial::Options options = FileTrial::defaultOptions();
         options.useCache = false;
+        // The action's own limit stops it, not the whole check's.
+        options.wholeSeconds = 60;
         options.program = QCoreApplication::applicationFilePath();
         options.arguments = QStringList {QStringLiteral("--trial-spin"), limit.key()};
         double stoppedAfter = -1;
