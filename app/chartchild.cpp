@@ -365,6 +365,7 @@ int childMain(const QStringList &arguments)
             return 0;
         }
     }
+    TrialProtocol::endAction();
     TrialProtocol::accepted();
     return 0;
 }
@@ -408,8 +409,14 @@ Result run(const FileTrial::SharedFile &file, const People &people, Use use,
     FileTrial::Options watched;
     watched.limits = {{QLatin1String(actionId(use)), options.limitSeconds}};
     watched.memoryBytes = options.memoryBytes;
-    watched.startMs = options.startMs;
-    watched.actionEnded = options.actionEnded;
+    // The child's start counts to the run's own limit, not to the action's.
+    watched.wholeSeconds = options.startMs / 1000.0 + options.limitSeconds;
+    if (options.actionEnded) {
+        const auto told = options.actionEnded;
+        watched.actionEnded = [told](const QString &caption, double wallSeconds, bool) {
+            told(caption, wallSeconds, wallSeconds);
+        };
+    }
 
     QPointer<QProgressDialog> progress = FileTrial::waitingWindow(
         use == Use::Export ? QStringLiteral("Exporting the chart %1…").arg(name)
@@ -455,9 +462,10 @@ Result run(const FileTrial::SharedFile &file, const People &people, Use use,
         break;
     case Outcome::Unchecked:
         result.outcome = Result::Outcome::Stopped;
-        result.message = QStringLiteral("%1: %2 was stopped: it did not end within its limit on "
-                                        "this busy computer.")
-                             .arg(name, child.reason());
+        result.message = QStringLiteral("%1: %2 could not be finished now: the computer is "
+                                        "busy. Nothing was kept; the file is checked again "
+                                        "when it is next used.")
+                             .arg(name, caption(use));
         break;
     }
     if (result.outcome == Result::Outcome::Stopped) {

@@ -19,9 +19,9 @@
 
 // A chart template's PNG export and the chart of the PDF are drawn and
 // written in a child process (lumaro_trial chart ...), watched as a trial's
-// child is (FileTrial::ChildRun): what a template makes of a real person's
-// names and of the full page is bounded where the work is done, by the
-// export's limits. The child is given the template's bytes and the people
+// child is (FileTrial::ChildRun): what a shared template makes of a real
+// person's names and of the full page is bounded where the work is done, by
+// the export's limits on its wall time. The child is given the template's bytes and the people
 // the Graphic Chart page shows, and computes their numbers anew with the
 // engine the page uses; what comes back is the picture or a stop.
 namespace ChartChild {
@@ -88,18 +88,19 @@ int childMain(const QStringList &arguments);
 
 struct Options
 {
-    // The action's limit in seconds of charged CPU time; the PDF's caller
-    // gives what is left of the PDF's own.
+    // The action's limit in seconds of wall time; the PDF's caller gives
+    // what is left of the PDF's own.
     double limitSeconds = 0;
     qint64 memoryBytes = qint64(768) << 20;
-    // What the child's start may take of the wall-clock limit.
+    // What the child's start may take besides the action's limit.
     int startMs = 15000;
     // The child program and the arguments before "chart"; empty:
     // lumaro_trial beside this executable.
     QString program;
     QStringList arguments;
-    // Told of the action the child ended, with its charge and wall time.
-    std::function<void(const QString &caption, double cpuSeconds, double wallSeconds)> actionEnded;
+    // Told of the action the child ended, with its cost (its wall time) and
+    // its wall time.
+    std::function<void(const QString &caption, double seconds, double wallSeconds)> actionEnded;
 };
 
 // The export's own options: the export's limit (2 s), 768 MB.

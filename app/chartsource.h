@@ -60,9 +60,8 @@ public:
     void forgetUnjudged();
     // The template held was stopped at use (ChartChild) with message: it is
     // put away, and a load of it fails with the message while it stays as
-    // it was; one whose stop was not kept (the machine's load may have
-    // caused it, or it is the program's own) is loaded again when the user
-    // chooses it anew (forgetUnjudged).
+    // it was; one whose stop was not kept (the machine was busy) is loaded
+    // again when the user chooses it anew (forgetUnjudged).
     void stopped(const QString &message, bool kept);
     // For an unreadable template, what the template reader said.
     QString readerError() const { return m_readerError; }

@@ -12,9 +12,9 @@
 // template for the program's own export (ChartChild) instead of trying it.
 //
 // Tells the program that starts it each user action and step as it begins,
-// then whether the file was accepted or refused by the program's own code
-// (TrialProtocol), or that it could not do the work itself; all end with
-// exit status 0. Wrong arguments: exit status 2.
+// and each action as it ends, then whether the file was accepted or refused
+// by the program's own code (TrialProtocol), or that it could not do the work
+// itself; all end with exit status 0. Wrong arguments: exit status 2.
 
 #include "app/chartchild.h"
 #include "app/trialwork.h"
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    TrialWork work(&TrialProtocol::beginAction, &TrialProtocol::step);
+    TrialWork work(&TrialProtocol::beginAction, &TrialProtocol::step, &TrialProtocol::endAction);
     const TrialWork::Outcome outcome = work.run(arguments);
     if (outcome.accepted)
         TrialProtocol::accepted();

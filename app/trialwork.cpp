@@ -19,6 +19,7 @@
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/layoutlimits.h"
 #include "layouts/sectiontext.h"
 #include "reportmanager/layoutmanagerdlg.h"
 #include "reportmanager/texteditor.h"
@@ -32,9 +33,17 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <array>
+#include <tuple>
 #include <utility>
 
 namespace {
+
+// More sections than this are more than a check can go through within its
+// limit: the entries of each are listed and every stored text measured
+// before the editor opens.
+constexpr int MaxCheckedSections = 2000;
 
 // The main window as it opens, before the user resizes it.
 const QSize windowSize(1100, 700);
@@ -105,9 +114,10 @@ QString sectionName(const repItem &item)
 
 } // namespace
 
-TrialWork::TrialWork(ActionFunction action, StepFunction step)
+TrialWork::TrialWork(ActionFunction action, StepFunction step, EndFunction end)
     : m_action(std::move(action))
     , m_step(std::move(step))
+    , m_end(std::move(end))
     , m_style(new CAppStyle(getImagesPath()))
     , m_criticalMessage(std::exchange(CNumerology::s_criticalMessage, fileMessage))
     , m_criticalBox(std::exchange(CReportExport::criticalBox, machineMessage))
@@ -126,6 +136,12 @@ TrialWork::~TrialWork()
     CInfoDlgWin::setMessageBoxHandler(m_messageBox);
     GenPDFfromHTML::urlOpener = m_urlOpener;
     FileTrial::defaultOptions().runTrials = m_runTrials;
+}
+
+void TrialWork::actionEnded()
+{
+    if (m_end)
+        m_end();
 }
 
 bool TrialWork::kindFromName(const QString &name, Kind *kind)
@@ -283,6 +299,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
             return {false, oneLine(source.readerError().isEmpty() ? error : source.readerError())};
         m_step(QStringLiteral("drawing the chart at board size"));
         source.draw(people.container, largestBoard());
+        actionEnded();
         Outcome box;
         if (boxShown(&box))
             return box;
@@ -300,6 +317,7 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
             return {false, oneLine(designer.creator->editor->loadError())};
         m_step(QStringLiteral("painting it in the chart designer"));
         designer.firstPaint();
+        actionEnded();
         Outcome box;
         if (boxShown(&box))
             return box;
@@ -330,6 +348,15 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
             return {false, oneLine(problem)};
         layout = shownLayout(layout, file);
     }
+    m_step(QStringLiteral("choosing the texts to check"));
+    int sections = 0;
+    for (const QList<repItem> &items : layout.items)
+        sections += items.size();
+    if (sections > MaxCheckedSections)
+        return {false,
+                QStringLiteral("too many sections to check (%L1; at most %L2)")
+                    .arg(sections)
+                    .arg(MaxCheckedSections)};
     Outcome outcome {true, QString()};
     editSections(layout, &outcome);
     return outcome;
@@ -346,13 +373,59 @@ struct EditorText
     int line;
 };
 
+// What makes a stored text costly for the editor to lay out, measured on the
+// text as stored: the editor is opened on the text that is largest by each
+// measure, so that a text heavy in one way cannot hide among many light
+// ones, nor behind one heavy in another way.
+struct TextCost
+{
+    enum Measure { Length, Markup, UnbrokenRun, TableDepth, MarkRun, Pictures, Count };
+    std::array<qint64, Count> measures {};
+
+    explicit TextCost(const QString &text)
+    {
+        qint64 run = 0;
+        qint64 marks = 0;
+        int depth = 0;
+        measures[Length] = text.size();
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('<')) {
+                ++measures[Markup];
+                if (text.midRef(i + 1, 5).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0)
+                    measures[TableDepth] = std::max<qint64>(measures[TableDepth], ++depth);
+                else if (text.midRef(i + 1, 6).compare(QLatin1String("/table"), Qt::CaseInsensitive)
+                         == 0)
+                    depth = std::max(depth - 1, 0);
+                else if (text.midRef(i + 1, 3).compare(QLatin1String("img"), Qt::CaseInsensitive)
+                         == 0)
+                    ++measures[Pictures];
+            }
+            run = c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') ? 0 : run + 1;
+            measures[UnbrokenRun] = std::max(measures[UnbrokenRun], run);
+            marks = c.isMark() ? marks + 1 : 0;
+            measures[MarkRun] = std::max(measures[MarkRun], marks);
+        }
+    }
+};
+
 // The texts of a layout that the trial opens in the section editor, in the
-// Report Manager's order: the texts of its own of every entry that a reading
-// can show, or the general text, in the lines the editor lists. A section
-// with none of them is opened once as it is.
+// Report Manager's order. Of the texts of its own of every entry that a
+// reading can show, in the lines the editor lists, those largest by each of
+// TextCost's measures; of the sections with none of them, which the editor
+// opens on the program's own texts, the one listing the most entries and
+// the one with the most picture data, each opened once as it is.
 QList<EditorText> editorTexts(const reportSetting &layout)
 {
-    QList<EditorText> texts;
+    std::array<std::pair<qint64, EditorText>, TextCost::Count> costliest;
+    costliest.fill({-1, EditorText {}});
+    std::pair<qint64, EditorText> mostLines {-1, EditorText {}};
+    std::pair<qint64, EditorText> mostPictures {-1, EditorText {}};
+    const auto keep
+        = [](std::pair<qint64, EditorText> *best, qint64 value, const EditorText &text) {
+              if (value > best->first)
+                  *best = {value, text};
+          };
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         for (int index = 0; index < layout.items[kind].size(); ++index) {
             const repItem &item = layout.items[kind].at(index);
@@ -366,20 +439,46 @@ QList<EditorText> editorTexts(const reportSetting &layout)
             const bool general = ReadingBounds::hasGeneralEntry(reading, int(item.type));
             const QList<EditorEntry> lines
                 = editorEntries(item.kind, int(item.type), table, size, item.texts.size());
-            const int before = texts.size();
+            bool ownText = false;
             for (int line = 0; line < lines.size(); ++line) {
                 const int entry = lines.at(line).entry;
                 // Entries with the standard text are the program's own.
                 const bool own = entry >= 0 && entry < item.texts.size()
                     && entry < item.useStdText.size() && !item.texts.at(entry).isNull();
                 const bool shown = (general && entry == 0) || reachable.contains(entry);
-                if (own && shown)
-                    texts << EditorText {kind, index, line};
+                if (!own || !shown)
+                    continue;
+                ownText = true;
+                const TextCost cost(item.texts.at(entry));
+                for (int m = 0; m < TextCost::Count; ++m)
+                    keep(&costliest[size_t(m)], cost.measures[size_t(m)],
+                         EditorText {kind, index, line});
             }
-            if (texts.size() == before)
-                texts << EditorText {kind, index, -1};
+            if (ownText)
+                continue;
+            qint64 pictures = LayoutLimits::picturePixels(item.images);
+            for (const QByteArray &stored : item.storedImages)
+                pictures += stored.size();
+            keep(&mostLines, lines.size(), EditorText {kind, index, -1});
+            keep(&mostPictures, pictures, EditorText {kind, index, -1});
         }
     }
+    QList<EditorText> texts;
+    const auto add = [&texts](const std::pair<qint64, EditorText> &chosen) {
+        const EditorText &t = chosen.second;
+        const bool known = std::any_of(texts.cbegin(), texts.cend(), [&t](const EditorText &o) {
+            return o.kind == t.kind && o.item == t.item && o.line == t.line;
+        });
+        if (chosen.first >= 0 && !known)
+            texts << t;
+    };
+    for (const auto &chosen : costliest)
+        add(chosen);
+    add(mostLines);
+    add(mostPictures);
+    std::sort(texts.begin(), texts.end(), [](const EditorText &a, const EditorText &b) {
+        return std::tie(a.kind, a.item, a.line) < std::tie(b.kind, b.item, b.line);
+    });
     return texts;
 }
 
@@ -414,6 +513,7 @@ void TrialWork::editSections(const reportSetting &layout, Outcome *outcome)
             // as shown.
             editor->show();
             QApplication::processEvents();
+            actionEnded();
             if (boxShown(outcome))
                 break;
         }
@@ -425,10 +525,11 @@ void TrialWork::editSections(const reportSetting &layout, Outcome *outcome)
                 TrialProtocol::Action::EditorOpen,
                 QStringLiteral("opening the text %1 of %2 in the section editor").arg(label, name));
             editor->entryCombo->setCurrentIndex(text.line);
+            editor->textEdit->document()->documentLayout()->documentSize();
+            actionEnded();
             if (boxShown(outcome))
                 break;
         }
-        editor->textEdit->document()->documentLayout()->documentSize();
         m_action(TrialProtocol::Action::EditorKey,
                  QStringLiteral("typing in the text %1 of %2").arg(label, name));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -437,6 +538,7 @@ void TrialWork::editSections(const reportSetting &layout, Outcome *outcome)
         QApplication::sendEvent(editor->textEdit, &release);
         editor->textEdit->document()->documentLayout()->documentSize();
         QApplication::processEvents();
+        actionEnded();
         if (boxShown(outcome))
             break;
     }

@@ -22,15 +22,16 @@ class QWidget;
 // the program does with it in the window's own process, by the program's own
 // code, at its largest: a template read, drawn on the Graphic Chart board of
 // a window that fills the screen and opened in its designer, for people whose
-// every name box is full; a layout read and every text of it that a reading
-// can show opened in the section editor and typed in. (The readings, the PDF
+// every name box is full; a layout read and the costliest of its texts that a
+// reading can show opened in the section editor and typed in. (The readings, the PDF
 // and the chart's exports are watched where they run.) Before each unit of
-// work it names it, so that whoever watches can tell which one a file makes
-// too heavy. Its independent actions can be shared among parts run side by
-// side, each doing the preparation and its own share. It writes nothing but
-// files in a temporary folder of its own, removed with it. While it exists,
-// the program's message boxes return at once and end the action that shows
-// one (see boxShown), and the opening of a finished PDF does nothing.
+// work it names it, and says when it ends, so that whoever watches can time
+// each and tell which one a file makes too heavy. Its independent actions can
+// be shared among parts run side by side, each doing the preparation and its
+// own share. It writes nothing but files in a temporary folder of its own,
+// removed with it. While it exists, the program's message boxes return at
+// once and end the action that shows one (see boxShown), and the opening of
+// a finished PDF does nothing.
 class TrialWork
 {
 public:
@@ -71,7 +72,10 @@ public:
     // is in words.
     using ActionFunction = std::function<void(const char *id, const QString &caption)>;
 
-    TrialWork(ActionFunction action, StepFunction step);
+    // Called as the user action under way ends.
+    using EndFunction = std::function<void()>;
+
+    TrialWork(ActionFunction action, StepFunction step, EndFunction end = EndFunction());
     ~TrialWork();
     TrialWork(const TrialWork &) = delete;
     TrialWork &operator=(const TrialWork &) = delete;
@@ -130,9 +134,11 @@ private:
     // Opens and types in the texts of this part's share until a box would be
     // shown, which outcome then tells.
     void editSections(const reportSetting &layout, Outcome *outcome);
+    void actionEnded();
 
     ActionFunction m_action;
     StepFunction m_step;
+    EndFunction m_end;
     QTemporaryDir m_folder;
     std::unique_ptr<CAppStyle> m_style;
     QSize m_screen;

@@ -3,6 +3,7 @@
 
 #include "app/zqnum.h"
 
+#include "app/reportexport.h"
 #include "base/apppaths.h"
 #include "designer/calcnumcontainer.h"
 #include "designer/reportcreator.h"
@@ -35,6 +36,30 @@ QString openChartDesigner(CZQNum *window, const QString &templatePath)
     }
     designer.exec();
     return designer.creator->loadedFile;
+}
+
+// The chart of the window's template drawn in the window's own process, for
+// the templates that are never stopped.
+ChartChild::Result chartHere(CZQNum *window, ChartChild::Use use, const QString &fileName)
+{
+    ChartChild::Result result;
+    result.outcome = ChartChild::Result::Outcome::Failed;
+    const QSize size
+        = use == ChartChild::Use::Export ? ChartSource::exportSize() : ChartSource::pdfSize();
+    const QImage image
+        = CZQNum::renderChart(window->m_ChartSource, window->chartPeople(), size, &result.message);
+    if (image.isNull()) {
+        if (result.message.isEmpty())
+            result.message = CReportExport::tr("There is no chart to save.");
+        return result;
+    }
+    if (use == ChartChild::Use::Pdf)
+        result.image = image;
+    else if (!CReportExport::writeChartImage(image, fileName, &result.message))
+        return result;
+    result.message.clear();
+    result.outcome = ChartChild::Result::Outcome::Done;
+    return result;
 }
 
 } // namespace
@@ -120,6 +145,11 @@ ChartChild::Result CZQNum::chartInChild(ChartChild::Use use, const QString &file
             result.outcome = ChartChild::Result::Outcome::Cancelled;
         return result;
     }
+    // The program's own templates and the shipped ones are never stopped:
+    // they are drawn here, as fast as the page draws them.
+    const FileTrial::Standing standing = FileTrial::standing(m_ChartSource.file());
+    if (standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped)
+        return chartHere(this, use, fileName);
     // The child is given bytes that were tried: the held document's, unless
     // the file changed in place since, when its bytes now are tried first.
     FileTrial::SharedFile file

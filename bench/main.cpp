@@ -12,19 +12,18 @@
 #include "app/updatecheck.h"
 #include "app/zqnum.h"
 #include "base/apppaths.h"
-#include "chargerecorder.h"
+#include "damagebench.h"
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
-#include "filetrial/filetrial.h"
-#include "damagebench.h"
 #include "exportbench.h"
+#include "filetrial/filetrial.h"
 #include "layoutbench.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
-#include "trialbench.h"
 #include "watchbench.h"
 #include "testenvironment.h"
+#include "trialbench.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -226,6 +225,8 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         return templateBenchChild(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc >= 3 && !std::strcmp(argv[1], "--trial-spin"))
+        trialSpinChild(QString::fromLatin1(argv[2]));
     if (argc == 3 && !std::strcmp(argv[1], "--template-renders")) {
         QApplication app(argc, argv);
         return writeTemplateRenders(QString::fromLocal8Bit(argv[2]));
@@ -233,10 +234,6 @@ int main(int argc, char **argv)
     Startup::prepareWebEngine();
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (argc == 3 && !std::strcmp(argv[1], "--record-charge")) {
-        QApplication app(argc, argv);
-        return recordCharge(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-    }
 
     QApplication app(argc, argv);
     s_wanted = app.arguments().mid(1);

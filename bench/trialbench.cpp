@@ -5,8 +5,10 @@
 #include "base/apppaths.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
+#include "filetrial/trialprotocol.h"
 #include "tests/app/sharedfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,8 +21,8 @@ namespace {
 struct Action
 {
     QString caption;
-    double charge = 0;
     double wall = 0;
+    bool stopped = false;
 };
 
 struct Tried
@@ -36,8 +38,8 @@ Tried tryOnce(const QString &path, FileTrial::Kind kind, bool cached)
     FileTrial::Options options = FileTrial::defaultOptions();
     options.shippedUntried = false;
     options.useCache = cached;
-    options.actionEnded = [&tried](const QString &caption, double charge, double wall) {
-        tried.actions.append({caption, charge, wall});
+    options.actionEnded = [&tried](const QString &caption, double wall, bool stopped) {
+        tried.actions.append({caption, wall, stopped});
     };
     QElapsedTimer timer;
     timer.start();
@@ -53,54 +55,37 @@ QString outcome(const FileTrial::Verdict &verdict)
     return verdict.unchecked ? QStringLiteral("not checked now") : QStringLiteral("refused");
 }
 
-// How far a charge is from what it should be, in per cent.
-double offBy(double charge, double expected)
-{
-    return expected > 0 ? 100 * (charge - expected) / expected : 0;
-}
-
-// Each action's charge and wall-clock time; beside busy loops also the
-// charge of the same action on the quiet machine. Then how many actions are
-// charged off: on the quiet machine by more than a tenth of their wall-clock
-// time, beside the loops by more than 15 % of their quiet charge. Actions of
-// a few sampling periods cannot be told that closely and are not counted.
+// The whole check's wall time and verdict; the longest actions, each with
+// its wait against its limit, and for a stop the moment it came against the
+// limit + 1 s it must come by. All of them beside those of the quiet run
+// when given.
 void printRow(const QString &name, const Tried &tried, const Tried *quiet = nullptr)
 {
-    std::printf("%-60s %9.1f ms  %s\n", qPrintable(name), tried.ms,
+    std::printf("%-60s %9.1f ms  %s", qPrintable(name), tried.ms,
                 qPrintable(outcome(tried.verdict)));
+    if (quiet)
+        std::printf("  (quiet: %.1f ms, %s)", quiet->ms, qPrintable(outcome(quiet->verdict)));
+    std::printf("\n");
     if (!tried.verdict.accepted)
         std::printf("    %s\n", qPrintable(tried.verdict.reason));
-    constexpr double SettledSeconds = 0.25;
-    int counted = 0, off = 0;
-    double charged = 0, wall = 0;
-    for (int i = 0; i < tried.actions.size(); ++i) {
-        const Action &action = tried.actions.at(i);
-        const Action *before
-            = quiet && i < quiet->actions.size() && quiet->actions.at(i).caption == action.caption
-            ? &quiet->actions.at(i)
-            : nullptr;
-        QString line = QStringLiteral("%1: %2 s charged, %3 s of wall-clock time")
-                           .arg(action.caption)
-                           .arg(action.charge, 0, 'f', 2)
-                           .arg(action.wall, 0, 'f', 2);
-        if (before)
-            line += QStringLiteral("; quiet %1 s charged (%2 %)")
-                        .arg(before->charge, 0, 'f', 2)
-                        .arg(offBy(action.charge, before->charge), 0, 'f', 0);
-        std::printf("    %s\n", qPrintable(line));
-        charged += action.charge;
+    double wall = 0;
+    double longest = 0;
+    const Action *slowest = nullptr;
+    for (const Action &action : tried.actions) {
         wall += action.wall;
-        const double expected = quiet ? (before ? before->charge : 0) : action.wall;
-        if (expected >= SettledSeconds) {
-            ++counted;
-            if (qAbs(offBy(action.charge, expected)) > (quiet ? 15 : 10))
-                ++off;
+        if (action.stopped) {
+            std::printf("    stopped after %.2f s: %s\n", action.wall, qPrintable(action.caption));
+        } else if (action.wall > longest) {
+            longest = action.wall;
+            slowest = &action;
         }
     }
+    if (slowest)
+        std::printf("    longest action that ended: %.3f s, %s\n", slowest->wall,
+                    qPrintable(slowest->caption));
     if (!tried.actions.isEmpty())
-        std::printf("    all actions: %.2f s charged, %.2f s of wall-clock time; %d of %d "
-                    "actions of %.2f s or more charged off by more than %d %%\n",
-                    charged, wall, off, counted, SettledSeconds, quiet ? 15 : 10);
+        std::printf("    %d actions, %.2f s of wall time in them, %.2f s around them\n",
+                    int(tried.actions.size()), wall, tried.ms / 1000 - wall);
     std::fflush(stdout);
 }
 
@@ -129,10 +114,59 @@ void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, b
         std::printf("    THE VERDICT CHANGED WITH THE LOAD\n");
 }
 
+// Each action's limit beside the moment a stand-in that never ends it is
+// stopped, with the stop's bound: the limit + 1 s. The stand-in spins on a
+// machine with a core to spare, so the stop is kept as a refusal.
+void benchStops(const std::function<bool(const QString &)> &wanted)
+{
+    const QString name = QStringLiteral("trial stops of each action");
+    if (!wanted(name))
+        return;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Stopped.lnr"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("stopped") < 0)
+        return;
+    file.close();
+    std::printf("%s\n", qPrintable(name));
+    const QHash<QString, double> limits = FileTrial::defaultLimits();
+    for (auto limit = limits.cbegin(); limit != limits.cend(); ++limit) {
+        FileTrial::Options options = FileTrial::defaultOptions();
+        options.useCache = false;
+        // The action's own limit stops it, not the whole check's.
+        options.wholeSeconds = 60;
+        options.program = QCoreApplication::applicationFilePath();
+        options.arguments = QStringList {QStringLiteral("--trial-spin"), limit.key()};
+        double stoppedAfter = -1;
+        options.actionEnded = [&stoppedAfter](const QString &, double wall, bool stopped) {
+            if (stopped)
+                stoppedAfter = wall;
+        };
+        QElapsedTimer timer;
+        timer.start();
+        const FileTrial::Verdict verdict
+            = FileTrial::tryFile(FileTrial::readShared(path, FileTrial::Kind::Template), options);
+        std::printf("    %-12s limit %5.2f s, stopped after %5.2f s (by %5.2f s), %s\n",
+                    qPrintable(limit.key()), limit.value(), stoppedAfter, limit.value() + 1,
+                    qPrintable(outcome(verdict)));
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
+
+void trialSpinChild(const QString &action)
+{
+    const QByteArray id = action.toLatin1();
+    TrialProtocol::beginAction(id.constData(), QStringLiteral("spinning"));
+    volatile unsigned long long n = 0;
+    for (;;)
+        ++n;
+}
 
 void benchTrials(const std::function<bool(const QString &)> &wanted)
 {
+    benchStops(wanted);
     QTemporaryDir folder;
     const QString shipped = getResourcesPath() + QStringLiteral("images/templates");
     for (const QFileInfo &file : QDir(shipped).entryInfoList({QStringLiteral("*.lnr")}))
@@ -140,7 +174,7 @@ void benchTrials(const std::function<bool(const QString &)> &wanted)
                   FileTrial::Kind::Template, false, wanted);
 
     // The files users make are tried once more beside busy loops: their
-    // verdicts and charges must not change with the load.
+    // verdicts must not change with the load.
     const auto benchShared = [&](const QVector<SharedFiles::File> &files, FileTrial::Kind kind,
                                  const char *kindName, const char *suffix) {
         for (const SharedFiles::File &file : files) {

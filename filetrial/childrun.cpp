@@ -2,7 +2,6 @@
 
 #include "filetrial/processtree.h"
 #include "filetrial/trialprotocol.h"
-#include "filetrial/usewatch.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -18,7 +17,12 @@ namespace FileTrial {
 
 namespace {
 
-constexpr int PollMs = 50;
+// A stop comes within a poll of its limit, and the machine's counters are
+// read as often as MachineLoad wants them.
+constexpr int PollMs = 100;
+// The shortest span over which MachineLoad tells a busy machine, with a
+// margin for the kernel's ticks.
+constexpr qint64 MinLoadSpanNs = 300000000;
 // The child says what it does in short lines; a longer one is not the child.
 constexpr qint64 MaxLineBytes = 65536;
 
@@ -49,7 +53,6 @@ std::vector<std::unique_ptr<QProcess>> &unheardOf()
 
 ChildRun::ChildRun()
     : m_process(std::make_unique<ChildProcess>())
-    , m_charge(QThread::idealThreadCount())
 {
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
@@ -78,8 +81,9 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     const QString child = program.isEmpty()
         ? QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial")
         : program;
-    m_deadlineMs = options.startMs;
-    m_clock.start();
+    m_startNs = TrialProtocol::clockNs();
+    m_lastStampNs = m_startNs;
+    m_wholeLoad.emplace();
     m_process->start(child, arguments, QIODevice::ReadOnly);
     m_poll.start(PollMs);
 }
@@ -129,61 +133,64 @@ QString ChildRun::doing() const
     return m_action.caption.isEmpty() ? QStringLiteral("starting the check") : m_action.caption;
 }
 
-void ChildRun::sample(qint64 stampClock)
+void ChildRun::stopped(MachineLoad &load, qint64 sinceNs, const QString &reason)
 {
-    const ProcessTree::Snapshot now = ProcessTree::snapshot(pid_t(m_process->processId()));
-    if (now.usage.processes == 0)
-        return;
-    const double charge = m_charge.advance(now);
-    double before = 1;
-    if (stampClock >= 0 && m_lastClock > 0 && now.clockNs > m_lastClock)
-        before = std::clamp(double(stampClock - m_lastClock) / double(now.clockNs - m_lastClock),
-                            0.0, 1.0);
-    if (m_inAction)
-        m_action.charge += before * charge;
-    m_carried = (1 - before) * charge;
-    m_lastClock = now.clockNs;
-    m_memory = now.usage.memoryBytes;
+    // The work ends first. The machine's counters tell of a stretch of a
+    // quarter of a second at the least: a stop that came sooner is judged
+    // once that much has passed.
+    stop();
+    const qint64 shortNs = MinLoadSpanNs - (TrialProtocol::clockNs() - sinceNs);
+    if (shortNs > 0)
+        QThread::usleep(static_cast<unsigned long>(shortNs / 1000));
+    load.sample();
+    finish(load.hadSpareCore() ? Outcome::Refused : Outcome::Unchecked, reason);
 }
 
-bool ChildRun::judgeAction(qint64 nowNs, bool ended)
+bool ChildRun::judgeAction(qint64 nowNs)
 {
-    if (!m_inAction || m_action.charge <= m_action.limit)
+    if (!m_inAction)
         return false;
     const double wall = double(nowNs - m_action.startNs) / 1e9;
-    if (overLimitLasts(m_action.charge, m_action.limit, wall)) {
-        finish(Outcome::Refused, TrialProtocol::tookLonger(m_action.caption, m_action.limit));
-        return true;
+    const bool over = wall > m_action.limit;
+    if (over) {
+        if (m_options.actionEnded)
+            m_options.actionEnded(m_action.caption, wall, true);
+        stopped(*m_actionLoad, m_actionLoadNs,
+                TrialProtocol::tookLonger(m_action.caption, m_action.limit));
     }
-    if (ended) {
-        finish(Outcome::Unchecked, m_action.caption);
-        return true;
-    }
-    return false;
+    return over;
+}
+
+bool ChildRun::judgeWhole(qint64 nowNs)
+{
+    const double whole = m_options.wholeSeconds;
+    if (double(nowNs - m_startNs) / 1e9 <= whole)
+        return false;
+    stopped(*m_wholeLoad, m_startNs,
+            TrialProtocol::tookLonger(QStringLiteral("the check"), whole)
+                + QStringLiteral(" (it was %1)").arg(doing()));
+    return true;
 }
 
 void ChildRun::endAction(qint64 endNs)
 {
     if (!m_inAction)
         return;
+    m_actionLoad->sample();
+    if (judgeAction(endNs))
+        return;
     if (m_options.actionEnded)
-        m_options.actionEnded(m_action.caption, m_action.charge,
-                              double(endNs - m_action.startNs) / 1e9);
-    judgeAction(endNs, true);
+        m_options.actionEnded(m_action.caption, double(endNs - m_action.startNs) / 1e9, false);
     m_inAction = false;
 }
 
-bool ChildRun::readStamps(const QByteArray &rest, double *cpu, qint64 *clock, QByteArray *tail)
+bool ChildRun::readClock(const QByteArray &text, qint64 *clock) const
 {
-    const QList<QByteArray> parts = rest.split(' ');
-    if (parts.size() < 2)
-        return false;
-    bool cpuOk = false, clockOk = false;
-    *cpu = parts.at(0).toDouble(&cpuOk);
-    *clock = parts.at(1).toLongLong(&clockOk);
-    if (tail)
-        *tail = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
-    return cpuOk && clockOk && *cpu >= 0;
+    bool ok = false;
+    // A stamp outside the time since the one before counts as its nearest
+    // bound: an action never costs less than the wait since that stamp.
+    *clock = std::clamp(text.toLongLong(&ok), m_lastStampNs, TrialProtocol::clockNs());
+    return ok;
 }
 
 void ChildRun::protocolFault()
@@ -193,49 +200,49 @@ void ChildRun::protocolFault()
 
 void ChildRun::beginAction(const QByteArray &rest)
 {
-    const int blank = rest.indexOf(' ');
-    const QString id = QString::fromUtf8(rest.left(blank));
-    double cpu = 0;
+    const QList<QByteArray> parts = rest.split(' ');
+    const QString id = QString::fromUtf8(parts.value(0));
     qint64 clock = 0;
-    QByteArray caption;
-    if (blank < 0 || !m_options.limits.contains(id)
-        || !readStamps(rest.mid(blank + 1), &cpu, &clock, &caption)) {
+    if (parts.size() < 3 || !m_options.limits.contains(id) || !readClock(parts.at(1), &clock)) {
         protocolFault();
         return;
     }
-    sample(clock);
+    m_lastStampNs = clock;
+    // An action begun without the one before ended ends it.
     endAction(clock);
     if (m_outcome != Outcome::Running)
         return;
-    m_action = Action {QString::fromUtf8(caption).simplified(), m_options.limits.value(id),
-                       m_carried, clock};
-    m_carried = 0;
+    const QByteArray caption = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
+    m_action = Action {QString::fromUtf8(caption).simplified(), m_options.limits.value(id), clock};
+    m_actionLoad.emplace();
+    m_actionLoadNs = TrialProtocol::clockNs();
     m_inAction = true;
+    m_begun = true;
     m_step.clear();
-    m_deadlineMs += qint64(m_action.limit * 1000);
 }
 
 void ChildRun::readLines()
 {
     while (m_outcome == Outcome::Running && m_process->canReadLine()) {
         const QByteArray line = m_process->readLine(MaxLineBytes).trimmed();
+        qint64 clock = 0;
         if (line.startsWith("action ")) {
             beginAction(line.mid(7));
-        } else if (line.startsWith("step ")) {
-            m_step = QString::fromUtf8(line.mid(5)).simplified();
-        } else if (line.startsWith("accepted ")) {
-            double cpu = 0;
-            qint64 clock = 0;
-            if (!readStamps(line.mid(9), &cpu, &clock, nullptr)) {
+        } else if (line.startsWith("end ")) {
+            if (!m_inAction || !readClock(line.mid(4), &clock)) {
                 protocolFault();
                 return;
             }
-            sample(clock);
+            m_lastStampNs = clock;
             endAction(clock);
-            // Nothing is taken after the wall-clock limit.
-            if (m_clock.elapsed() > m_deadlineMs)
-                finish(Outcome::Unchecked, doing());
-            else
+        } else if (line.startsWith("step ")) {
+            m_step = QString::fromUtf8(line.mid(5)).simplified();
+        } else if (line == "accepted" || line.startsWith("accepted ")) {
+            // The whole check is timed by this side's clock: its wait is
+            // the user's, however late the line is read.
+            endAction(TrialProtocol::clockNs());
+            m_wholeLoad->sample();
+            if (m_outcome == Outcome::Running && !judgeWhole(TrialProtocol::clockNs()))
                 finish(Outcome::Accepted, QString());
         } else if (line.startsWith("refused ")) {
             finish(Outcome::Refused,
@@ -263,9 +270,9 @@ void ChildRun::childEnded()
     const bool crashed = m_process->exitStatus() == QProcess::CrashExit;
     // For a crash QProcess gives the signal as the exit code.
     const int signal = crashed ? m_process->exitCode() : 0;
-    if (crashed && m_inAction && isCrashSignal(signal))
+    if (crashed && m_begun && isCrashSignal(signal))
         finish(Outcome::Refused, unexpectedEnd());
-    else if (!m_inAction)
+    else if (!m_begun)
         finish(Outcome::Fault, QStringLiteral("the check ended before it began"));
     else if (crashed)
         finish(Outcome::Fault, QStringLiteral("the check was ended from outside"));
@@ -283,17 +290,23 @@ void ChildRun::poll()
 {
     if (m_outcome != Outcome::Running || m_process->state() != QProcess::Running)
         return;
-    sample();
-    if (m_memory > m_options.memoryBytes) {
+    // Stamps that came since count before the clock is read.
+    readLines();
+    if (m_outcome != Outcome::Running)
+        return;
+    m_wholeLoad->sample();
+    if (m_inAction)
+        m_actionLoad->sample();
+    const qint64 memory
+        = ProcessTree::memoryBytes(pid_t(m_process->processId()), m_options.memoryBytes);
+    const qint64 now = TrialProtocol::clockNs();
+    if (memory > m_options.memoryBytes) {
         finish(Outcome::Refused,
                QStringLiteral("%1 took more than %2 MB of memory")
                    .arg(doing())
                    .arg(m_options.memoryBytes >> 20));
-    } else if (judgeAction(TrialProtocol::clockNs(), false)) {
-        return;
-    } else if (m_clock.elapsed() > m_deadlineMs) {
-        // Wall-clock time also counts the other work of a busy machine.
-        finish(Outcome::Unchecked, doing());
+    } else if (!judgeAction(now)) {
+        judgeWhole(now);
     }
 }
 

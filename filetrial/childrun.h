@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filetrial/cpucharge.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/machineload.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,16 +13,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace FileTrial {
 
 // A child that does a file's work and tells what it does (TrialProtocol),
-// watched from here until it ends or a limit passes: each action is charged
-// the time its work would take on a quiet machine (CpuCharge), the memory of
-// the child and everything it starts is sampled, and the whole tree is ended
-// as soon as a limit of options passes. The reasons name the action, not the
-// file. The child runs in a process group of its own and dies with the
-// thread that started it; it is waited for however long it takes to die.
+// watched from here until it ends or a limit passes. Each action costs the
+// wall time between the child's stamps of its start and end; the action
+// under way is ended once its wall time passes its limit, and so is the
+// whole run once it passes its own. The memory of the child and everything
+// it starts is read as the run goes. A stop is the file's doing only where
+// the machine had a core to spare throughout what was stopped
+// (MachineLoad); otherwise the machine was too busy to tell. The reasons
+// name the action, not the file. The child runs in a process group of its
+// own and dies with the thread that started it; it is waited for however
+// long it takes to die.
 class ChildRun : public QObject
 {
 public:
@@ -57,7 +62,6 @@ private:
     {
         QString caption;
         double limit = 0;
-        double charge = 0;
         qint64 startNs = 0;
     };
 
@@ -67,17 +71,17 @@ private:
     // would otherwise reach half destroyed.
     void stop();
     QString doing() const;
-    // Charges the work since the last sample: to the running action, up to
-    // the child's stamp when one is given, the rest to what follows it. The
-    // charge is time the work took, so it is split at the stamp's moment.
-    void sample(qint64 stampClock = -1);
-    // Whether the running action's charge decides the trial: a refusal that
-    // load cannot have caused is kept; one that it may have caused ends
-    // the trial unchecked once the action is over.
-    bool judgeAction(qint64 nowNs, bool ended);
+    // A stop past a limit: the file's where load, measured since sinceNs,
+    // had a core to spare throughout, else the machine's.
+    void stopped(MachineLoad &load, qint64 sinceNs, const QString &reason);
+    // Whether the action under way passed its limit by the clock at nowNs;
+    // if so the run is over.
+    bool judgeAction(qint64 nowNs);
+    bool judgeWhole(qint64 nowNs);
     void endAction(qint64 endNs);
-    // "<cpu> <clock>" at the front of rest; false when they are not there.
-    static bool readStamps(const QByteArray &rest, double *cpu, qint64 *clock, QByteArray *tail);
+    // A stamp of the child's clock, taken no earlier than the last one and
+    // no later than now.
+    bool readClock(const QByteArray &text, qint64 *clock) const;
     // A line that is not the protocol's comes from something else in the
     // child (a library writing to standard output), not from the file.
     void protocolFault();
@@ -94,13 +98,13 @@ private:
     Options m_options;
     std::unique_ptr<QProcess> m_process;
     QTimer m_poll;
-    QElapsedTimer m_clock;
-    qint64 m_deadlineMs = 0;
-    CpuCharge m_charge;
-    qint64 m_lastClock = 0;
-    double m_carried = 0;
-    qint64 m_memory = 0;
+    qint64 m_startNs = 0;
+    qint64 m_lastStampNs = 0;
+    std::optional<MachineLoad> m_wholeLoad;
+    std::optional<MachineLoad> m_actionLoad;
+    qint64 m_actionLoadNs = 0;
     bool m_inAction = false;
+    bool m_begun = false;
     Action m_action;
     QString m_step;
     Outcome m_outcome = Outcome::Running;

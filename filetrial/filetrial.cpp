@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -32,7 +31,7 @@ namespace FileTrial {
 namespace {
 
 // How many children share a trial's independent actions: a template's
-// board and designer, a layout's texts in the section editor.
+// board and designer.
 int partsFor(Kind kind, const Options &options)
 {
     if (options.parts > 0)
@@ -40,9 +39,9 @@ int partsFor(Kind kind, const Options &options)
     // Stand-ins of the child play one child each.
     if (!options.program.isEmpty())
         return 1;
-    if (kind == Kind::Template)
-        return 2;
-    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    // A layout's editor is opened on a few of its texts: more children would
+    // each read the whole file again for a share of little.
+    return kind == Kind::Template ? 2 : 1;
 }
 
 // The largest size the screen gives the main window, as the child draws the
@@ -134,14 +133,6 @@ QHash<QByteArray, Trial *> &running()
     return trials;
 }
 
-// Contents the machine was too busy to check in this run: they stay unused
-// until the next start.
-QSet<QByteArray> &uncheckedThisRun()
-{
-    static QSet<QByteArray> digests;
-    return digests;
-}
-
 // The digests of the chart templates the program ships, read once: start-up
 // copies them into the user folder, where they are known by their content.
 const QSet<QByteArray> &shippedTemplateDigests()
@@ -162,8 +153,8 @@ const QSet<QByteArray> &shippedTemplateDigests()
 QString uncheckedReason(const QString &name)
 {
     return QStringLiteral("%1 could not be checked now: the computer was too busy to finish the "
-                          "check. The choice before stays; the file is checked again when the "
-                          "program next starts.")
+                          "check. The choice before stays; the file is checked again when it is "
+                          "next used.")
         .arg(name);
 }
 
@@ -176,11 +167,10 @@ QString faultReason(const QString &name, QString why)
         .arg(name, why);
 }
 
-// What the callers of a trial learn of its end. A refusal is the file's; the
-// machine's faults and a cancel say nothing of it and are not kept, while a
-// machine too busy to tell leaves the file unused for this run.
-Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QString &name,
-                  const QByteArray &digest)
+// What the callers of a trial learn of its end. A refusal is the file's; a
+// busy machine, the machine's faults and a cancel say nothing of it and are
+// not kept.
+Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QString &name)
 {
     Verdict verdict;
     switch (outcome) {
@@ -202,7 +192,6 @@ Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QStrin
     case ChildRun::Outcome::Unchecked:
         verdict.reason = uncheckedReason(name);
         verdict.unchecked = true;
-        uncheckedThisRun().insert(digest);
         break;
     }
     return verdict;
@@ -264,11 +253,6 @@ Standing standing(const SharedFile &file, QString *reason)
         return Standing::Shipped;
     if (TrialCache::isOwn(file.digest))
         return Standing::Own;
-    if (uncheckedThisRun().contains(file.digest)) {
-        if (reason)
-            *reason = uncheckedReason(file.quotedName());
-        return Standing::Unchecked;
-    }
     TrialCache::Entry kept;
     if (!TrialCache::find(file.digest, &kept))
         return Standing::Untried;
@@ -315,8 +299,6 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     const QString name = file.quotedName();
     if (options.shippedUntried && (isShipped(file) || TrialCache::isOwn(file.digest)))
         return Verdict {true, QString(), true, false, false};
-    if (uncheckedThisRun().contains(file.digest))
-        return Verdict {false, uncheckedReason(name), true, true, false};
     TrialCache::Entry kept;
     if (options.useCache && TrialCache::find(file.digest, &kept))
         return Verdict {kept.accepted,
@@ -349,7 +331,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
             });
         loop.exec();
         closeProgress();
-        return verdictOf(outcome, reason, name, file.digest);
+        return verdictOf(outcome, reason, name);
     }
 
     // The child reads a private copy of exactly the bytes the window read,
@@ -364,7 +346,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
             return verdictOf(ChildRun::Outcome::Fault,
                              QStringLiteral("there is no room for a copy of it in the temporary "
                                             "folder"),
-                             name, file.digest);
+                             name);
         }
     }
 
@@ -382,7 +364,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     running().remove(file.digest);
     closeProgress();
 
-    const Verdict verdict = verdictOf(run.outcome(), run.reason(), name, file.digest);
+    const Verdict verdict = verdictOf(run.outcome(), run.reason(), name);
     if (options.useCache && run.lasting())
         TrialCache::store(file.digest, TrialCache::Entry {verdict.accepted, run.reason()});
     return verdict;

@@ -14,17 +14,18 @@ class QProgressDialog;
 // Shared chart templates and report layouts are tried before the program
 // first works with them: a child process does with the bytes a window read
 // what the program will do with them, one user action after another
-// (TrialProtocol), while this side charges each action the CPU time its work
-// would take on a quiet machine (CpuCharge) and watches the memory of the
-// child and everything it starts, and ends it as soon as a limit passes.
-// What passes is used; what fails is refused with the action named. A
-// verdict is kept only where the machine's load cannot have decided it.
-// The program's own files (shipped, or written by its editors) are never
-// tried.
+// (TrialProtocol), timing each action by its wall time, while this side ends
+// the action that passes its limit, ends the whole check at its own limit,
+// and watches the memory of the child and everything it starts. What passes
+// is used; what fails is refused with the action named. A stop is kept as a
+// refusal only where the machine had a core to spare throughout
+// (MachineLoad); otherwise nothing is kept and the file is checked again
+// when next used. The program's own files (shipped, or written by its
+// editors) are never tried.
 namespace FileTrial {
 
-// The limit of each user action in seconds of charged CPU time, by the
-// action's protocol id.
+// The limit of each user action in seconds of wall time, by the action's
+// protocol id.
 QHash<QString, double> defaultLimits();
 
 struct Options
@@ -32,9 +33,9 @@ struct Options
     QHash<QString, double> limits = defaultLimits();
     // Proportional memory of the child and its processes together.
     qint64 memoryBytes = qint64(768) << 20;
-    // What the child's start may take of the wall-clock limit; the limits of
-    // the actions it begins add to it.
-    int startMs = 15000;
+    // The whole check's limit in seconds of wall time, the child's start
+    // included.
+    double wholeSeconds = 10;
     // The child program and the arguments before the kind and the path;
     // empty: lumaro_trial beside this executable.
     QString program;
@@ -49,8 +50,9 @@ struct Options
     // Whether the program's own files (shipped or written by its editors)
     // are taken untried.
     bool shippedUntried = true;
-    // Told of every action the child ended, with its charge and wall time.
-    std::function<void(const QString &caption, double cpuSeconds, double wallSeconds)> actionEnded;
+    // Told of every action the child ended, or that was stopped, with its
+    // wall time until then.
+    std::function<void(const QString &caption, double wallSeconds, bool stopped)> actionEnded;
 };
 
 // The window that says the program waits for a child's work, sized to its
@@ -70,8 +72,8 @@ struct Verdict
     // the program's own.
     bool cached = false;
     // Nothing was learnt of the file and nothing is kept: the machine was
-    // too busy to tell (the file stays unused in this run), the machine or
-    // the check itself failed, or the check was cancelled.
+    // too busy to tell, the machine or the check itself failed, or the check
+    // was cancelled. The file is checked again when next used.
     bool unchecked = false;
     // The user (or the program's end) cancelled the check: there is
     // nothing to tell, and the file is tried again when next chosen.

@@ -54,37 +54,6 @@ bool readStat(const QString &path, pid_t pid, Stat *stat)
     return true;
 }
 
-qint64 monotonicNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// A thread's time on a core and waiting for one in nanoseconds: the
-// scheduler's own counts where the kernel keeps them ("<on a core> <waiting>
-// <slices>"), else its ticks with no wait. False when the thread is gone.
-bool readThread(pid_t pid, pid_t tid, qint64 *runNs, qint64 *waitNs)
-{
-    const QString task = QStringLiteral("/proc/%1/task/%2/").arg(pid).arg(tid);
-    QFile schedstat(task + QStringLiteral("schedstat"));
-    if (schedstat.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = schedstat.read(256).trimmed().split(' ');
-        bool runOk = false, waitOk = false;
-        *runNs = fields.value(0).toLongLong(&runOk);
-        *waitNs = fields.value(1).toLongLong(&waitOk);
-        // A kernel that keeps no scheduler statistics says "0 0 0".
-        if (runOk && waitOk && fields.size() >= 3 && (*runNs > 0 || fields.at(2) != "0"))
-            return true;
-    }
-    Stat stat;
-    if (!readStat(task + QStringLiteral("stat"), tid, &stat))
-        return false;
-    *runNs = stat.ownTicks * (1000000000 / ticksPerSecond());
-    *waitNs = -1;
-    return true;
-}
-
 // The proportional set size, or -1 where the kernel does not report it.
 qint64 proportionalBytes(pid_t pid)
 {
@@ -150,32 +119,37 @@ Usage usage(pid_t root)
     return usageOf(tree(root));
 }
 
-Snapshot snapshot(pid_t root)
+qint64 memoryBytes(pid_t root, qint64 ceiling)
 {
-    Snapshot taken;
     const QVector<Stat> stats = tree(root);
-    // The threads first and together, the middle of their reading standing
-    // for all of them; the memory, slower to read, after.
-    const qint64 startNs = monotonicNs();
+    QVector<pid_t> processes;
+    qint64 resident = 0;
     for (const Stat &stat : stats) {
-        Snapshot::Process &process = taken.processes[stat.pid];
-        process.ownNs = stat.ownTicks * (1000000000 / ticksPerSecond());
-        const QStringList tasks
-            = QDir(QStringLiteral("/proc/%1/task").arg(stat.pid)).entryList(QDir::Dirs);
-        for (const QString &task : tasks) {
-            bool ok = false;
-            const pid_t tid = pid_t(task.toLong(&ok));
-            qint64 runNs = 0, waitNs = 0;
-            if (!ok || !readThread(stat.pid, tid, &runNs, &waitNs))
-                continue;
-            process.threadNs.insert(tid, runNs);
-            if (waitNs >= 0)
-                process.threadWaitNs.insert(tid, waitNs);
-        }
+        processes.append(stat.pid);
+        resident += stat.residentBytes;
     }
-    taken.clockNs = startNs + (monotonicNs() - startNs) / 2;
-    taken.usage = usageOf(stats);
-    return taken;
+    return resident <= ceiling ? resident : proportionalBytes(processes);
+}
+
+qint64 residentBytes(const QVector<pid_t> &processes)
+{
+    qint64 total = 0;
+    for (const pid_t pid : processes) {
+        Stat stat;
+        if (readStat(QStringLiteral("/proc/%1/stat").arg(pid), pid, &stat))
+            total += stat.residentBytes;
+    }
+    return total;
+}
+
+qint64 proportionalBytes(const QVector<pid_t> &processes)
+{
+    qint64 total = 0;
+    for (const pid_t pid : processes) {
+        const qint64 bytes = proportionalBytes(pid);
+        total += bytes >= 0 ? bytes : residentBytes({pid});
+    }
+    return total;
 }
 
 bool isChild(pid_t pid)

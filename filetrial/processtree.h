@@ -26,30 +26,17 @@ struct Usage
 // The usage of root and its descendants; all zero once root is gone.
 Usage usage(pid_t root);
 
-// The time each thread of a tree spent on a core and waiting for one, at
-// one moment.
-struct Snapshot
-{
-    struct Process
-    {
-        // User and system time of the process's own threads, living and
-        // ended, without its children's.
-        qint64 ownNs = 0;
-        // Time on a core, by thread id.
-        QHash<pid_t, qint64> threadNs;
-        // Time ready to run but waiting for a core, by thread id; absent
-        // where the kernel does not count it.
-        QHash<pid_t, qint64> threadWaitNs;
-    };
-    QHash<pid_t, Process> processes;
-    Usage usage;
-    // The monotonic clock (TrialProtocol::clockNs) when the threads were
-    // read.
-    qint64 clockNs = 0;
-};
+// The memory of root's tree in bytes, read cheaply enough to be read often:
+// the resident size of its processes, and only where that passes ceiling
+// their proportional size (pages shared between them counted once in all),
+// which costs a walk of every mapping.
+qint64 memoryBytes(pid_t root, qint64 ceiling);
 
-// The usage of root's tree with each thread's CPU time.
-Snapshot snapshot(pid_t root);
+// The same measures for processes already listed: their resident size, an
+// upper bound of their proportional size and cheap to read, and their
+// proportional size (resident where the kernel does not report it).
+qint64 residentBytes(const QVector<pid_t> &processes);
+qint64 proportionalBytes(const QVector<pid_t> &processes);
 
 // Kills root, every descendant and every process of root's process group.
 void kill(pid_t root);

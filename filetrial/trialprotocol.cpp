@@ -1,7 +1,6 @@
 #include "filetrial/trialprotocol.h"
 
 #include <ctime>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace TrialProtocol {
@@ -20,26 +19,6 @@ void writeLine(const QString &line)
             return;
         done += n;
     }
-}
-
-double seconds(const timeval &time)
-{
-    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
-}
-
-// The child does its work in its own process: its time and that of the
-// children it waited for is its tree's, as the watcher reads it. Read this
-// way a stamp costs a system call, where a walk of the process table and its
-// memory maps cost the trial of a large layout a third of its time.
-QString stamps()
-{
-    rusage self {};
-    rusage children {};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    const double cpu = seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime)
-        + seconds(children.ru_stime);
-    return QStringLiteral("%1 %2").arg(cpu, 0, 'f', 3).arg(clockNs());
 }
 
 } // namespace
@@ -68,7 +47,13 @@ QString tookLonger(const QString &caption, double limitSeconds)
 
 void beginAction(const char *id, const QString &caption)
 {
-    writeLine(QStringLiteral("action %1 %2 %3").arg(QLatin1String(id), stamps(), oneLine(caption)));
+    writeLine(QStringLiteral("action %1 %2 %3")
+                  .arg(QLatin1String(id), QString::number(clockNs()), oneLine(caption)));
+}
+
+void endAction()
+{
+    writeLine(QStringLiteral("end %1").arg(clockNs()));
 }
 
 void step(const QString &what)
@@ -78,7 +63,7 @@ void step(const QString &what)
 
 void accepted()
 {
-    writeLine(QStringLiteral("accepted ") + stamps());
+    writeLine(QStringLiteral("accepted"));
 }
 
 void refused(const QString &message)

@@ -5,19 +5,19 @@
 // What the child that tries a file tells the program that watches it, one
 // line each on its standard output:
 //
-//   action <id> <cpu> <clock> <caption>   a user action begins
-//   step <what>                           what it does within the action
-//   accepted <cpu> <clock>                every action ended
-//   refused <message>                     the program's own code refused it
-//   trouble <message>                     the child could not do the work
-//                                         (no temporary folder, a full disk):
-//                                         nothing is learnt of the file
+//   action <id> <clock> <caption>   a user action begins
+//   end <clock>                     the action under way ends
+//   step <what>                     what it does within the action
+//   accepted                        every action ended
+//   refused <message>               the program's own code refused it
+//   trouble <message>               the child could not do the work (no
+//                                   temporary folder, a full disk): nothing
+//                                   is learnt of the file
 //
-// <cpu> is the CPU time in seconds of the child and the children it waited
-// for (the child does its work in its own process),
-// <clock> the monotonic clock in nanoseconds, both read as the line is
-// written: the watcher charges each action exactly the work done between its
-// stamps, however late it reads the line.
+// <clock> is the monotonic clock in nanoseconds as the line is written, the
+// one clock of the machine that the watcher reads too: an action costs the
+// wall time between its stamps, however late the watcher reads the lines,
+// and nothing the child does between actions is any action's.
 namespace TrialProtocol {
 
 // The user actions, each with a limit of its own.
@@ -32,6 +32,7 @@ constexpr const char EditorKey[] = "editor-key";
 } // namespace Action
 
 void beginAction(const char *id, const QString &caption);
+void endAction();
 void step(const QString &what);
 void accepted();
 void refused(const QString &message);

@@ -2,6 +2,7 @@
 
 #include "filetrial/filetrial.h"
 #include "filetrial/machineload.h"
+#include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
@@ -35,15 +36,6 @@ constexpr qint64 ProportionalStep = qint64(16) << 20;
 // How long a stop waits for the ended processes to be gone before it is
 // told, so that the next action starts on a quiet machine.
 constexpr int EndWaitMs = 2000;
-// As the trial judges its actions: a wall time within this share over the
-// charge means the work had a core to itself.
-constexpr double OwnCoreWallShare = 1.25;
-
-qint64 pageSize()
-{
-    static const qint64 size = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
-    return size;
-}
 
 // The processes below pid, through the kernel's list of each thread's
 // children; where the kernel keeps no such list, none are found and only
@@ -74,47 +66,6 @@ QVector<pid_t> processTree()
     return found;
 }
 
-// The resident size of the processes: an upper bound of their proportional
-// size, cheap to read.
-qint64 residentBytes(const QVector<pid_t> &tree)
-{
-    qint64 total = 0;
-    for (const pid_t pid : tree) {
-        QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-        if (!statm.open(QIODevice::ReadOnly))
-            continue;
-        total += statm.read(256).split(' ').value(1).toLongLong() * pageSize();
-    }
-    return total;
-}
-
-// The proportional set size of the processes, resident size where the
-// kernel does not report it.
-qint64 proportionalBytes(const QVector<pid_t> &tree)
-{
-    qint64 total = 0;
-    for (const pid_t pid : tree) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        qint64 bytes = -1;
-        if (rollup.open(QIODevice::ReadOnly)) {
-            const QByteArray text = rollup.read(8192);
-            const int at = text.indexOf("\nPss:");
-            if (at >= 0) {
-                const QByteArray value
-                    = text.mid(at + 5, text.indexOf('\n', at + 1) - at - 5).simplified();
-                bool ok = false;
-                const qint64 kilobytes = value.split(' ').value(0).toLongLong(&ok);
-                if (ok)
-                    bytes = kilobytes * 1024;
-            }
-        }
-        if (bytes < 0)
-            bytes = residentBytes({pid});
-        total += bytes;
-    }
-    return total;
-}
-
 // Whether the process is gone, or ended and only not yet waited for.
 bool ended(pid_t pid)
 {
@@ -127,11 +78,6 @@ bool ended(pid_t pid)
 }
 
 } // namespace
-
-bool overLimitLasts(double charge, double limit, double wallSeconds)
-{
-    return charge >= 2 * limit || wallSeconds <= OwnCoreWallShare * charge;
-}
 
 bool isWatched(const SharedFile &file)
 {
@@ -293,7 +239,7 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
     QVector<pid_t> tree = processTree();
     // What the tree takes at the action's start is the baseline: whatever
     // the built-in layout would have taken for the same person.
-    const qint64 baseline = proportionalBytes(tree);
+    const qint64 baseline = ProcessTree::proportionalBytes(tree);
     QElapsedTimer sinceListed;
     sinceListed.start();
     qint64 residentChecked = 0;
@@ -319,11 +265,11 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
         QString reason;
         bool busy = false;
         if (!paused) {
-            const qint64 resident = residentBytes(tree);
+            const qint64 resident = ProcessTree::residentBytes(tree);
             if (resident - baseline > state->memoryBytes
                 && resident - residentChecked >= ProportionalStep) {
                 residentChecked = resident;
-                if (proportionalBytes(tree) - baseline > state->memoryBytes)
+                if (ProcessTree::proportionalBytes(tree) - baseline > state->memoryBytes)
                     reason = QStringLiteral("%1 took more than %2 MB of memory")
                                  .arg(state->caption)
                                  .arg(state->memoryBytes >> 20);

@@ -21,11 +21,6 @@
 // The program's own files and the shipped ones are never watched.
 namespace FileTrial {
 
-// Whether a charge over its limit cannot have come from the machine's load:
-// twice the limit or more, or a wall time close to the charge. Only the
-// trial's judgement of its child still reads CPU time this way.
-bool overLimitLasts(double charge, double limit, double wallSeconds);
-
 // Whether work the file drives is watched at use: a shared file, neither
 // the user's own nor shipped. Without a file (the built-in layout) nothing
 // is watched.

@@ -37,7 +37,8 @@ struct File
     QString refusal = QString();
     // The limits this row sets, in seconds by action, each a tenth or less of
     // what the file costs there; every other action gets thirty times its own
-    // limit, so that a busy machine cannot change the verdict.
+    // limit, so that a busy machine cannot change the verdict (a stop counts
+    // as the file's where the tests simulate a quiet machine).
     QHash<QString, double> limits = {};
     // A file refused for work that is watched where it runs (the readings,
     // the PDF, the chart's exports), not tried: the trial takes it.
@@ -220,6 +221,20 @@ inline QVector<File> layouts()
              }
              return setting;
          })},
+        {"a numerologist's layout of one to three pages a number", true, layout([] {
+             reportSetting setting = HeavyLayout::numerologistLayout();
+             const QString pages[]
+                 = {HeavyLayout::essay(1), HeavyLayout::essay(2), HeavyLayout::essay(3)};
+             int n = 0;
+             for (repItem &item : setting.items[RKNumerology])
+                 for (int entry = 1; entry < 10; ++entry)
+                     item.texts[entry] = pages[n++ % 3];
+             return setting;
+         })},
+        // Refused before the editor opens: listing them is more than a
+        // check's time allows.
+        {"20,000 sections", false, layout([] { return HeavyLayout::bareSections(20000); }),
+         QStringLiteral("choosing the texts to check: too many sections to check (")},
         // Entries that only some people are shown, and a section only one
         // calculator shows: the trial builds the largest reading anyone gets.
         {"a Compound Number text of 150 pages in six sections",
@@ -375,7 +390,7 @@ struct Tried
 {
     bool written = false;
     FileTrial::Verdict verdict;
-    // The actions the child ended, in order, with their charges.
+    // The actions the child ended, in order.
     QStringList actions;
 };
 
@@ -391,13 +406,13 @@ inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix
         return result;
     FileTrial::Options options;
     options.useCache = false;
-    // A busy machine stretches the wall-clock time of a check many times.
-    options.startMs = 600000;
+    // A busy machine stretches the wall time of a check many times.
+    options.wholeSeconds = 600;
     for (auto limit = options.limits.begin(); limit != options.limits.end(); ++limit)
         limit.value() = file.limits.value(limit.key(), 30 * limit.value());
-    options.actionEnded = [&result](const QString &caption, double cpu, double wall) {
+    options.actionEnded = [&result](const QString &caption, double wall, bool stopped) {
         result.actions << caption;
-        qInfo("%s: %.2f s charged, %.2f s of wall-clock time", qPrintable(caption), cpu, wall);
+        qInfo("%s: %s after %.2f s", qPrintable(caption), stopped ? "stopped" : "ended", wall);
     };
     result.verdict = FileTrial::tryFile(FileTrial::readShared(path, kind), options);
     return result;

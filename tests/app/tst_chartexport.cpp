@@ -1,8 +1,8 @@
 // The chart's PNG export and the PDF's chart, drawn in a child: the file the
 // user gets is the chart the page draws, pixel for pixel, and a template that
 // passes the export's limit is stopped and told, the chart before it stays,
-// and the stop is kept as a trial's verdict is, except for the program's own
-// templates.
+// and the stop is kept as a trial's verdict is; the program's own templates
+// are drawn in the window.
 
 #include "app/chartchild.h"
 #include "app/reportexport.h"
@@ -14,6 +14,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
+#include "simulatedload.h"
 #include "standintrial.h"
 #include "style/infodlg.h"
 #include "testenvironment.h"
@@ -299,26 +300,31 @@ void TestChartExport::stopped_data()
     QTest::addColumn<QString>("standing"); // shared, own or shipped
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<double>("limit");
+    QTest::addColumn<bool>("quiet");
     // A fifth or less of what the names cost there; the shipped row's below
     // what any chart's export costs.
-    QTest::newRow("shared, PNG") << "shared" << false << 0.2;
-    QTest::newRow("shared, PDF") << "shared" << true << 0.005;
-    QTest::newRow("the user's own, PNG") << "own" << false << 0.2;
-    QTest::newRow("the user's own, PDF") << "own" << true << 0.005;
-    QTest::newRow("shipped, PNG") << "shipped" << false << 0.01;
+    QTest::newRow("shared, PNG") << "shared" << false << 0.2 << true;
+    QTest::newRow("shared, PDF") << "shared" << true << 0.005 << true;
+    QTest::newRow("shared, PNG, busy") << "shared" << false << 0.2 << false;
+    QTest::newRow("the user's own, PNG") << "own" << false << 0.2 << true;
+    QTest::newRow("the user's own, PDF") << "own" << true << 0.005 << true;
+    QTest::newRow("shipped, PNG") << "shipped" << false << 0.01 << true;
 }
 
 // A template whose export passes the limit is stopped with one message that
 // names the file and the action, the user's file stays as it was, and the
-// page returns to the chart chosen before. A shared template's stop is kept:
-// chosen again it is refused at once; the program's own are only told.
+// page returns to the chart chosen before. A shared template's stop on a
+// quiet machine is kept: chosen again it is refused at once; on a busy one
+// it is only told. The program's own are never stopped.
 void TestChartExport::stopped()
 {
     QFETCH(QString, standing);
     QFETCH(bool, pdf);
     QFETCH(double, limit);
+    QFETCH(bool, quiet);
     const Limits small(limit, limit);
-    const StandInTrial standIn(QStringLiteral("echo 'accepted 0 0'"));
+    const StandInTrial standIn(QStringLiteral("echo accepted"));
+    const SimulatedLoad load(quiet);
     QString file = QStringLiteral("Names.lnr");
     QByteArray bytes;
     if (standing == QLatin1String("shipped")) {
@@ -334,6 +340,7 @@ void TestChartExport::stopped()
     }
     const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Template, bytes);
     const QString base = QFileInfo(file).completeBaseName();
+    const bool shared = standing == QLatin1String("shared");
 
     QTemporaryDir dir;
     auto w = makeWindow(longName(), true, false);
@@ -349,42 +356,46 @@ void TestChartExport::stopped()
     QVERIFY(previous.open(QIODevice::WriteOnly) && previous.write("the chart before") > 0);
     previous.close();
     const QString action = pdf ? "drawing the chart of the PDF" : "exporting the chart as PNG";
-    const QString message = QString("\"%1\": %2 took longer than %3 seconds.")
-                                .arg(file, action, QString::number(limit));
+    const QString message = "\"" + file + "\": " + action
+        + (quiet ? QString(" took longer than %1 seconds.").arg(limit)
+                 : QString(" could not be finished now: the computer is busy. Nothing was kept; "
+                           "the file is checked again when it is next used."));
+    const QString question = "Question|\"chart.png\" already exists.\r\nDo you want to replace it?";
     if (pdf) {
         QImage canvas;
         QString error;
-        QVERIFY(!w->m_Export->renderChart(&canvas, &error));
-        QVERIFY(canvas.isNull());
+        QCOMPARE(w->m_Export->renderChart(&canvas, &error), !shared);
+        QCOMPARE(canvas.isNull(), shared);
         // The PDF names it once it is written without the chart.
-        QCOMPARE(error, message);
+        QCOMPARE(error, shared ? message : QString());
     } else {
         w->m_Export->exportHtml(CReportExport::PageChart);
-        QCOMPARE(
-            seen,
-            QStringList({"Question|\"chart.png\" already exists.\r\nDo you want to replace it?",
-                         "Error|" + message}));
+        QCOMPARE(seen,
+                 shared ? QStringList({question, "Error|" + message}) : QStringList {question});
     }
     QFile after(fileAnswer);
     QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), QByteArray("the chart before"));
+    QCOMPARE(after.readAll() == "the chart before", shared || pdf);
+    if (!shared)
+        return;
 
     // The chart chosen before is back for the next action.
     QCOMPARE(w->m_ChartList->currentText(), QString("Name Card"));
     QCOMPARE(w->m_ChartBoard->m_Image, before);
 
+    // The check before took it; only a stop on a quiet machine changes that.
     TrialCache::Entry kept;
-    const bool recorded = TrialCache::find(digest, &kept);
-    QCOMPARE(recorded, standing == QLatin1String("shared"));
+    QVERIFY(TrialCache::find(digest, &kept));
+    QCOMPARE(kept.accepted, !quiet);
     seen.clear();
     choose(w.get(), base);
-    if (recorded) {
+    if (quiet) {
         QCOMPARE(kept.reason,
                  QString("%1 took longer than %2 seconds").arg(action, QString::number(limit)));
         QCOMPARE(seen, QStringList {"Warning|\"" + file + "\": " + kept.reason});
         QCOMPARE(w->m_ChartList->currentText(), QString("Name Card"));
     } else {
-        // Told, not kept: the user can choose it again, and shorten it.
+        // Told, not kept: the user can choose it again.
         QCOMPARE(seen, QStringList());
         QCOMPARE(w->m_ChartList->currentText(), base);
         QVERIFY(!w->m_ChartBoard->m_Image.isNull());

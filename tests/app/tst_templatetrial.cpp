@@ -1,5 +1,6 @@
 #include "filetrial/filetrial.h"
 #include "sharedfiles.h"
+#include "simulatedload.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ void TestTemplateTrial::templates()
 {
     QFETCH(int, index);
     const SharedFiles::File file = SharedFiles::templates().at(index);
+    // A stop on a machine with a core to spare is the file's doing.
+    const SimulatedLoad quiet(true);
     const SharedFiles::Tried run = SharedFiles::tried(file, FileTrial::Kind::Template, ".lnr");
     QVERIFY(run.written);
     const FileTrial::Verdict &verdict = run.verdict;

@@ -14,6 +14,7 @@
 #include "layouts/layoutfolder.h"
 #include "style/infodlg.h"
 #include "testenvironment.h"
+#include "tests/layouts/heavylayouts.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +106,8 @@ private slots:
     void parts_data();
     void parts();
     void reachableTexts();
+    void costliestTexts_data();
+    void costliestTexts();
     void largestBoard();
     void longestNames();
     void protocol_data();
@@ -289,12 +292,12 @@ void TestTrialWork::parts()
     }
     if (isTemplate)
         return;
-    QCOMPARE(typedIn(whole).size(), 9);
+    QVERIFY(!typedIn(whole).isEmpty());
     QCOMPARE(shared, typedIn(whole));
 }
 
-// Texts that no reading shows are not tried however heavy they are; every
-// text that a reading shows is, however light.
+// Texts that no reading shows are not tried however heavy they are; of those
+// a reading shows, the heaviest are.
 void TestTrialWork::reachableTexts()
 {
     reportSetting layout;
@@ -303,7 +306,7 @@ void TestTrialWork::reachableTexts()
         15, QStringLiteral("Challenges"),
         {{3, QStringLiteral("<p>heavy</p>")},
          {10, QStringLiteral("<p>%1</p>").arg(QString(5000, 'd'))}});
-    // The reading has no Karmic Debt section: only its editor's opening.
+    // The reading has no Karmic Debt section: its text is never shown.
     layout.items[RKNumerology] << section(23, QStringLiteral("Karmic Debt"),
                                           {{13, QStringLiteral("<p>debt</p>")}});
     // The general text and a personal month's, both shown.
@@ -318,10 +321,42 @@ void TestTrialWork::reachableTexts()
     QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
     QCOMPARE(typedIn(run),
              (QStringList {QStringLiteral("typing in the text \"2\" of \"Challenges\""),
-                           QStringLiteral("typing in the text \"Heading\" of \"Months\""),
-                           QStringLiteral("typing in the text \"9\" of \"Months\"")}));
-    QVERIFY(run.actions.contains(
-        QStringLiteral("opening the text of \"Karmic Debt\" in the section editor")));
+                           QStringLiteral("typing in the text \"Heading\" of \"Months\"")}));
+}
+
+void TestTrialWork::costliestTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hostile");
+    QTest::newRow("an ordinary page") << HeavyLayout::essay(1) << false;
+    QTest::newRow("a paragraph of 150,000 letters")
+        << QStringLiteral("<p>%1</p>").arg(QString(150000, QLatin1Char('m'))) << true;
+    QTest::newRow("tables nested 18 deep")
+        << QString("<table><tr><td>").repeated(18) + QString("</td></tr></table>").repeated(18)
+        << true;
+    QTest::newRow("a letter under 5,000 combining marks")
+        << QStringLiteral("<p>a%1</p>").arg(QString(5000, QChar(0x0301))) << true;
+}
+
+// The editor is opened on a few texts of a numerologist's layout, however
+// many it holds, and a text heavy in any one way is among them wherever it
+// stands.
+void TestTrialWork::costliestTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hostile);
+    reportSetting layout = HeavyLayout::numerologistLayout();
+    repItem &months = layout.items[RKNumerology][17];
+    months.texts[9] = text;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Numerologist.zqnr"));
+    QVERIFY(writeLayout(layout, path));
+
+    const Run run = tried(TrialWork::Kind::Layout, path);
+    QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
+    QVERIFY(!typedIn(run).isEmpty() && typedIn(run).size() <= 8);
+    if (hostile)
+        QVERIFY(!typedIn(run).filter(QStringLiteral("of \"Section 17\"")).isEmpty());
 }
 
 // The board is drawn as a window filling the screen has it, never smaller
@@ -422,7 +457,7 @@ void TestTrialWork::protocol()
     QVERIFY2(lines.last().startsWith(last), qPrintable(lines.last()));
     QVERIFY(lines.last().size() > last.size() || !last.endsWith(QLatin1Char(' ')));
     static const QRegularExpression line(
-        QStringLiteral("^(step .+|action [a-z-]+ [0-9.]+ [0-9]+ .+)$"));
+        QStringLiteral("^(step .+|action [a-z-]+ [0-9]+ .+|end [0-9]+)$"));
     for (int i = 0; i < lines.size() - 1; ++i)
         QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
 }

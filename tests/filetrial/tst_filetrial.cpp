@@ -4,6 +4,7 @@
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 #include "processwork.h"
+#include "simulatedload.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -89,9 +90,10 @@ int playChild(const QByteArray &mode)
         stamp(Export, "exporting the chart as PNG");
         ProcessWork::spinForever();
     } else if (mode == "before") {
-        // Work done before an action's stamp is not the action's, however
-        // late the watcher reads the line.
-        stamp(Pdf, "printing the readings to PDF");
+        // Work between actions is none of theirs, however late the watcher
+        // reads the lines.
+        stamp(EditorKey, "typing in the text \"Heading\" of \"Section\"");
+        TrialProtocol::endAction();
         ProcessWork::burn(1.5);
         stamp(Board, "drawing the Graphic Chart board");
         TrialProtocol::accepted();
@@ -108,6 +110,17 @@ int playChild(const QByteArray &mode)
         file.close();
         for (;;)
             pause();
+    } else if (mode == "sleep") {
+        // Blocked, on nothing this side can see: only the clock tells.
+        stamp(Export, "exporting the chart as PNG");
+        for (;;)
+            pause();
+    } else if (mode == "endless") {
+        for (;;) {
+            stamp(EditorKey, "typing in the text \"Heading\" of \"Section\"");
+            TrialProtocol::endAction();
+            usleep(50000);
+        }
     } else if (mode == "grow") {
         say("step decoding its pictures");
         ProcessWork::growForever();
@@ -202,7 +215,7 @@ int playParent(const QString &file)
     FileTrial::Options options;
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("hang")};
-    options.startMs = 600000;
+    options.wholeSeconds = 600;
     FileTrial::tryFile(file, FileTrial::Kind::Layout, options);
     return 0;
 }
@@ -219,7 +232,8 @@ int playQuittingParent(const QString &file)
     options.program = QString::fromLocal8Bit(qgetenv("FAKE_SELF"));
     options.arguments = QStringList {QStringLiteral("fakechild"), QStringLiteral("slow-hang")};
     options.useCache = false;
-    options.startMs = 600000;
+    options.wholeSeconds = 600;
+    options.limits[QLatin1String(TrialProtocol::Action::Export)] = 600;
     QTimer::singleShot(0, [&] {
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [] {
@@ -270,8 +284,10 @@ private:
         for (double &limit : options.limits)
             limit = 0.2;
         options.limits[QStringLiteral("pdf")] = 600;
+        // Far above a key between two stamps, below the work between keys.
+        options.limits[QStringLiteral("editor-key")] = 1;
         // A machine busy with other work must not end a check of work.
-        options.startMs = 600000;
+        options.wholeSeconds = 600;
         return options;
     }
 
@@ -297,11 +313,12 @@ private slots:
         qputenv("FAKE_SELF", QCoreApplication::applicationFilePath().toLocal8Bit());
     }
 
-    // Every way a child can end, each far from the limit that decides it:
-    // a busy machine gives the same verdicts. Only the file's own doing is
-    // kept: a limit, the reader, a crash during an action. What the machine
-    // or the child's surroundings did says nothing of the file: it is not
-    // kept, and a working child then takes the file.
+    // Every way a child can end, each far from the limit that decides it, on
+    // a quiet machine ("-busy": a busy one). Only the file's own doing is
+    // kept: a limit on the action's wall time or the check's, the reader, a
+    // crash during an action; work between actions is none of theirs. What
+    // the machine or the child's surroundings did says nothing of the file:
+    // it is not kept, and a working child then takes the file.
     void verdicts_data()
     {
         QTest::addColumn<QByteArray>("mode");
@@ -316,15 +333,17 @@ private slots:
         QTest::newRow("refused by the reader")
             << QByteArray("refuse")
             << "\"Shared.lnr\": reading the file: The chart template is damaged." << true;
-        QTest::newRow("CPU time of an action")
+        QTest::newRow("an action that spins")
             << QByteArray("spin")
             << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
-        QTest::newRow("work before an action's stamp") << QByteArray("before") << QString() << true;
+        QTest::newRow("work between actions") << QByteArray("before") << QString() << true;
+        QTest::newRow("work between actions, busy")
+            << QByteArray("before-busy") << QString() << true;
         QTest::newRow("memory") << QByteArray("grow")
                                 << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
                                    "of memory"
                                 << true;
-        QTest::newRow("a grandchild's CPU time")
+        QTest::newRow("a grandchild that spins")
             << QByteArray("spawn")
             << "\"Shared.lnr\": printing the readings to PDF took longer than 0.5 seconds" << true;
         QTest::newRow("crash during an action")
@@ -353,6 +372,19 @@ private slots:
             << QByteArray("trouble") << fault("the disk is full") << false;
         QTest::newRow("ends without a word")
             << QByteArray("silent") << fault("the check ended without a word") << false;
+        const QString busy = "\"Shared.lnr\" could not be checked now: the computer was too "
+                             "busy to finish the check. The choice before stays; the file is "
+                             "checked again when it is next used.";
+        QTest::newRow("blocked in an action")
+            << QByteArray("sleep")
+            << "\"Shared.lnr\": exporting the chart as PNG took longer than 0.2 seconds" << true;
+        QTest::newRow("blocked, busy") << QByteArray("sleep-busy") << busy << false;
+        QTest::newRow("actions without end")
+            << QByteArray("endless")
+            << "\"Shared.lnr\": the check took longer than 1 second (it was typing in the text "
+               "\"Heading\" of \"Section\")"
+            << true;
+        QTest::newRow("actions without end, busy") << QByteArray("endless-busy") << busy << false;
     }
     void verdicts()
     {
@@ -363,11 +395,16 @@ private slots:
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
         writeFile("tried as " + mode);
+        const bool quiet = !mode.endsWith("-busy");
+        mode.replace("-busy", "");
         const FileTrial::SharedFile file = shared();
         FileTrial::Options options = fake(mode.constData());
         options.useCache = true;
         if (mode == "spawn")
             options.limits[QStringLiteral("pdf")] = 0.5;
+        if (mode == "endless")
+            options.wholeSeconds = 1;
+        const SimulatedLoad load(quiet);
         const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
@@ -408,6 +445,10 @@ private slots:
             writeFile("slow to die " + mode + QByteArray::number(round));
             FileTrial::Options options = fake(mode.constData());
             options.useCache = true;
+            // Only the rows without a hand in it end at the limit.
+            if (!how.isEmpty())
+                options.limits[QStringLiteral("export")] = 600;
+            const SimulatedLoad quiet(true);
             QTimer poke;
             connect(&poke, &QTimer::timeout, this, [&] {
                 if (how.isEmpty() || !QFile::exists(pidFile))
@@ -489,6 +530,8 @@ private slots:
         writeFile("tried in parts " + mode);
         FileTrial::Options options = fake(mode.constData());
         options.parts = 3;
+        // The parts that wait for ever are ended by the refusal, not a limit.
+        options.limits[QStringLiteral("editor-open")] = 600;
         const FileTrial::Verdict verdict = FileTrial::tryFile(shared(), options);
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
@@ -500,30 +543,6 @@ private slots:
             QVERIFY(pid > 0);
             QVERIFY(ProcessWork::ends(pid));
         }
-    }
-
-    // A check that outlasts its wall-clock limit says nothing of the file:
-    // it is not kept, the file stays unused in this run without another
-    // check, and is checked again at the next start.
-    void tooBusyToCheck()
-    {
-        FileTrial::Options options = fake("hang");
-        options.useCache = true;
-        options.startMs = 300;
-        writeFile("a layout that hangs");
-        const FileTrial::SharedFile file = shared(FileTrial::Kind::Layout);
-        const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
-        QVERIFY(!verdict.accepted);
-        QVERIFY(verdict.unchecked);
-        QVERIFY(verdict.reason.startsWith(
-            QStringLiteral("\"Shared.lnr\" could not be checked now: the computer was too busy")));
-        TrialCache::Entry entry;
-        QVERIFY(!TrialCache::find(file.digest, &entry));
-        QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Unchecked);
-        FileTrial::Options absent = options;
-        absent.program = m_dir.filePath(QStringLiteral("no-such-program"));
-        const FileTrial::Verdict again = FileTrial::tryFile(file, absent);
-        QVERIFY(again.unchecked && again.cached);
     }
 
     // A file asked for again while its trial runs (the window stays
