@@ -40,11 +40,6 @@
 
 namespace {
 
-// More sections than this are more than a check can go through within its
-// limit: the entries of each are listed and every stored text measured
-// before the editor opens.
-constexpr int MaxCheckedSections = 2000;
-
 // The main window as it opens, before the user resizes it.
 const QSize windowSize(1100, 700);
 
@@ -348,15 +343,9 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
             return {false, oneLine(problem)};
         layout = shownLayout(layout, file);
     }
+    // The reader bounds the sections (MaxLayoutSections), so choosing the
+    // texts below has a bounded cost too.
     m_step(QStringLiteral("choosing the texts to check"));
-    int sections = 0;
-    for (const QList<repItem> &items : layout.items)
-        sections += items.size();
-    if (sections > MaxCheckedSections)
-        return {false,
-                QStringLiteral("too many sections to check (%L1; at most %L2)")
-                    .arg(sections)
-                    .arg(MaxCheckedSections)};
     Outcome outcome {true, QString()};
     editSections(layout, &outcome);
     return outcome;

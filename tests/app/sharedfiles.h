@@ -231,10 +231,10 @@ inline QVector<File> layouts()
                      item.texts[entry] = pages[n++ % 3];
              return setting;
          })},
-        // Refused before the editor opens: listing them is more than a
-        // check's time allows.
+        // Refused as it is read, before any action: going through them is
+        // more than a check's time allows.
         {"20,000 sections", false, layout([] { return HeavyLayout::bareSections(20000); }),
-         QStringLiteral("choosing the texts to check: too many sections to check (")},
+         QStringLiteral("reading the file: it holds more than 300 sections")},
         // Entries that only some people are shown, and a section only one
         // calculator shows: the trial builds the largest reading anyone gets.
         {"a Compound Number text of 150 pages in six sections",
