@@ -146,8 +146,11 @@ void TestMainWindow::initTestCase()
 {
     // The layouts here are the tests' own; whether a shared file may be used
     // is tried in the trial's tests, and a real trial beside a busy suite
-    // may pass its ten seconds.
+    // may pass its ten seconds. Likewise the watch of their readings, which
+    // the watch's own tests try.
     FileTrial::defaultOptions().runTrials = false;
+    for (double &limit : FileTrial::defaultOptions().limits)
+        limit = 600;
     Startup::askAgreement = fakeAgreement;
     CUpdateCheck::setAskFunction(neverAsk);
     CZQNum::execDialog = rejectDialog;

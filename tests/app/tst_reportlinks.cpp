@@ -238,8 +238,12 @@ void tst_ReportLinks::initTestCase()
     CNumerology::s_criticalMessage = [](QWidget *, const QString &, const QString &) {
     };
     // These readings are about showing what any layout builds; whether a
-    // shared layout may be used is the trial's matter (tst_layouttrial).
+    // shared layout may be used is the trial's matter (tst_layouttrial), and
+    // whether its work may take as long as a busy machine makes it the
+    // watch's (tst_watchedwork).
     FileTrial::defaultOptions().runTrials = false;
+    for (double &limit : FileTrial::defaultOptions().limits)
+        limit = 600;
     for (const char *scheme : {"http", "https", "mailto", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opened, "openUrl");
 
