@@ -36,8 +36,8 @@ void benchLayoutWork(const std::function<bool(const QString &)> &wanted);
 // typed into the section editor on a 30-page essay to the text stored.
 void benchSectionTexts(const std::function<bool(const QString &)> &wanted);
 // Prints, side by side for 100 to 2,500 header sections of the personal
-// reading beside one section of every other type, whether the reader takes such a layout, and the time to build
-// the reading (Calculate's part in the window) and to save it as HTML with
-// its pictures embedded, with their sizes; the layouts are built in memory,
-// so that the growth shows past what the reader takes.
+// reading beside one section of every other type, whether the reader takes such a layout, and the
+// time to build the reading (Calculate's part in the window) and to save it as HTML with its
+// pictures embedded, with their sizes; the layouts are built in memory, so that the growth shows
+// past what the reader takes.
 void benchHeaderSections(const std::function<bool(const QString &)> &wanted);

@@ -21,9 +21,9 @@
 #include "layoutbench.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
-#include "watchbench.h"
 #include "testenvironment.h"
 #include "trialbench.h"
+#include "watchbench.h"
 
 #include <QApplication>
 #include <QComboBox>
