@@ -16,7 +16,6 @@
 #include "filetrial/usewatch.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -79,7 +78,8 @@ FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &
             = pdf && m_Export && m_Export->stoppedInChart() ? m_ChartSource.file() : file;
         // Work the same file drove since before another stop of it was told
         // (a layout chosen, which calculates, then APPLY) is that stop's.
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        // The monotonic clock: a change of the date must not tell a stop twice.
+        const qint64 now = TrialProtocol::clockNs() / 1000000;
         const bool told = m_StopsTold.contains(blamed.digest)
             && m_StopsTold.value(blamed.digest) >= now - started.elapsed();
         m_StopsTold.insert(blamed.digest, now);

@@ -121,14 +121,30 @@ Usage usage(pid_t root)
 
 qint64 memoryBytes(pid_t root, qint64 ceiling)
 {
-    const QVector<Stat> stats = tree(root);
-    QVector<pid_t> processes;
-    qint64 resident = 0;
-    for (const Stat &stat : stats) {
-        processes.append(stat.pid);
-        resident += stat.residentBytes;
-    }
+    const QVector<pid_t> processes = members(root);
+    const qint64 resident = residentBytes(processes);
     return resident <= ceiling ? resident : proportionalBytes(processes);
+}
+
+QVector<pid_t> members(pid_t root)
+{
+    QVector<pid_t> found {root};
+    for (int i = 0; i < found.size(); ++i) {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(found.at(i));
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &thread : threads) {
+            QFile children(tasks + QLatin1Char('/') + thread + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> pids = children.read(65536).simplified().split(' ');
+            for (const QByteArray &text : pids) {
+                const pid_t child = pid_t(text.toLong());
+                if (child > 0 && !found.contains(child))
+                    found.append(child);
+            }
+        }
+    }
+    return found;
 }
 
 qint64 residentBytes(const QVector<pid_t> &processes)

@@ -32,6 +32,11 @@ Usage usage(pid_t root);
 // which costs a walk of every mapping.
 qint64 memoryBytes(pid_t root, qint64 ceiling);
 
+// root and the processes below it, through the kernel's list of each
+// thread's children: cheap enough to be read often, where a walk of every
+// process is not. Where the kernel keeps no such list, root alone.
+QVector<pid_t> members(pid_t root);
+
 // The same measures for processes already listed: their resident size, an
 // upper bound of their proportional size and cheap to read, and their
 // proportional size (resident where the kernel does not report it).

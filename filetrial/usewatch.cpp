@@ -6,7 +6,6 @@
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QVector>
@@ -36,35 +35,6 @@ constexpr qint64 ProportionalStep = qint64(16) << 20;
 // How long a stop waits for the ended processes to be gone before it is
 // told, so that the next action starts on a quiet machine.
 constexpr int EndWaitMs = 2000;
-
-// The processes below pid, through the kernel's list of each thread's
-// children; where the kernel keeps no such list, none are found and only
-// the processes handed over count.
-void addDescendants(pid_t pid, QVector<pid_t> *found)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &thread : threads) {
-        QFile children(tasks + QLatin1Char('/') + thread + QStringLiteral("/children"));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> pids = children.readAll().simplified().split(' ');
-        for (const QByteArray &text : pids) {
-            const pid_t child = pid_t(text.toLong());
-            if (child > 0 && !found->contains(child)) {
-                found->append(child);
-                addDescendants(child, found);
-            }
-        }
-    }
-}
-
-QVector<pid_t> processTree()
-{
-    QVector<pid_t> found {getpid()};
-    addDescendants(getpid(), &found);
-    return found;
-}
 
 // Whether the process is gone, or ended and only not yet waited for.
 bool ended(pid_t pid)
@@ -236,7 +206,7 @@ double UseWatch::limit() const
 void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
     MachineLoad &load = state->load;
-    QVector<pid_t> tree = processTree();
+    QVector<pid_t> tree = ProcessTree::members(getpid());
     // What the tree takes at the action's start is the baseline: whatever
     // the built-in layout would have taken for the same person.
     const qint64 baseline = ProcessTree::proportionalBytes(tree);
@@ -259,7 +229,7 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
         for (const pid_t pid : watched)
             unlisted = unlisted || !tree.contains(pid);
         if (unlisted || sinceListed.elapsed() >= TreeMs) {
-            tree = processTree();
+            tree = ProcessTree::members(getpid());
             sinceListed.restart();
         }
         QString reason;
@@ -294,7 +264,7 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
         state->end();
         // Only what is still below this process: an id that ended and was
         // given to another process since is left alone.
-        tree = processTree();
+        tree = ProcessTree::members(getpid());
         QVector<pid_t> killed;
         for (const pid_t pid : qAsConst(state->processes)) {
             if (pid != getpid() && tree.contains(pid)) {
