@@ -261,18 +261,16 @@ void TestLayoutFolder::shownPictureSizes()
     QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Sizes.zqnr"), fileBytes(setting)));
     QList<reportSetting> list;
     QList<FileTrial::SharedFile> files;
-    QStringList refused;
-    loadReportSettings(&list, folder(), nullptr, false, &refused, &files);
-    QVERIFY2(list.size() == 1, qPrintable(refused.join(' ')));
+    loadReportSettings(&list, folder(), nullptr, false, nullptr, &files);
+    QCOMPARE(list.size(), 1);
     QCOMPARE(list.at(0).items[RKNumerology][0].texts[1].count(source), uses);
 
-    const QString text = shownLayout(list.at(0), files.at(0)).items[RKNumerology][0].texts[1];
+    const reportSetting shownSetting = shownLayout(list.at(0), files.at(0));
+    const QString text = shownSetting.items[RKNumerology][0].texts[1];
     QVector<SectionMarkup::PictureSource> sources;
     QVERIFY(SectionMarkup::pictureSources(text, &sources));
     QCOMPARE(sources.size(), uses);
-    QCOMPARE(std::count_if(sources.cbegin(), sources.cend(),
-                           [&](const auto &s) { return s.value == sources.at(0).value; }),
-             uses);
+    QCOMPARE(text.count(sources.at(0).value), uses);
     if (!shown.isValid()) {
         QCOMPARE(sources.at(0).value, source);
     } else {
@@ -281,14 +279,7 @@ void TestLayoutFolder::shownPictureSizes()
         QVERIFY(madeBuffer.open(QIODevice::ReadOnly));
         QCOMPARE(QImageReader(&madeBuffer, format).size(), shown);
     }
-    BoundedRead::ReadBudget budget;
-    budget.folderPictures = false;
-    SectionMarkup::ShownPictures pictures;
-    pictures.pixelsLeft = budget.pixelsLeft;
-    budget.shownPictures = &pictures;
-    QString again;
-    QVERIFY(SectionMarkup::filter(text, &again, &budget));
-    QCOMPARE(again, text);
+    QCOMPARE(shownLayout(shownSetting, files.at(0)).items[RKNumerology][0].texts[1], text);
 }
 
 void TestLayoutFolder::init()
