@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -303,6 +304,41 @@ void benchLayoutPictures(const std::function<bool(const QString &)> &wanted)
             const QString html = numerology.reportHtml;
             row(large + QStringLiteral("reading exported"), 3, [&] { return exportedSize(html); });
         }
+    }
+
+    const QString small = prefix + QStringLiteral("200 x 2900 px shown at 120, ");
+    if (wanted(small)) {
+        // Two tones, compressed as far as they go, so that 200 fit in a text.
+        QImage picture(2900, 2900, QImage::Format_Mono);
+        picture.fill(0);
+        for (int y = 0; y < picture.height() / 2; ++y)
+            std::memset(picture.scanLine(y), 0xff, size_t(picture.width() / 16));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG", 0);
+        const QString tag = QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"120\" "
+                                           "height=\"120\" />")
+                                .arg(QString::fromLatin1(png.toBase64()));
+        reportSetting setting
+            = sectionOfTexts(QStringLiteral("<p>") + tag.repeated(200) + QStringLiteral("</p>"), 1);
+        setting.name = QStringLiteral("Shown sizes");
+        QTemporaryDir dir;
+        writeLayout(dir.path(), setting);
+        QList<reportSetting> list;
+        QList<FileTrial::SharedFile> files;
+        const auto textSize = [](const reportSetting &layout) {
+            return QStringLiteral("%1 KB text")
+                .arg(layout.items[RKNumerology][0].texts[0].size() / 1024);
+        };
+        row(small + QStringLiteral("read"), 3, [&] {
+            loadReportSettings(&list, dir.path(), nullptr, false, nullptr, &files);
+            return list.isEmpty() ? QStringLiteral("refused") : textSize(list.at(0));
+        });
+        row(small + QStringLiteral("shown layout"), 3, [&] {
+            return list.isEmpty() ? QStringLiteral("refused")
+                                  : textSize(shownLayout(list.at(0), files.at(0)));
+        });
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QList>
+#include <QSize>
 #include <QtEndian>
 
 #include <algorithm>
@@ -256,26 +258,34 @@ QImage decodeStoredImage(const QByteArray &png)
     return image;
 }
 
-qint64 declaredPixels(QIODevice *device)
+QSize declaredSize(QIODevice *device)
 {
     if (!device)
-        return -1;
+        return QSize();
     const qint64 start = device->pos();
     QSize declared;
     {
         QImageReader reader(device);
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(false);
-        if (isRasterFormat(reader.format()))
+        if (isRasterFormat(reader.format())) {
             declared = reader.size();
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                declared.transpose();
+        }
     }
     if (!device->isSequential())
         device->seek(start);
-    return declared.isValid() && !declared.isEmpty() ? qint64(declared.width()) * declared.height()
-                                                     : -1;
+    return declared.isValid() && !declared.isEmpty() ? declared : QSize();
 }
 
-QImage readPicture(QIODevice *device, QByteArray *format, qint64 maxPixels)
+qint64 declaredPixels(QIODevice *device)
+{
+    const QSize declared = declaredSize(device);
+    return declared.isValid() ? qint64(declared.width()) * declared.height() : -1;
+}
+
+QImage readPicture(QIODevice *device, QByteArray *format, qint64 maxPixels, const QSize &shownSize)
 {
     if (format)
         format->clear();
@@ -292,9 +302,21 @@ QImage readPicture(QIODevice *device, QByteArray *format, qint64 maxPixels)
     // side holds either way.
     if (!keptSize(&reader, maxPixels).isValid())
         return QImage();
+    QSize wanted = shownSize;
+    if (wanted.isValid() && !wanted.isEmpty()) {
+        if (wanted.width() > MaxPictureSide || wanted.height() > MaxPictureSide)
+            wanted = wanted.scaled(MaxPictureSide, MaxPictureSide, Qt::KeepAspectRatio)
+                         .expandedTo(QSize(1, 1));
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        reader.setScaledSize(turned ? wanted.transposed() : wanted);
+    }
     reader.setAutoTransform(true);
     QImage picture;
-    return reader.read(&picture) ? picture : QImage();
+    if (!reader.read(&picture))
+        return QImage();
+    if (wanted.isValid() && !wanted.isEmpty() && picture.size() != wanted)
+        picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
 QImage readPictureFile(const QString &path, QByteArray *format)

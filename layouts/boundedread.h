@@ -2,6 +2,7 @@
 
 #include "layouts/sectionmarkup.h"
 
+#include <QSize>
 #include <QtContainerFwd>
 #include <QtGlobal>
 
@@ -10,7 +11,6 @@ class QColor;
 class QIODevice;
 class QDataStream;
 class QImage;
-class QSize;
 class QString;
 
 // Readers for values of untrusted data streams (layouts, chart templates,
@@ -42,6 +42,9 @@ struct ReadBudget
     // false only where texts are made to show (see shownLayout), never where
     // they are read to be kept.
     bool folderPictures = true;
+    // Set alike, and only there: the pictures of the texts are made at the
+    // size they are shown at (see SectionMarkup::ShownPictures).
+    SectionMarkup::ShownPictures *shownPictures = nullptr;
     // The pictures decoded so far, by a digest of their stored data, when
     // the reader shares them: a picture the file stores again is then the
     // same image, neither decoded nor taken from pixelsLeft again.
@@ -87,15 +90,21 @@ bool decodedBefore(QIODevice *device, const ReadBudget &budget);
 // scaled down to MaxPictureSide, and turned the way its EXIF orientation
 // says, so that a portrait photograph stays upright. Null when refused or
 // unreadable; *format, when given, names the decoder ("jpeg", "png").
-// Pictures declaring more than maxPixels are refused as well.
+// Pictures declaring more than maxPixels are refused as well. A valid
+// shownSize (after turning, within MaxPictureSide) is the size it is
+// decoded to instead, smoothly, scaled while it is decoded where the
+// decoder can (a JPEG's at a fraction of its size).
 QImage readPicture(QIODevice *device, QByteArray *format = nullptr,
-                   qint64 maxPixels = MaxDeclaredPixels);
+                   qint64 maxPixels = MaxDeclaredPixels, const QSize &shownSize = QSize());
 QImage readPictureFile(const QString &path, QByteArray *format = nullptr);
 
 // The pixels that the picture at the device's position declares in its
 // header, read by the decoder readPicture would choose; nothing is decoded,
 // and the device is left where it was. -1 when no raster decoder reads it.
 qint64 declaredPixels(QIODevice *device);
+// The size it declares as readPicture turns it, read alike; invalid when no
+// raster decoder reads it.
+QSize declaredSize(QIODevice *device);
 
 // The bytes a data: URI ("data:[type][;base64],payload") carries; empty
 // when it has no payload.

@@ -149,6 +149,10 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
 {
     if (showsFolderPictures(file))
         return setting;
+    // The pictures are decoded here, where the trial's watch sees it, at the
+    // size they are shown at, within what the reader lets one file decode.
+    SectionMarkup::ShownPictures pictures;
+    pictures.pixelsLeft = BoundedRead::ReadBudget().pixelsLeft;
     for (QList<repItem> &items : setting.items) {
         for (repItem &item : items) {
             for (QString &text : item.texts) {
@@ -158,6 +162,7 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
                     continue;
                 BoundedRead::ReadBudget budget;
                 budget.folderPictures = false;
+                budget.shownPictures = &pictures;
                 QString shown;
                 text = SectionMarkup::filter(text, &shown, &budget) ? shown : QString();
             }

@@ -51,8 +51,10 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 
 // setting as readings are built from it and show it: unless
 // showsFolderPictures(file), its texts without the pictures they name in the
-// user's folder. Never what is written back, which keeps them. shownLayouts
-// does so for each setting with the file parallel to it.
+// user's folder, and with the pictures they carry at the size they are
+// shown at (see SectionMarkup::ShownPictures). Never what is written back,
+// which keeps them as they were. shownLayouts does so for each setting with
+// the file parallel to it.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
 QList<reportSetting> shownLayouts(QList<reportSetting> list,
                                   const QList<FileTrial::SharedFile> &files);

@@ -7,10 +7,12 @@
 #include "layouts/sectiontext.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
@@ -18,6 +20,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
@@ -370,6 +373,8 @@ struct TextCosts : MarkupClamps::TextCosts
     // The pixels that the text's moving pictures may still take to be made
     // still (see stillPicture).
     qint64 stillPixelsLeft = LayoutLimits::MaxPicturePixels;
+    // See BoundedRead::ReadBudget::shownPictures.
+    SectionMarkup::ShownPictures *shownPictures = nullptr;
 };
 
 // Whether PNG data hold an animation: a control chunk before the image data.
@@ -444,6 +449,128 @@ bool keptPicture(const QString &value, const TextCosts *costs)
         return BoundedRead::declaredPixels(&buffer) <= LayoutLimits::MaxPicturePixels;
     }
     return !costs || costs->folderPictures || !isUserFolderPicture(url);
+}
+
+// The sides, in CSS pixels, that a picture's written width and height
+// attributes and style give it; -1 for a side not given. Its style decides
+// over its attributes. Nothing when a side is given otherwise (a
+// percentage, another unit, auto): its size then depends on the page.
+std::optional<QSizeF> givenSides(const QString &width, const QString &height, const QString &style)
+{
+    static const QRegularExpression number(QStringLiteral("\\A[0-9]+(\\.[0-9]+)?\\z"));
+    static const QRegularExpression pixels(QStringLiteral("\\A([0-9]+(\\.[0-9]+)?)px\\z"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString styleWidth;
+    QString styleHeight;
+    for (const QString &declaration : declarationsOf(style)) {
+        const int colon = declaration.indexOf(QLatin1Char(':'));
+        const QString property = declaration.left(colon).trimmed();
+        if (property == QLatin1String("width"))
+            styleWidth = declaration.mid(colon + 1).trimmed();
+        else if (property == QLatin1String("height"))
+            styleHeight = declaration.mid(colon + 1).trimmed();
+    }
+    // -1 for a side not given, nothing for one not in pixels.
+    const auto side
+        = [&](const QString &inStyle, const QString &attribute) -> std::optional<double> {
+        if (!inStyle.isEmpty()) {
+            const QRegularExpressionMatch match = pixels.match(inStyle);
+            return match.hasMatch() ? std::optional<double>(match.captured(1).toDouble())
+                                    : std::nullopt;
+        }
+        if (attribute.isEmpty())
+            return -1.0;
+        return number.match(attribute).hasMatch() ? std::optional<double>(attribute.toDouble())
+                                                  : std::nullopt;
+    };
+    const std::optional<double> shownWidth = side(styleWidth, width);
+    const std::optional<double> shownHeight = side(styleHeight, height);
+    if (!shownWidth || !shownHeight)
+        return std::nullopt;
+    return QSizeF(*shownWidth, *shownHeight);
+}
+
+// The size a picture of natural size is decoded to where it is shown at
+// given sides (see givenSides): a given side as given, rounded up, the other
+// after the picture's aspect, never larger than natural. natural itself
+// when every given side is as large as the picture's, so that a picture
+// made at its shown size is left as it is.
+QSize decodedSize(const QSize &natural, const QSizeF &given)
+{
+    const auto held = [](double side, int naturalSide) {
+        return std::max(1, std::min(naturalSide, int(std::ceil(side - 1e-9))));
+    };
+    const bool byWidth = given.width() >= 0;
+    const bool byHeight = given.height() >= 0;
+    QSize size = natural;
+    if (byWidth)
+        size.setWidth(held(given.width(), natural.width()));
+    if (byHeight)
+        size.setHeight(held(given.height(), natural.height()));
+    if ((!byWidth || size.width() == natural.width())
+        && (!byHeight || size.height() == natural.height()))
+        return natural;
+    if (!byHeight)
+        size.setHeight(
+            held(double(natural.height()) * given.width() / natural.width(), natural.height()));
+    else if (!byWidth)
+        size.setWidth(
+            held(double(natural.width()) * given.height() / natural.height(), natural.width()));
+    return size;
+}
+
+// A picture a text carries as data as the page shows it at given sides:
+// scaled to that size where it is shown smaller (see ShownPictures), as a
+// JPEG for a JPEG (a photo as PNG takes many times the bytes), as a PNG
+// otherwise. The source as it is where the scaled one would be no shorter,
+// so that no text grows past its limits, or cannot be made from damaged
+// data; nothing when its decoding is beyond the pixels left.
+std::optional<QString> shownPicture(const QString &source, const QSizeF &given,
+                                    SectionMarkup::ShownPictures *shown)
+{
+    if (pictureReferenceUrl(source).scheme() != QLatin1String("data"))
+        return source;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(reinterpret_cast<const char *>(source.constData()), source.size() * 2);
+    const QByteArray key = digest.result() + QByteArray::number(given.width(), 'g', 12) + ' '
+        + QByteArray::number(given.height(), 'g', 12);
+    const auto found = shown->made.constFind(key);
+    QString made = found != shown->made.constEnd() ? found.value() : QString();
+    if (found == shown->made.constEnd()) {
+        QByteArray bytes = BoundedRead::dataUriBytes(source);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize natural = BoundedRead::declaredSize(&buffer);
+        const QSize size = natural.isValid() ? decodedSize(natural, given) : natural;
+        const qint64 pixels = qint64(natural.width()) * natural.height();
+        if (size != natural && pixels > shown->pixelsLeft) {
+            made = QLatin1String("");
+        } else if (size != natural) {
+            shown->pixelsLeft -= pixels;
+            QByteArray format;
+            QImage picture
+                = BoundedRead::readPicture(&buffer, &format, LayoutLimits::MaxPicturePixels, size);
+            const bool jpeg = format == "jpeg" || format == "jpg";
+            picture = picture.convertToFormat(
+                jpeg || !picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+            QByteArray encoded;
+            QBuffer out(&encoded);
+            if (!picture.isNull() && out.open(QIODevice::WriteOnly)
+                && picture.save(&out, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1)) {
+                const QString uri = (jpeg ? QLatin1String("data:image/jpeg;base64,")
+                                          : QLatin1String("data:image/png;base64,"))
+                    + QString::fromLatin1(encoded.toBase64());
+                if (uri.size() < source.size())
+                    made = uri;
+            }
+        }
+        shown->made.insert(key, made);
+    }
+    if (made.isNull())
+        return source;
+    if (made.isEmpty())
+        return std::nullopt;
+    return made;
 }
 
 // costs, when given, counts the text's page breaks and heights and leaves
@@ -549,6 +676,13 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
                       const GumboVector &attributes, TextCosts *costs,
                       const QPair<int, int> *spans = nullptr)
 {
+    // Where a picture made at its shown size goes, once the sizes written
+    // behind it are known.
+    int pictureAt = -1;
+    QString picture;
+    QString width;
+    QString height;
+    QString style;
     for (const Attribute &attribute : allowed) {
         const GumboAttribute *found = gumbo_get_attribute(&attributes, attribute.name);
         std::optional<QString> value = found
@@ -567,8 +701,27 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             continue;
         }
         *tag += QLatin1Char(' ') + QLatin1String(attribute.name) + QLatin1String("=\"");
-        *tag += value->toHtmlEscaped();
+        if (attribute.value == Value::Picture && costs && costs->shownPictures) {
+            pictureAt = tag->size();
+            picture = *value;
+        } else {
+            *tag += value->toHtmlEscaped();
+        }
         *tag += QLatin1Char('"');
+        if (attribute.value == Value::Style)
+            style = *value;
+        else if (attribute.value == Value::Length && qstrcmp(attribute.name, "width") == 0)
+            width = *value;
+        else if (attribute.value == Value::Length && qstrcmp(attribute.name, "height") == 0)
+            height = *value;
+    }
+    if (pictureAt >= 0) {
+        const std::optional<QSizeF> given = givenSides(width, height, style);
+        const std::optional<QString> shown
+            = given ? shownPicture(picture, *given, costs->shownPictures) : picture;
+        if (!shown)
+            return false;
+        tag->insert(pictureAt, shown->toHtmlEscaped());
     }
     return true;
 }
@@ -1187,6 +1340,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         QString next;
         TextCosts costs;
         costs.folderPictures = !budget || budget->folderPictures;
+        costs.shownPictures = budget ? budget->shownPictures : nullptr;
         if (budget)
             costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);
         const qint64 stillPixels = costs.stillPixelsLeft;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -76,6 +78,22 @@ struct AttributeBound
 };
 AttributeBound attributeBound(const QString &html);
 
+// The pictures of the texts that filter makes to show, for one layout: a
+// picture a text carries as data and shows smaller than it is, with its
+// size in CSS pixels given by its width and height attributes or its style
+// (one side given, the other follows), is put in as itself scaled to that
+// size, rounded up; the web engine then never decodes it whole. The same
+// data at the same size are scaled once for all texts this serves. Their
+// decoding takes each picture's declared pixels from pixelsLeft, and a
+// picture beyond them shows nowhere.
+struct ShownPictures
+{
+    qint64 pixelsLeft = 0;
+    // By a digest of the source and the size given: the source it is shown
+    // with, a null one for the source as it is, an empty one for none.
+    QHash<QByteArray, QString> made;
+};
+
 // html rebuilt from the allowed markup (see sectionmarkup.cpp for the lists).
 // A text holding a body tag, as the editor writes them, comes back as the
 // editor's whole document with a paragraph marker before every paragraph
@@ -89,8 +107,10 @@ AttributeBound attributeBound(const QString &html);
 // or rebuilt into markup that a parse reads otherwise even after a few
 // passes; *out is then untouched and *problem, when given, says why in a
 // sentence for the user. budget, when given, is shared by all texts of one
-// file: its tags and parser memory are taken from it, and its
-// folderPictures says whether pictures of the user's folder are kept.
+// file: its tags and parser memory are taken from it, its folderPictures
+// says whether pictures of the user's folder are kept, and its
+// shownPictures, when set, makes pictures as they are shown (see
+// ShownPictures); the result is then filter's fixed point with the same.
 bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget = nullptr,
             QString *problem = nullptr);
 

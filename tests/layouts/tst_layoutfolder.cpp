@@ -1,7 +1,9 @@
 #include "base/apppaths.h"
 #include "filetrial/filetrial.h"
+#include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/sectionmarkup.h"
 
 #include "heavylayouts.h"
 #include "hostilepicture.h"
@@ -10,10 +12,12 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cstring>
 
 using namespace LayoutTest;
 
@@ -98,6 +102,8 @@ private slots:
     void caseSensitivityOfThisFileSystem();
     void textPictures_data();
     void textPictures();
+    void shownPictureSizes_data();
+    void shownPictureSizes();
 
 private:
     QString folder() const { return m_dir->path() + QStringLiteral("/Lumaro Numerology"); }
@@ -200,6 +206,80 @@ void TestLayoutFolder::textPictures()
     // Once the user's own, the layout shows all that it stores.
     FileTrial::recordOwn(FileTrial::Kind::Layout, readBytes(path("Pictures.zqnr")));
     QCOMPARE(shownText(again.at(0), written.at(0)), text);
+}
+
+// A shared layout's texts show their data pictures decoded at the size the
+// page shows them at, each picture and size once, and store them as read.
+void TestLayoutFolder::shownPictureSizes_data()
+{
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("sizes");
+    QTest::addColumn<int>("uses");
+    QTest::addColumn<QSize>("shown"); // invalid: the picture as it is
+
+    const QSize square(2900, 2900);
+    const QSize wide(2900, 1450);
+    QTest::newRow("2900 px at 120, 200 times")
+        << square << QByteArray("PNG") << "width=\"120\" height=\"120\"" << 200 << QSize(120, 120);
+    QTest::newRow("width, height after it")
+        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << QSize(120, 60);
+    QTest::newRow("height in the style")
+        << wide << QByteArray("PNG") << "style=\"height:30px\"" << 1 << QSize(60, 30);
+    QTest::newRow("JPEG, rounded up")
+        << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\"" << 1 << QSize(300, 104);
+    QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << QSize();
+    QTest::newRow("style over attribute")
+        << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << QSize();
+    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << QSize();
+    QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
+                                  << QSize();
+}
+
+void TestLayoutFolder::shownPictureSizes()
+{
+    QFETCH(QSize, natural);
+    QFETCH(QByteArray, format);
+    QFETCH(QString, sizes);
+    QFETCH(int, uses);
+    QFETCH(QSize, shown);
+    QImage picture(natural, QImage::Format_Mono);
+    picture.fill(0);
+    for (int y = 0; y < natural.height() / 2; ++y)
+        std::memset(picture.scanLine(y), 0xff, size_t(natural.width() / 16));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    // Compressed as far as it goes, so that 200 fit in one text.
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, format.constData(), 0));
+    const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
+    reportSetting setting = defaultLayout(QStringLiteral("Sizes"));
+    repItem &item = setting.items[RKNumerology][0];
+    item.texts[1]
+        = QStringLiteral("<p>%1</p>")
+              .arg(QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses));
+    item.useStdText[1] = false;
+    QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Sizes.zqnr"), fileBytes(setting)));
+    QList<reportSetting> list;
+    QList<FileTrial::SharedFile> files;
+    loadReportSettings(&list, folder(), nullptr, false, nullptr, &files);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0).items[RKNumerology][0].texts[1].count(source), uses);
+
+    const reportSetting shownSetting = shownLayout(list.at(0), files.at(0));
+    const QString text = shownSetting.items[RKNumerology][0].texts[1];
+    QVector<SectionMarkup::PictureSource> sources;
+    QVERIFY(SectionMarkup::pictureSources(text, &sources));
+    QCOMPARE(sources.size(), uses);
+    QCOMPARE(text.count(sources.at(0).value), uses);
+    if (!shown.isValid()) {
+        QCOMPARE(sources.at(0).value, source);
+    } else {
+        QByteArray made = BoundedRead::dataUriBytes(sources.at(0).value);
+        QBuffer madeBuffer(&made);
+        QVERIFY(madeBuffer.open(QIODevice::ReadOnly));
+        QCOMPARE(QImageReader(&madeBuffer, format).size(), shown);
+    }
+    QCOMPARE(shownLayout(shownSetting, files.at(0)).items[RKNumerology][0].texts[1], text);
 }
 
 void TestLayoutFolder::init()
