@@ -3,6 +3,7 @@
 #include "filetrial/usewatch.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVector>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -85,6 +86,52 @@ FileTrial::UseWatch *watchOf(QWebEnginePage *page)
     return link ? link->watch.data() : nullptr;
 }
 
+namespace {
+
+// Asks whether the document is laid out (its height asked for, as showing
+// it does) and every picture of it decoded. The engine decodes a picture
+// when it first draws it, which may be well after the load: waiting for
+// the decodes keeps their time and memory the action's. A picture that
+// fails to decode counts as done. A hidden page draws nothing, so its
+// decodes would never end: it is done once laid out.
+const char kShownScript[] = R"(
+(function () {
+    var state = window.lumaroShown;
+    if (!state) {
+        state = window.lumaroShown = { done: false };
+        document.documentElement.scrollHeight;
+        if (document.hidden)
+            return state.done = true;
+        Promise.all(Array.prototype.map.call(document.images, function (image) {
+            return image.decode().catch(function () {});
+        })).then(function () { state.done = true; });
+    }
+    return state.done;
+})())";
+
+// How often a page is asked again whether its pictures are decoded.
+constexpr int kDecodedPollMs = 20;
+
+void whenDecoded(QWebEngineView *view, const std::function<void()> &done)
+{
+    const QPointer<QWebEngineView> guarded(view);
+    view->page()->runJavaScript(QString::fromLatin1(kShownScript),
+                                QWebEngineScript::ApplicationWorld,
+                                [guarded, done](const QVariant &result) {
+                                    if (result.toBool() || !guarded) {
+                                        if (guarded)
+                                            done();
+                                        return;
+                                    }
+                                    QTimer::singleShot(kDecodedPollMs, guarded, [guarded, done] {
+                                        if (guarded)
+                                            whenDecoded(guarded, done);
+                                    });
+                                });
+}
+
+} // namespace
+
 void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &views)
 {
     auto pending = std::make_shared<int>(views.size());
@@ -108,17 +155,13 @@ void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &
         // Only the load that the action began counts: one it cut short
         // (a load of the action before) ends without success.
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(
-            view, &QWebEngineView::loadFinished, watch,
-            [view, shown, counted, connection](bool ok) {
-                if (!ok)
-                    return;
-                QObject::disconnect(*connection);
-                // The layout of the whole document, which showing it does.
-                view->page()->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"),
-                                            QWebEngineScript::ApplicationWorld,
-                                            [shown, counted](const QVariant &) { shown(counted); });
-            });
+        *connection = QObject::connect(view, &QWebEngineView::loadFinished, watch,
+                                       [view, shown, counted, connection](bool ok) {
+                                           if (!ok)
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           whenDecoded(view, [shown, counted] { shown(counted); });
+                                       });
     }
 }
 

@@ -25,9 +25,10 @@ void watchPages(FileTrial::UseWatch *watch, const QList<QWebEnginePage *> &pages
 // The watch a page's work belongs to now; none.
 FileTrial::UseWatch *watchOf(QWebEnginePage *page);
 
-// Finishes the watch once every view it still holds has loaded its document
-// and laid it out (its height asked for, as showing it does); views whose
-// render process is ended never finish it. Called after watchPages, before
+// Finishes the watch once every view it still holds has loaded its document,
+// laid it out (its height asked for, as showing it does) and, where the page
+// is shown, decoded its pictures; views whose render process is ended never
+// finish it. Called after watchPages, before
 // the views load.
 void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &views);
 
