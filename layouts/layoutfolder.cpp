@@ -9,9 +9,11 @@
 #include "layouts/sectionmarkup.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
 #include <QVector>
@@ -98,19 +100,63 @@ QStringList staleLayoutFiles(const QStringList &loadedFiles, const QList<reportS
     return stale;
 }
 
+namespace {
+
+// What the reader made of one file's bytes: the migrated setting, or why it
+// refused them.
+struct ReadLayout
+{
+    bool read = false;
+    reportSetting setting;
+    QString problem;
+};
+
+// The folder is read at start-up, whenever it changes and again by the
+// Report Manager, and a layout at the reader's bounds takes most of a second
+// to filter: bytes read before are not read again. What is kept is mostly
+// shared with the settings in use; the files kept are at most this many KB.
+constexpr int ReadLayoutsKb = 64 * 1024;
+
+QMutex readLayoutsMutex;
+
+QCache<QByteArray, ReadLayout> &readLayouts()
+{
+    static QCache<QByteArray, ReadLayout> cache(ReadLayoutsKb);
+    return cache;
+}
+
+} // namespace
+
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, QString *problem,
                     bool decodePictures)
 {
-    QBuffer buffer;
-    buffer.setData(file.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    reportSetting read;
-    if (!readReportSetting(&buffer, &read, problem, decodePictures))
+    // The digest is of the kind and the bytes, which alone decide the read.
+    const QByteArray key = file.digest + (decodePictures ? "+" : "-");
+    ReadLayout result;
+    QMutexLocker locker(&readLayoutsMutex);
+    if (const ReadLayout *kept = file.isValid() ? readLayouts().object(key) : nullptr) {
+        result = *kept;
+    } else {
+        locker.unlock();
+        QBuffer buffer;
+        buffer.setData(file.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        result.read = readReportSetting(&buffer, &result.setting, &result.problem, decodePictures);
+        if (result.read)
+            migrateReportSetting(&result.setting);
+        locker.relock();
+        if (file.isValid())
+            readLayouts().insert(key, new ReadLayout(result), 1 + int(file.bytes.size() / 1024));
+    }
+    locker.unlock();
+    if (!result.read) {
+        if (problem)
+            *problem = result.problem;
         return false;
+    }
     const QString fileName = QFileInfo(file.path).fileName();
-    read.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));
-    migrateReportSetting(&read);
-    *setting = std::move(read);
+    result.setting.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));
+    *setting = std::move(result.setting);
     return true;
 }
 

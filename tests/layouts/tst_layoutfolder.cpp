@@ -309,38 +309,47 @@ void TestLayoutFolder::loadOrder_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("copies"); // the files hold the same bytes
 
-    QTest::newRow("b A c") << QStringList {"b", "A", "c"} << QStringList {"A", "b", "c"};
+    QTest::newRow("b A c") << QStringList {"b", "A", "c"} << QStringList {"A", "b", "c"} << false;
     // Sorted by code point, the capitals would come first.
-    QTest::newRow("B a C") << QStringList {"B", "a", "C"} << QStringList {"a", "B", "C"};
-    QTest::newRow("digits") << QStringList {"a10", "A2", "a1"} << QStringList {"a1", "a10", "A2"};
+    QTest::newRow("B a C") << QStringList {"B", "a", "C"} << QStringList {"a", "B", "C"} << false;
+    QTest::newRow("digits") << QStringList {"a10", "A2", "a1"} << QStringList {"a1", "a10", "A2"}
+                            << false;
+    // Bytes read once are not read again, but each file keeps its own name.
+    QTest::newRow("copies") << QStringList {"Mine", "Copy of Mine"}
+                            << QStringList {"Copy of Mine", "Mine"} << true;
 }
 
 void TestLayoutFolder::loadOrder()
 {
     QFETCH(QStringList, files);
     QFETCH(QStringList, order);
+    QFETCH(bool, copies);
 
     QDir().mkpath(folder());
     for (const QString &name : files) {
         reportSetting setting;
-        addItemSet(&setting.items[RKPet], RKPet, 1, name);
+        addItemSet(&setting.items[RKPet], RKPet, 1, copies ? QStringLiteral("Same") : name);
         QVERIFY(writeBytes(path(name + QStringLiteral(".zqnr")), fileBytes(setting)));
     }
     QVERIFY(writeBytes(path(QStringLiteral("notes.txt")), "text"));
     QVERIFY(
         writeBytes(path(files.first() + QStringLiteral(".zqnr.bak")), fileBytes(reportSetting())));
 
-    QList<reportSetting> list;
-    QStringList loaded;
-    loadReportSettings(&list, folder(), &loaded);
-    QCOMPARE(namesOf(list), order);
     QStringList orderedFiles;
     for (const QString &name : order)
         orderedFiles.append(name + QStringLiteral(".zqnr"));
-    QCOMPARE(loaded, orderedFiles);
-    for (const reportSetting &setting : list)
-        QCOMPARE(setting.items[RKPet].first().title, setting.name);
+    for (int time = 0; time < 2; ++time) {
+        QList<reportSetting> list;
+        QStringList loaded;
+        loadReportSettings(&list, folder(), &loaded);
+        QCOMPARE(namesOf(list), order);
+        QCOMPARE(loaded, orderedFiles);
+        for (const reportSetting &setting : list)
+            QCOMPARE(setting.items[RKPet].first().title,
+                     copies ? QStringLiteral("Same") : setting.name);
+    }
 }
 
 void TestLayoutFolder::roundTrip()
