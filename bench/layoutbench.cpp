@@ -7,8 +7,13 @@
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
+#include "filetrial/filetrial.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/layoutlimits.h"
+#include "reportmanager/layoutmanagerdlg.h"
+#include "reportmanager/wclcontainer.h"
+#include "style/appstyle.h"
 #include "testenvironment.h"
 #include "tests/app/hostilelayouts.h"
 #include "tests/layouts/heavylayouts.h"
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -635,5 +641,230 @@ void benchHeaderSections(const std::function<bool(const QString &)> &wanted)
             reading.size() * 2 / 1048576.0, save, utf8.size() / 1048576.0,
             saved ? "" : ", not written");
         std::fflush(stdout);
+    }
+}
+
+namespace {
+
+// The tree's proportional share of memory now, in MB: this process alone,
+// as nothing here starts a child.
+double pssMb()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// A name of the length the reader allows for, of capitals and blanks.
+QString longestName(const QString &word)
+{
+    QString name = (word + QLatin1Char(' ')).repeated(300 / (word.size() + 1) + 1);
+    name.truncate(300);
+    return name.trimmed();
+}
+
+// A 16-bit picture of 2,900 x 2,900 that does not pack into a few bytes:
+// smooth shades with a little noise, as a scan keeps them.
+QImage deepPicture()
+{
+    QImage image(2900, 2900, QImage::Format_RGBA64);
+    QRandomGenerator random(29);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = QRgba64::fromRgba64(quint16(x * 22 + random.bounded(64)),
+                                          quint16(y * 22 + random.bounded(64)), 30000, 65535);
+    }
+    return image;
+}
+
+// The largest count from 1 to most for which layout(count) is one the
+// reader takes; 0 for none. layout must grow with count.
+int largestAccepted(int most, const std::function<reportSetting(int)> &layout)
+{
+    const auto accepted = [&layout](int count) {
+        const reportSetting setting = layout(count);
+        return LayoutLimits::storeProblem(setting).isEmpty()
+            && LayoutLimits::readingProblem(setting).isEmpty();
+    };
+    int low = 0;
+    int high = most;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (accepted(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+} // namespace
+
+void benchAtBounds(const std::function<bool(const QString &)> &wanted)
+{
+    // The section picture of the layout's first section takes all the
+    // pixels a layout's pictures may have.
+    const QImage picture = deepPicture();
+    const auto withPicture = [&picture](reportSetting setting) {
+        setting.items[RKNumerology][0].images[0] = picture;
+        setting.flags.insert(QStringLiteral("UPDATE1"), QStringLiteral("TRUE"));
+        setting.flags.insert(QStringLiteral("UPDATE2"), QStringLiteral("TRUE"));
+        return setting;
+    };
+    // sections sections, each of every type in turn with a text of count
+    // times unit for its general text and the numbers from 1 to 9.
+    const QString paragraph = QStringLiteral(
+        "<p>The number asks for patience and care; it gives a steady hand in work and a warm "
+        "heart at home, and now and then a <b>stubborn</b> streak.</p>");
+    const auto texts = [&](int sections, int count, const QString &unit) {
+        reportSetting setting;
+        const QString text = unit.repeated(count);
+        for (int i = 0; i < sections; ++i) {
+            repItem item;
+            item.type = quint32(1 + i % 35);
+            item.kind = RKNumerology;
+            item.defaultStyle = false;
+            item.title = QStringLiteral("Section %1").arg(i);
+            for (int entry = 0; entry < 10; ++entry) {
+                item.texts[entry] = text;
+                item.useStdText[entry] = false;
+            }
+            setting.items[RKNumerology] << item;
+        }
+        return withPicture(setting);
+    };
+    // As many header sections as fit, after one section of every other type.
+    const auto headers = [&](int count) {
+        reportSetting setting;
+        repItem item;
+        item.kind = RKNumerology;
+        item.defaultStyle = false;
+        item.title = QStringLiteral("Your numbers");
+        for (int type = 1; type <= 35; ++type) {
+            item.type = quint32(type);
+            setting.items[RKNumerology] << item;
+        }
+        item.type = 0;
+        for (int i = 0; i < count; ++i)
+            setting.items[RKNumerology] << item;
+        return withPicture(setting);
+    };
+    struct Layout
+    {
+        QString name;
+        reportSetting setting;
+    };
+    QVector<Layout> layouts;
+    const QString prefix = QStringLiteral("at the bounds, ");
+    if (wanted(prefix + QStringLiteral("sections"))) {
+        const int sections = largestAccepted(LayoutLimits::MaxLayoutSections, [&](int count) {
+            return texts(count, 10, paragraph);
+        });
+        layouts.append({QStringLiteral("sections, %1 of 10 paragraphs").arg(sections),
+                        texts(sections, 10, paragraph)});
+    }
+    if (wanted(prefix + QStringLiteral("texts"))) {
+        const int count
+            = largestAccepted(20000, [&](int count) { return texts(35, count, paragraph); });
+        layouts.append(
+            {QStringLiteral("texts, 35 of %1 paragraphs").arg(count), texts(35, count, paragraph)});
+    }
+    // Lines cost the reading most: each is a table of its own.
+    const QString line = QStringLiteral("A short line.<br>");
+    if (wanted(prefix + QStringLiteral("lines"))) {
+        const int count
+            = largestAccepted(200000, [&](int count) { return texts(35, count, line); });
+        layouts.append(
+            {QStringLiteral("lines, 35 of %1 lines").arg(count), texts(35, count, line)});
+    }
+    if (wanted(prefix + QStringLiteral("headers"))) {
+        const int count = largestAccepted(LayoutLimits::MaxLayoutSections - 35, headers);
+        layouts.append({QStringLiteral("%1 headers").arg(count), headers(count)});
+    }
+
+    CAppStyle style(getImagesPath());
+    for (Layout &layout : layouts) {
+        const QString name = prefix + layout.name;
+        const QByteArray bytes = HeavyLayout::fileBytes(layout.setting);
+        reportSetting read;
+        {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            QString problem;
+            if (!readReportSetting(&buffer, &read, &problem)) {
+                std::printf("%-52s refused when read: %s\n", qPrintable(name), qPrintable(problem));
+                continue;
+            }
+        }
+        const double before = pssMb();
+        QList<reportSetting> list {read};
+        CNumerology person;
+        const QString full = longestName(QStringLiteral("MARY"));
+        row(name + QStringLiteral(": Calculate"), 3, [&] {
+            person.calculate(full, full, {}, {}, false, QDate(1985, 12, 29), QDate(2026, 3, 15),
+                             &list, 0, 0, false);
+            const QString reading = HostileLayout::readingOf(person, read);
+            return QStringLiteral("reading of %1 M characters, widest %2 M")
+                .arg(reading.size() / 1e6, 0, 'f', 1)
+                .arg(LayoutLimits::widestReadingLength(read, RKNumerology) / 1e6, 0, 'f', 1);
+        });
+        QTemporaryDir folder;
+        const QString html = folder.filePath(QStringLiteral("reading.html"));
+        row(name + QStringLiteral(": Save Report (HTML)"), 3, [&] {
+            const bool written = CReportExport::writeReportHtml(person.reportHtml, html);
+            return written ? QStringLiteral("%1 MB written, PSS %2 MB")
+                                 .arg(QFileInfo(html).size() / 1048576.0, 0, 'f', 1)
+                                 .arg(pssMb() - before, 0, 'f', 0)
+                           : QStringLiteral("not written");
+        });
+        // The PDF of all with each reading at this size.
+        CReportExport::Sources sources;
+        sources.numerology = sources.psychoMatrix = sources.compatibility = sources.celebrities
+            = &person;
+        CReportExport::SectionFlags flags;
+        flags.fill(true);
+        QImage chart(1272, 1800, QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        row(name + QStringLiteral(": joined for the PDF of all"), 3, [&] {
+            const QString joined = CReportExport::joinReports(sources, flags, chart);
+            return QStringLiteral("%1 M characters, PSS %2 MB")
+                .arg(joined.size() / 1e6, 0, 'f', 1)
+                .arg(pssMb() - before, 0, 'f', 0);
+        });
+
+        // Opened in the Report Manager as a layout accepted before. The first
+        // run reads the file; the window has read it at start-up, as the
+        // later runs find it.
+        QFile::remove(getUserFolder() + QStringLiteral("/Bounds.zqnr"));
+        read.name = QStringLiteral("Bounds");
+        QStringList saved;
+        const QList<reportSetting> written {read};
+        if (!saveReportSettings(&written, getUserFolder() + QLatin1Char('/'), &saved)) {
+            std::printf("%-52s not written for the Report Manager\n", qPrintable(name));
+            continue;
+        }
+        QFile file(getUserFolder() + QStringLiteral("/Bounds.zqnr"));
+        if (file.open(QIODevice::ReadOnly))
+            FileTrial::recordOwn(FileTrial::Kind::Layout, file.readAll());
+        row(name + QStringLiteral(": Report Manager opened"), 3, [&] {
+            CLayoutManagerDlgWin window(&style, QStringLiteral("Bounds"), nullptr);
+            window.show();
+            const bool exposed = QTest::qWaitForWindowExposed(&window);
+            QApplication::processEvents();
+            if (!exposed)
+                return QStringLiteral("not shown");
+            const int tiles = window.content->lists.at(0)->containerWidget->items().size();
+            return QStringLiteral("%1 tiles, PSS %2 MB")
+                .arg(tiles)
+                .arg(pssMb() - before, 0, 'f', 0);
+        });
+        QFile::remove(getUserFolder() + QStringLiteral("/Bounds.zqnr"));
     }
 }

@@ -41,3 +41,10 @@ void benchSectionTexts(const std::function<bool(const QString &)> &wanted);
 // pictures embedded, with their sizes; the layouts are built in memory, so that the growth shows
 // past what the reader takes.
 void benchHeaderSections(const std::function<bool(const QString &)> &wanted);
+// Prints, for layouts the reader takes at its bounds (the most sections of
+// ten texts, 35 sections of the longest texts in paragraphs or in lines, and
+// the most header sections; each with a 16-bit picture of 2,900 x 2,900 as a
+// section's own), the time and memory of
+// Calculate for the longest names, Save Report (HTML), the joining of four
+// such readings for the PDF of all, and the Report Manager opening it.
+void benchAtBounds(const std::function<bool(const QString &)> &wanted);

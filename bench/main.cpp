@@ -267,6 +267,7 @@ int main(int argc, char **argv)
     benchLayoutPictures([](const QString &name) { return wanted(qPrintable(name)); });
     benchLayoutSizes([](const QString &name) { return wanted(qPrintable(name)); });
     benchHeaderSections([](const QString &name) { return wanted(qPrintable(name)); });
+    benchAtBounds([](const QString &name) { return wanted(qPrintable(name)); });
     benchSectionTexts([](const QString &name) { return wanted(qPrintable(name)); });
     benchDamagedFiles([](const QString &name) { return wanted(qPrintable(name)); });
 
