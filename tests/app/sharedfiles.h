@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -202,6 +203,37 @@ inline QVector<File> layouts()
              QList<repItem> &items = setting.items[RKNumerology];
              for (int i = 0; i < items.size() && i < 8; ++i)
                  items[i].images[0] = HeavyLayout::photo(quint32(i));
+             return setting;
+         })},
+        // Decoded at the size shown, once for all its uses.
+        {"a picture of 2,900 pixels shown at 120 in eight sections", true, layout([] {
+             QImage drawn(2900, 2900, QImage::Format_RGB32);
+             drawn.fill(QColor(250, 240, 220));
+             {
+                 QPainter painter(&drawn);
+                 painter.setPen(Qt::NoPen);
+                 painter.setBrush(QColor(60, 90, 170));
+                 painter.drawEllipse(drawn.rect().adjusted(200, 200, -200, -200));
+             }
+             // In two colours, its PNG some kilobytes.
+             const QImage picture
+                 = drawn.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             picture.save(&buffer, "PNG");
+             reportSetting setting = defaultLayout();
+             QList<repItem> &items = setting.items[RKNumerology];
+             for (int i = 0; i < items.size() && i < 8; ++i) {
+                 items[i].defaultStyle = false;
+                 for (int entry = 0; entry < 12; ++entry) {
+                     items[i].texts[entry]
+                         = QStringLiteral("<p><img src=\"data:image/png;base64,%1\" width=\"120\" "
+                                          "height=\"120\"> The number's own picture.</p>")
+                               .arg(QString::fromLatin1(png.toBase64()));
+                     items[i].useStdText[entry] = false;
+                 }
+             }
              return setting;
          })},
         {"a 30-page essay in one section", true, layout([] {

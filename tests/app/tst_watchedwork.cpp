@@ -15,6 +15,7 @@
 #include "tests/layouts/heavylayouts.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -128,6 +129,8 @@ private slots:
         CNumerology::s_criticalMessage = tell;
         CReportExport::criticalBox = tell;
         GenPDFfromHTML::urlOpener = noOpening;
+        // The start page, the one dialog of a finished start-up.
+        CZQNum::execDialog = [](QDialog *) { return int(QDialog::Rejected); };
         qRegisterMetaType<QWebEnginePage::RenderProcessTerminationStatus>();
     }
     void cleanupTestCase() { FileTrial::defaultOptions() = m_options; }
@@ -352,6 +355,12 @@ void TestWatchedWork::realistic()
     QVERIFY(file.write(path));
 
     auto window = makeWindow();
+    // Shown past the splash, so that the reading's pictures are drawn, as
+    // the watch waits for.
+    window->OnFinishedSU();
+    window->resize(1300, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestEnvironment::WaitMs));
     window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
     window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
     window->m_PartnerFullName->setText(QStringLiteral("Emma Rose Kvist"));
@@ -361,6 +370,10 @@ void TestWatchedWork::realistic()
     QVERIFY(window->m_NumerologistCombo->currentIndex() > 0);
     window->OnCalcNum();
     QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
+    // With LUMARO_SHOTS set the window is kept there for a look.
+    const QString shots = qEnvironmentVariable("LUMARO_SHOTS");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        window->grab().save(shots + QStringLiteral("/watched-%1.png").arg(index));
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
     window->m_Export->generateReport(pdf);
