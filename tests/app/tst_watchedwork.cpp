@@ -130,7 +130,9 @@ private slots:
         CReportExport::criticalBox = tell;
         GenPDFfromHTML::urlOpener = noOpening;
         // The start page, the one dialog of a finished start-up.
-        CZQNum::execDialog = [](QDialog *) { return int(QDialog::Rejected); };
+        CZQNum::execDialog = [](QDialog *) {
+            return int(QDialog::Rejected);
+        };
         qRegisterMetaType<QWebEnginePage::RenderProcessTerminationStatus>();
     }
     void cleanupTestCase() { FileTrial::defaultOptions() = m_options; }
