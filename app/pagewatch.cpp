@@ -93,20 +93,22 @@ namespace {
 // when it first draws it, which may be well after the load: waiting for
 // the decodes keeps their time and memory the action's. A picture that
 // fails to decode counts as done. A hidden page draws nothing, so its
-// decodes would never end: it is done once laid out.
+// decodes would never end: it is done once laid out, and so is a page hidden
+// while they run (the window minimised, another page chosen), which the
+// watch would otherwise stop for the file's sake.
 const char kShownScript[] = R"(
 (function () {
     var state = window.lumaroShown;
     if (!state) {
         state = window.lumaroShown = { done: false };
         document.documentElement.scrollHeight;
-        if (document.hidden)
-            return state.done = true;
-        Promise.all(Array.prototype.map.call(document.images, function (image) {
-            return image.decode().catch(function () {});
-        })).then(function () { state.done = true; });
+        if (!document.hidden) {
+            Promise.all(Array.prototype.map.call(document.images, function (image) {
+                return image.decode().catch(function () {});
+            })).then(function () { state.done = true; });
+        }
     }
-    return state.done;
+    return state.done || document.hidden;
 })())";
 
 // How often a page is asked again whether its pictures are decoded.
