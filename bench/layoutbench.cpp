@@ -8,6 +8,7 @@
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/processtree.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 void benchLayoutFiles(const std::function<bool(const QString &)> &wanted)
@@ -646,18 +648,11 @@ void benchHeaderSections(const std::function<bool(const QString &)> &wanted)
 
 namespace {
 
-// The tree's proportional share of memory now, in MB: this process alone,
+// The proportional share of memory of this process now, in MB: the tree's,
 // as nothing here starts a child.
 double pssMb()
 {
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
+    return ProcessTree::proportionalBytes(QVector<pid_t> {getpid()}) / 1048576.0;
 }
 
 // A name of the length the reader allows for, of capitals and blanks.
