@@ -900,7 +900,7 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
     if (wanted(start)) {
         const reportSetting heavy
             = HeavyLayout::withTexts(QVector<QString>(40, HeavyLayout::pastEstimate()).toList());
-        const reportSetting ordinary = HeavyLayout::numerologistLayout();
+        const reportSetting ordinary = SharedFiles::defaultLayout();
         std::vector<double> reads;
         std::vector<double> starts;
         int listed = 0;
@@ -908,7 +908,7 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
             // Files of new content each run: none of them read before.
             for (int i = 0; i < 8; ++i) {
                 reportSetting file = heavy;
-                file.flags.insert(QStringLiteral("RUN"), QString::number(run));
+                file.flags.insert(QStringLiteral("RUN"), QStringLiteral("%1 %2").arg(run).arg(i));
                 write(file, QStringLiteral("Past estimate %1").arg(i));
             }
             write(ordinary, QStringLiteral("Ordinary"));
@@ -920,7 +920,8 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
             listed = list.size();
             for (int i = 0; i < 8; ++i) {
                 reportSetting file = heavy;
-                file.flags.insert(QStringLiteral("RUN"), QStringLiteral("start %1").arg(run));
+                file.flags.insert(QStringLiteral("RUN"),
+                                  QStringLiteral("start %1 %2").arg(run).arg(i));
                 write(file, QStringLiteral("Past estimate %1").arg(i));
             }
             timer.start();
@@ -961,6 +962,9 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
         const FileTrial::SharedFile shared = FileTrial::readShared(path, FileTrial::Kind::Layout);
         TrialCache::store(shared.digest, TrialCache::Entry {true, QString()});
     }
+    // As the window read them at start-up.
+    QList<reportSetting> list;
+    loadReportSettings(&list, folder, nullptr, false);
     CAppStyle style(getImagesPath());
     std::vector<double> opened;
     std::vector<double> oks;
