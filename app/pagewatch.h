@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -28,8 +30,18 @@ FileTrial::UseWatch *watchOf(QWebEnginePage *page);
 // Finishes the watch once every view it still holds has loaded its document,
 // laid it out (its height asked for, as showing it does) and, where the page
 // is shown, decoded its pictures; views whose render process is ended never
-// finish it. Called after watchPages, before
-// the views load.
-void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &views);
+// finish it. Called after watchPages, before the views load. A view whose
+// page was hidden draws when first shown, after this watch: drawnLater, when
+// given, is told of it (see watchFirstDrawing).
+void finishWhenShown(FileTrial::UseWatch *watch, const QList<QWebEngineView *> &views,
+                     const std::function<void(QWebEngineView *view)> &drawnLater = {});
+
+// Watches the first drawing of a view whose page is hidden: once the page is
+// shown, start gives the watch of that drawing (none: nothing is watched),
+// the page's render process goes over to it, and it is finished once the
+// page's pictures are decoded and drawn. A page hidden again before that
+// finishes it, and its next showing is watched anew. Nothing more is watched
+// once the page loads again or goes over to another watch (a stop included).
+void watchFirstDrawing(QWebEngineView *view, std::function<FileTrial::UseWatch *()> start);
 
 } // namespace PageWatch

@@ -335,20 +335,65 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     // Report Manager reads its list.
     m_step(QStringLiteral("reading the file"));
     reportSetting layout;
-    {
-        QString problem;
-        const FileTrial::SharedFile file
-            = FileTrial::readShared(path, FileTrial::Kind::Layout, &problem);
-        if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
-            return {false, oneLine(problem)};
-        layout = shownLayout(layout, file);
-    }
+    QString problem;
+    const FileTrial::SharedFile file
+        = FileTrial::readShared(path, FileTrial::Kind::Layout, &problem);
+    if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
+        return {false, oneLine(problem)};
+    Outcome outcome {true, QString()};
+    storeTexts(layout, &outcome);
+    if (!outcome.accepted)
+        return outcome;
+    layout = shownLayout(layout, file);
     // The reader bounds the sections (MaxLayoutSections), so choosing the
     // texts below has a bounded cost too.
     m_step(QStringLiteral("choosing the texts to check"));
-    Outcome outcome {true, QString()};
     editSections(layout, &outcome);
     return outcome;
+}
+
+namespace {
+
+// The line of the editor's entry box that shows a text, as the Report
+// Manager lists it; its entry's number where the box lists none.
+QString entryLabel(const repItem &item, int entry)
+{
+    QString *table = nullptr;
+    int size = 0;
+    CLayoutManagerDlg::getMassText(item.kind, int(item.type), &table, &size);
+    for (const EditorEntry &line :
+         editorEntries(item.kind, int(item.type), table, size, item.texts.size())) {
+        if (line.entry == entry)
+            return line.label;
+    }
+    return QString::number(entry);
+}
+
+} // namespace
+
+void TrialWork::storeTexts(const reportSetting &layout, Outcome *outcome)
+{
+    // The window's reader takes these texts on the linear estimate alone:
+    // whether the editor stores each again with a key typed in is found
+    // here, each text timed as the editor's opening of a text is.
+    const QList<LayoutLimits::TextPlace> places = LayoutLimits::textsBeyondEstimate(layout);
+    for (int i = 0; i < places.size(); ++i) {
+        if (!ownShare(i))
+            continue;
+        const LayoutLimits::TextPlace &place = places.at(i);
+        const repItem &item = layout.items[place.kind].at(place.item);
+        m_action(TrialProtocol::Action::EditorOpen,
+                 QStringLiteral("opening the text %1 of %2 in the section editor and storing it "
+                                "with a key typed in")
+                     .arg(quoted(entryLabel(item, place.entry)), quoted(sectionName(item))));
+        QString problem;
+        const bool taken = editorTakesKey(item.texts.at(place.entry), &problem);
+        actionEnded();
+        if (!taken) {
+            *outcome = {false, oneLine(problem)};
+            return;
+        }
+    }
 }
 
 namespace {

@@ -22,8 +22,10 @@ class QWidget;
 // the program does with it in the window's own process, by the program's own
 // code, at its largest: a template read, drawn on the Graphic Chart board of
 // a window that fills the screen and opened in its designer, for people whose
-// every name box is full; a layout read and the costliest of its texts that a
-// reading can show opened in the section editor and typed in. (The readings, the PDF
+// every name box is full; a layout read, its texts past the reader's
+// estimate stored as the section editor would with a key typed in, and the
+// costliest of its texts that a reading can show opened in the section
+// editor and typed in. (The readings, the PDF
 // and the chart's exports are watched where they run.) Before each unit of
 // work it names it, and says when it ends, so that whoever watches can time
 // each and tell which one a file makes too heavy. Its independent actions can
@@ -131,6 +133,10 @@ private:
     // split into runs of consecutive ones: each part opens the editor on the
     // fewest sections.
     bool ownRun(int index, int count) const;
+    // Stores this part's share of the texts beyond the reader's estimate
+    // as the section editor would with a key typed in, until one is
+    // refused, which outcome then tells.
+    void storeTexts(const reportSetting &layout, Outcome *outcome);
     // Opens and types in the texts of this part's share until a box would be
     // shown, which outcome then tells.
     void editSections(const reportSetting &layout, Outcome *outcome);

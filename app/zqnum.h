@@ -395,6 +395,12 @@ public:
     // false when the watch stopped the work already, the views then showing
     // the stop.
     bool watchViews(const QList<MyQWebEngineView *> &views);
+    // Shows the stop in each of the views still held by watch once it stops.
+    void stopShowsStopped(FileTrial::UseWatch *watch, const QList<MyQWebEngineView *> &views);
+    // A watch of the first drawing of a reading view hidden at the end of its
+    // Calculate, built with the layout at index; none for one not shared.
+    FileTrial::UseWatch *watchFirstShowing(MyQWebEngineView *view, int layout,
+                                           const std::function<void(int layout)> &rebuild);
     // A watch of the PDF of all, with the readings' layout and the chart's
     // template, for the parts of it that a shared file drives; none when
     // neither is shared.
@@ -413,6 +419,8 @@ public:
     void useLayout(const QString &name);
     // The watch of the last reading action; none when it was not watched.
     QPointer<FileTrial::UseWatch> m_ReadingWatch;
+    // The watch of the last first drawing of a reading view; none before one.
+    QPointer<FileTrial::UseWatch> m_ShowWatch;
     // Every watch whose work may still run: a new action never ends
     // another's watch; one is deleted once its work is over and told.
     QList<QPointer<FileTrial::UseWatch>> m_Watches;

@@ -48,7 +48,8 @@ void CZQNum::pruneWatches()
         const bool over = watch && watch->isFinished()
             && (!watch->isStopped() || watch->property(ToldProperty).toBool());
         // The last ones stay for whoever asks how they ended.
-        const bool last = watch == m_ReadingWatch || (m_Export && watch == m_Export->pdfWatch());
+        const bool last = watch == m_ReadingWatch || watch == m_ShowWatch
+            || (m_Export && watch == m_Export->pdfWatch());
         if (watch && (!over || last)) {
             ++at;
             continue;
@@ -152,7 +153,23 @@ bool CZQNum::watchViews(const QList<MyQWebEngineView *> &views)
     PageWatch::watchPages(watch, pages);
     if (!watch)
         return true;
-    PageWatch::finishWhenShown(watch, shown);
+    // A view hidden now draws its reading when first shown: that drawing is
+    // the layout's work too, watched as it comes.
+    const int layout = m_ReadingsLayout;
+    const std::function<void(int)> rebuild = m_RebuildReadings;
+    PageWatch::finishWhenShown(watch, shown, [this, layout, rebuild](QWebEngineView *view) {
+        // Every view watched here is one of the window's reading views.
+        auto *reading = static_cast<MyQWebEngineView *>(view);
+        PageWatch::watchFirstDrawing(view, [this, reading, layout, rebuild] {
+            return watchFirstShowing(reading, layout, rebuild);
+        });
+    });
+    stopShowsStopped(watch, views);
+    return true;
+}
+
+void CZQNum::stopShowsStopped(FileTrial::UseWatch *watch, const QList<MyQWebEngineView *> &views)
+{
     connect(watch, &FileTrial::UseWatch::stopped, this, [views, watch] {
         for (MyQWebEngineView *view : views) {
             // A view that went over to another action keeps what it shows.
@@ -164,7 +181,18 @@ bool CZQNum::watchViews(const QList<MyQWebEngineView *> &views)
             view->setHtml(stoppedPage(watch->reason()), QUrl());
         }
     });
-    return true;
+}
+
+FileTrial::UseWatch *CZQNum::watchFirstShowing(MyQWebEngineView *view, int layout,
+                                               const std::function<void(int layout)> &rebuild)
+{
+    if (!FileTrial::isWatched(layoutFileOf(layout)))
+        return nullptr;
+    FileTrial::UseWatch *watch = watchLayoutWork(
+        TrialProtocol::Action::Show, QStringLiteral("showing the reading"), layout, rebuild);
+    m_ShowWatch = watch;
+    stopShowsStopped(watch, {view});
+    return watch;
 }
 
 int CZQNum::giveUpLayout(const QString &name)

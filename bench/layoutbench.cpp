@@ -9,6 +9,7 @@
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
+#include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
@@ -17,6 +18,7 @@
 #include "style/appstyle.h"
 #include "testenvironment.h"
 #include "tests/app/hostilelayouts.h"
+#include "tests/app/sharedfiles.h"
 #include "tests/layouts/heavylayouts.h"
 
 #include <QApplication>
@@ -862,4 +864,131 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
         });
         QFile::remove(getUserFolder() + QStringLiteral("/Bounds.zqnr"));
     }
+}
+
+namespace {
+
+// Prints the median and slowest of times beside the limit they are held to.
+void againstLimit(const QString &name, std::vector<double> times, double limitMs,
+                  const QString &outcome)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, %s)\n",
+                qPrintable(name), times[times.size() / 2], times.back(), limitMs, int(times.size()),
+                qPrintable(outcome));
+    std::fflush(stdout);
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
+                       const std::function<void()> &startUp)
+{
+    const QString folder = getUserFolder();
+    QStringList written;
+    const auto write = [&](reportSetting setting, const QString &name) {
+        setting.name = name;
+        if (writeLayout(folder, setting))
+            written << folder + QLatin1Char('/') + name + QLatin1String(LayoutFileSuffix);
+    };
+    const QString start = QStringLiteral("shared folder, 8 layouts past the estimate");
+    if (wanted(start)) {
+        const reportSetting heavy
+            = HeavyLayout::withTexts(QVector<QString>(40, HeavyLayout::pastEstimate()).toList());
+        const reportSetting ordinary = SharedFiles::defaultLayout();
+        std::vector<double> reads;
+        std::vector<double> starts;
+        int listed = 0;
+        for (int run = 0; run < 3; ++run) {
+            // Files of new content each run: none of them read before.
+            for (int i = 0; i < 8; ++i) {
+                reportSetting file = heavy;
+                file.flags.insert(QStringLiteral("RUN"), QStringLiteral("%1 %2").arg(run).arg(i));
+                write(file, QStringLiteral("Past estimate %1").arg(i));
+            }
+            write(ordinary, QStringLiteral("Ordinary"));
+            QElapsedTimer timer;
+            timer.start();
+            QList<reportSetting> list;
+            loadReportSettings(&list, folder, nullptr, false);
+            reads.push_back(msSince(timer));
+            listed = list.size();
+            for (int i = 0; i < 8; ++i) {
+                reportSetting file = heavy;
+                file.flags.insert(QStringLiteral("RUN"),
+                                  QStringLiteral("start %1 %2").arg(run).arg(i));
+                write(file, QStringLiteral("Past estimate %1").arg(i));
+            }
+            timer.start();
+            startUp();
+            starts.push_back(msSince(timer));
+        }
+        againstLimit(start + QStringLiteral(": folder read"), reads, 2000,
+                     QStringLiteral("%1 layouts listed").arg(listed));
+        againstLimit(start + QStringLiteral(": window made"), starts, 2000,
+                     QStringLiteral("made and closed"));
+    }
+    for (const QString &path : qAsConst(written))
+        QFile::remove(path);
+    written.clear();
+
+    const QString manager = QStringLiteral("shared folder, Report Manager of 5 realistic");
+    if (!wanted(manager))
+        return;
+    // The five largest layouts users make, tried and taken before.
+    QVector<QPair<qint64, QString>> sizes;
+    QTemporaryDir scratch;
+    for (const SharedFiles::File &file : SharedFiles::layouts()) {
+        const QString path = scratch.filePath(QString::fromUtf8(file.name).left(40)
+                                              + QLatin1String(LayoutFileSuffix));
+        if (file.accepted && file.write(path))
+            sizes.append({QFileInfo(path).size(), path});
+    }
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    qint64 bytes = 0;
+    for (int i = 0; i < sizes.size() && i < 5; ++i) {
+        const QString path
+            = folder + QStringLiteral("/Shared %1").arg(i + 1) + QLatin1String(LayoutFileSuffix);
+        QFile::remove(path);
+        if (!QFile::copy(sizes.at(i).second, path))
+            continue;
+        written << path;
+        bytes += sizes.at(i).first;
+        const FileTrial::SharedFile shared = FileTrial::readShared(path, FileTrial::Kind::Layout);
+        TrialCache::store(shared.digest, TrialCache::Entry {true, QString()});
+    }
+    // As the window read them at start-up.
+    QList<reportSetting> list;
+    loadReportSettings(&list, folder, nullptr, false);
+    CAppStyle style(getImagesPath());
+    std::vector<double> opened;
+    std::vector<double> oks;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        CLayoutManagerDlgWin window(&style, QStringLiteral("Shared 1"), nullptr);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::printf("%-52s not shown\n", qPrintable(manager));
+            break;
+        }
+        QApplication::processEvents();
+        opened.push_back(msSince(timer));
+        timer.start();
+        window.content->OnOk();
+        QApplication::processEvents();
+        oks.push_back(msSince(timer));
+    }
+    const QString files = QStringLiteral("%1 layouts, %2 MB").arg(written.size()).arg(bytes >> 20);
+    if (!opened.empty() && !oks.empty()) {
+        againstLimit(manager + QStringLiteral(": opened"), opened, 1000, files);
+        againstLimit(manager + QStringLiteral(": Ok, nothing changed"), oks, 1000, files);
+    }
+    for (const QString &path : qAsConst(written))
+        QFile::remove(path);
 }

@@ -48,3 +48,11 @@ void benchHeaderSections(const std::function<bool(const QString &)> &wanted);
 // Calculate for the longest names, Save Report (HTML), the joining of four
 // such readings for the PDF of all, and the Report Manager opening it.
 void benchAtBounds(const std::function<bool(const QString &)> &wanted);
+
+// Prints, each beside its limit, the reading of the layouts folder and the
+// main window's start-up (startUp) with eight shared layouts of 40 texts
+// past the reader's estimate beside an ordinary one, and the Report
+// Manager's opening and its Ok with nothing changed for the five largest
+// layouts users make of tests/app/sharedfiles.h, tried before.
+void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
+                       const std::function<void()> &startUp);

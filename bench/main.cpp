@@ -284,6 +284,14 @@ int main(int argc, char **argv)
                                 window.m_StartTimer->stop();
                             });
 
+    benchSharedFolder([](const QString &name) { return wanted(qPrintable(name)); },
+                      [] {
+                          CUpdateCheck::setAskFunction(
+                              [](const QString &, const QString &) { return false; });
+                          CZQNum window;
+                          window.m_StartTimer->stop();
+                      });
+
     auto w = makeWindow();
     const char *calculation = "calculation command until every report view loaded";
     if (!wanted(calculation))

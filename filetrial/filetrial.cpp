@@ -227,10 +227,10 @@ QProgressDialog *waitingWindow(const QString &text)
 QHash<QString, double> defaultLimits()
 {
     using namespace TrialProtocol::Action;
-    return {{QLatin1String(Calculate), 3},  {QLatin1String(Pdf), 10},
-            {QLatin1String(Board), 1},      {QLatin1String(Export), 2},
-            {QLatin1String(Designer), 2},   {QLatin1String(EditorOpen), 1},
-            {QLatin1String(EditorKey), 0.3}};
+    return {{QLatin1String(Calculate), 3},  {QLatin1String(Show), 3},
+            {QLatin1String(Pdf), 10},       {QLatin1String(Board), 1},
+            {QLatin1String(Export), 2},     {QLatin1String(Designer), 2},
+            {QLatin1String(EditorOpen), 1}, {QLatin1String(EditorKey), 0.3}};
 }
 
 Options &defaultOptions()

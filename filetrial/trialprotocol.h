@@ -23,6 +23,8 @@ namespace TrialProtocol {
 // The user actions, each with a limit of its own.
 namespace Action {
 constexpr const char Calculate[] = "calculate";
+// A reading's page drawn when first shown, after Calculate ended with it hidden.
+constexpr const char Show[] = "show";
 constexpr const char Pdf[] = "pdf";
 constexpr const char Board[] = "board";
 constexpr const char Export[] = "export";

@@ -3,7 +3,6 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
-#include "layouts/sectiontext.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -216,13 +215,13 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
     // pull any file the user can read into every report made with it, so
     // texts keep only the editor's own markup. The title is plain text,
     // which the report builder escapes.
+    // Whether the section editor takes a key in each text is the trial's to
+    // find for the texts beyond the linear estimate (editorEstimateTakes):
+    // the exact check builds the editor's document, too slow for every
+    // reader of the folder, and the same for every kind of application.
     for (QString &text : item->texts) {
         if (!SectionMarkup::filter(text, &text, budget, problem))
             return false;
-        if (!editorTakesKey(text, problem)) {
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return false;
-        }
     }
     item->headerFont = LayoutLimits::storedFont(item->headerFont);
     item->contentFont = LayoutLimits::storedFont(item->contentFont);

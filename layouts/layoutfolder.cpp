@@ -125,6 +125,19 @@ QCache<QByteArray, ReadLayout> &readLayouts()
     return cache;
 }
 
+// Whether the reader took exactly these bytes when it last read them, as a
+// file of the folder: what it took is what a save of them may write.
+bool readerTook(const QByteArray &bytes)
+{
+    const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Layout, bytes);
+    const QMutexLocker locker(&readLayoutsMutex);
+    for (const char *kind : {"+", "-"}) {
+        if (const ReadLayout *kept = readLayouts().object(digest + kind))
+            return kept->read;
+    }
+    return false;
+}
+
 } // namespace
 
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, QString *problem,
@@ -340,9 +353,19 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
             nameError = SettingNameError::InUse;
         if (nameError == SettingNameError::None && inFolderUnloaded(path, fileName, known, cs))
             nameError = SettingNameError::FileInFolder;
+        // Written in full before the file, so that those who record what
+        // was written are told exactly the bytes the file holds.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const bool serialized = writeReportSetting(&buffer, setting);
+        buffer.close();
+        // A layout written back as it was read (Ok with nothing changed)
+        // is not filtered again: the reader took these very bytes.
         const QString problem = nameError != SettingNameError::None
             ? settingNameMessage(nameError, setting.name)
-            : LayoutLimits::storeProblem(setting);
+            : serialized && readerTook(bytes) ? QString()
+                                              : LayoutLimits::storeProblem(setting);
         const QString notSaved
             = QStringLiteral("The layout \"%1\" was not saved:\n").arg(setting.name);
         if (!problem.isEmpty()) {
@@ -351,13 +374,6 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
                 problems->append(notSaved + problem);
             continue;
         }
-        // Written in full before the file, so that those who record what
-        // was written are told exactly the bytes the file holds.
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        const bool serialized = writeReportSetting(&buffer, setting);
-        buffer.close();
         QSaveFile file(path);
         if (!serialized || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
             || !file.commit()) {

@@ -136,8 +136,7 @@ QString storeProblem(const reportSetting &setting)
                 return problem;
             QString filtered;
             for (const QString &text : item.texts) {
-                if (SectionMarkup::filter(text, &filtered, &budget, &problem)
-                    && editorTakesKey(filtered, &problem))
+                if (SectionMarkup::filter(text, &filtered, &budget, &problem))
                     continue;
                 // A text too long is the one refusal the user meets in the
                 // editor's own texts: it names the section and the excess.
@@ -250,6 +249,22 @@ qint64 widestReadingLength(const reportSetting &setting, ReportKind kind)
         length += general + ownRows + rows * (RowMarkupLength + StandardRowLength);
     }
     return length;
+}
+
+QList<TextPlace> textsBeyondEstimate(const reportSetting &setting)
+{
+    QList<TextPlace> places;
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        const QList<repItem> &items = setting.items[kind];
+        for (int item = 0; item < items.size(); ++item) {
+            const QStringList &texts = items.at(item).texts;
+            for (int entry = 0; entry < texts.size(); ++entry) {
+                if (!editorEstimateTakes(texts.at(entry)))
+                    places.append({kind, item, entry});
+            }
+        }
+    }
+    return places;
 }
 
 QString sectionsRefusal()

@@ -103,6 +103,20 @@ qint64 picturePixels(const QImage &image);
 qint64 picturePixels(const QList<QImage> &images);
 qint64 picturePixels(const reportSetting &setting);
 
+// A text of a setting: setting.items[kind][item].texts[entry].
+struct TextPlace
+{
+    int kind;
+    int item;
+    int entry;
+};
+// The texts beyond the linear estimate of what the section editor adds
+// (editorEstimateTakes): the reader takes them, and the trial of a shared
+// layout opens each in the editor's document (editorTakesKey) before the
+// layout is first used. The program's own layouts come from the editor,
+// which refuses every key and paste past the bounds itself.
+QList<TextPlace> textsBeyondEstimate(const reportSetting &setting);
+
 // Why the reader would refuse a file of this setting (its name aside), in a
 // sentence for the user; empty when it would not.
 QString storeProblem(const reportSetting &setting);

@@ -130,22 +130,44 @@ protected:
 
 } // namespace
 
-bool editorTakesKey(const QString &stored, QString *problem)
+bool editorEstimateTakes(const QString &stored)
 {
     // The editor's form adds its document's head, a marker and a block
     // style to every paragraph and a span with a style to every format: at
-    // most some three tags, each with a style, and 256 characters for every
-    // tag the text holds.
-    const qint64 tags = stored.count(QLatin1Char('<'));
+    // most some three tags for every tag the text holds, each with 256
+    // characters of style and the values of the formats in effect there,
+    // which it writes again into every piece of text they cover (a long
+    // font family or link around many paragraphs): none longer than the
+    // text's longest tag.
+    qint64 tags = 0;
+    qint64 longestTag = 0;
+    qint64 tagStart = -1;
+    for (qint64 at = 0; at < stored.size(); ++at) {
+        const QChar c = stored.at(int(at));
+        if (c == QLatin1Char('<')) {
+            ++tags;
+            tagStart = at;
+        } else if (c == QLatin1Char('>') && tagStart >= 0) {
+            longestTag = std::max(longestTag, at - tagStart);
+            tagStart = -1;
+        }
+    }
+    if (tagStart >= 0)
+        longestTag = std::max(longestTag, stored.size() - tagStart);
     const qint64 editorTags = 3 * tags + 32;
     const qint64 editorUnits = 2 * editorTags;
-    if (2 * qint64(stored.size()) + 256 * tags + 2048 <= SectionMarkup::MaxTextLength
+    return 2 * qint64(stored.size()) + (256 + 3 * longestTag) * (tags + 1) + 2048
+        <= SectionMarkup::MaxTextLength
         && editorTags <= SectionMarkup::MaxTextTags
-        && editorUnits * editorUnits <= SectionMarkup::MaxMarkupPairs)
+        && editorUnits * editorUnits <= SectionMarkup::MaxMarkupPairs;
+}
+
+bool editorTakesKey(const QString &stored, QString *problem)
+{
+    if (editorEstimateTakes(stored))
         return true;
-    // Without a window system there is no editor either.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return true;
+    Q_ASSERT_X(qobject_cast<QGuiApplication *>(QCoreApplication::instance()), "editorTakesKey",
+               "the editor's document needs a QGuiApplication");
     // As CTextEditor opens a custom text, in its font, and takes a key.
     UnloadedPictures document;
     document.setDefaultFont(QFont(QStringLiteral("Arial"), 16));

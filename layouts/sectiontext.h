@@ -38,12 +38,19 @@ QString storedCustomText(const QString &editorHtml, int sizeOffset);
 bool storeCustomText(const QString &editorHtml, int sizeOffset, QString *stored,
                      QString *problem = nullptr);
 
+// Whether a stored text is far enough within the section markup filter's
+// bounds for all the section editor could add when it stores the text
+// again with a key typed in: the linear estimate that every reader of a
+// layout applies, whatever the application. A text beyond it may still be
+// one the editor takes: editorTakesKey tells, where an editor can be made.
+bool editorEstimateTakes(const QString &stored);
+
 // Whether the section editor, opened on a stored text, stores it again
-// with a key typed in within the section markup filter's bounds: the form
-// of a text that the reader holds to them, so that a text a layout is read
-// with is one the editor can edit. problem, when given, then says why not.
-// A text far enough within the bounds for all the editor could add is
-// taken without the editor's form being made.
+// with a key typed in within the section markup filter's bounds; problem,
+// when given, then says why not. A text editorEstimateTakes is taken at
+// once; any other is opened in the editor's document, which takes time
+// with the text's length and needs a QGuiApplication: the trial of a
+// shared layout does it in its child, for the texts beyond the estimate.
 bool editorTakesKey(const QString &stored, QString *problem = nullptr);
 
 // A stored custom text without its paragraph markers.

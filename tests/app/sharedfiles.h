@@ -186,6 +186,16 @@ inline QVector<File> layouts()
          }),
          QStringLiteral("opening the text of \"Section 1\" in the section editor took longer than"),
          {{QStringLiteral("editor-open"), 0.1}}},
+        // Taken by the window's reader on its estimate alone: the trial
+        // stores the texts past it as the section editor would.
+        {"40 texts past the reader's estimate, a long font around 650 paragraphs each", false,
+         layout([] {
+             return HeavyLayout::withTexts(
+                 QVector<QString>(40, HeavyLayout::pastEditor()).toList());
+         }),
+         QStringLiteral("opening the text \"Heading\" of \"Brithday\" in the section editor and "
+                        "storing it with a key typed in: one of its texts is longer than a layout "
+                        "file can take.")},
         // Past a layout's picture budget, the picture is left out of the text.
         {"a large picture inside a text", true, layout([] {
              return sections({QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")

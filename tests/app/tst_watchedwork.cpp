@@ -14,6 +14,7 @@
 #include "testenvironment.h"
 #include "tests/layouts/heavylayouts.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -168,6 +169,8 @@ void TestWatchedWork::stopped_data()
         << "calculate" << 0.3 << 0 << "shared" << true << true;
     QTest::newRow("a decoy entry over heavy prose, the PDF")
         << "pdf" << 0.5 << 1 << "shared" << true << false;
+    QTest::newRow("large pictures on a page turned to after Calculate")
+        << "show" << 0.03 << 2 << "shared" << true << false;
     QTest::newRow("control: page breaks in the user's own layout")
         << "calculate" << 0.3 << 0 << "own" << true << false;
 }
@@ -199,6 +202,27 @@ void TestWatchedWork::stopped()
                  return setting;
              },
              QStringLiteral("shapes a life")},
+            {[] {
+                 // Some 42 million pixels that the engine decodes as the
+                 // page is first drawn.
+                 QString pictures;
+                 for (int i = 0; i < 5; ++i) {
+                     QImage picture(2900, 2900, QImage::Format_Indexed8);
+                     picture.setColorTable({qRgb(250, 240, 220), qRgb(40 * i, 90, 170)});
+                     picture.fill(0);
+                     for (int y = 0; y < picture.height(); y += 3 + i)
+                         std::fill_n(picture.scanLine(y), picture.width(), uchar(1));
+                     QByteArray png;
+                     QBuffer buffer(&png);
+                     buffer.open(QIODevice::WriteOnly);
+                     picture.save(&buffer, "PNG");
+                     pictures += QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+                                     .arg(QString::fromLatin1(png.toBase64()));
+                 }
+                 return SharedFiles::sections(
+                     {QStringLiteral("<p>Pictured pages %1</p>").arg(pictures)});
+             },
+             QStringLiteral("Pictured pages")},
         };
     }
     const Row &hostile = rows.at(row);
@@ -230,6 +254,15 @@ void TestWatchedWork::stopped()
         ended << std::make_shared<QSignalSpy>(view->page(),
                                               &QWebEnginePage::renderProcessTerminated);
         loads << std::make_shared<QSignalSpy>(view->page(), &QWebEnginePage::loadStarted);
+    }
+    const bool show = action == QLatin1String("show");
+    if (show) {
+        // Calculate on another page: the reading is drawn when turned to.
+        window->OnFinishedSU();
+        window->resize(1300, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestEnvironment::WaitMs));
+        window->setMode(MainWindowLayout::PageCelebrities);
     }
     window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
     window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
@@ -266,6 +299,13 @@ void TestWatchedWork::stopped()
         QVERIFY(!window->m_Export->reportInProgress());
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
+    if (show) {
+        QVERIFY(TestEnvironment::waitUntil([&] { return watch->isFinished(); }));
+        QVERIFY(!watch->isStopped());
+        window->setMode(MainWindowLayout::PageNumerology);
+        QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_ShowWatch.isNull(); }));
+        watch = window->m_ShowWatch;
+    }
     // Choosing the layout calculated too: both actions are stopped, and the
     // user is told once.
     QVERIFY(TestEnvironment::waitUntil([&] { return watch && watch->isStopped(); }));
@@ -274,7 +314,8 @@ void TestWatchedWork::stopped()
     QCOMPARE(told.size(), 1);
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
-        : QStringLiteral("calculating the readings");
+        : show ? QStringLiteral("showing the reading")
+               : QStringLiteral("calculating the readings");
     const QString expected = quiet
         ? QStringLiteral("\"Shared.zqnr\": %1 took longer than %2 seconds, and was stopped.")
               .arg(caption, QString::number(limit))
@@ -293,6 +334,8 @@ void TestWatchedWork::stopped()
     QCOMPARE(window->layoutIndex(), 0);
     QVERIFY(!window->m_Person->reportHtml.isEmpty());
     QVERIFY(!window->m_Person->reportHtml.contains(hostile.marker));
+    if (show)
+        QVERIFY(comesToShow(window->m_NumerologyView, QStringLiteral("This reading was stopped")));
     if (action == QLatin1String("calculate")) {
         // Each view's renderer was found and ended (where the reading began
         // to load before the stop), and the stop page stays.

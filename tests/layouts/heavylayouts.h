@@ -177,6 +177,24 @@ inline QString essay(int pages)
     return storedCustomText(document.toHtml("UTF-8"), EditorSizeOffset);
 }
 
+// A text past the reader's linear estimate of what the section editor adds
+// (editorEstimateTakes), which the editor stores again with a key typed in
+// all the same: 700 short paragraphs as the editor stores them.
+inline QString pastEstimate()
+{
+    return withParagraphMarkers(
+        QStringLiteral("<p>A short line of the Life Path, number seven.</p>").repeated(700));
+}
+
+// One the editor does not store again: a font family of 1,900 letters
+// around 650 paragraphs, which the editor writes into every one of them.
+inline QString pastEditor()
+{
+    return QStringLiteral("<span style=\"font-family:'%1'\">").arg(QString(1900, QLatin1Char('F')))
+        + withParagraphMarkers(QStringLiteral("<p>x</p>").repeated(650))
+        + QStringLiteral("</span>");
+}
+
 // A layout holding texts, each a custom entry of a Numerology section, in as
 // many sections as they need.
 inline reportSetting withTexts(const QStringList &texts)

@@ -852,6 +852,10 @@ void TestLayoutFile::boundedLayouts_data()
     QTest::newRow("4,000 short lines in each of 12 months")
         << sectionsFile(1, {17}, 10, QStringLiteral("A short line.<br>").repeated(4000))
         << QString();
+    // Whether the editor takes a key in them is the trial's to find.
+    QTest::newRow("40 texts past the editor's estimate") << HeavyLayout::fileBytes(
+        HeavyLayout::withTexts(QVector<QString>(40, HeavyLayout::pastEditor()).toList()))
+                                                         << QString();
     QTest::newRow("36 sections of 2 pages for each number")
         << sectionsFile(36, {0, 1, 2, 3, 5, 7, 8, 10, 12, 16, 17, 19}, 12,
                         QStringLiteral("<p>%1</p>").arg(QString(550, 'x')).repeated(20))

@@ -396,7 +396,7 @@ void TestTextEditor::readTextsTakeAKey_data()
     QTest::newRow("4,000 short lines") << (line + QStringLiteral("<br>")).repeated(4000) << true;
 }
 
-// A text that a layout is read with takes a key in the editor.
+// A text that the trial finds takes a key in the editor takes one there.
 void TestTextEditor::readTextsTakeAKey()
 {
     QFETCH(QString, text);
@@ -407,7 +407,9 @@ void TestTextEditor::readTextsTakeAKey()
     QBuffer buffer;
     QVERIFY(buffer.open(QIODevice::ReadWrite) && writeReportSetting(&buffer, layout));
     buffer.seek(0);
-    QCOMPARE(readReportSetting(&buffer, &layout), read);
+    QVERIFY(readReportSetting(&buffer, &layout));
+    // The reader takes both on its estimate; the trial refuses the other.
+    QCOMPARE(editorTakesKey(layout.items[RKNumerology][0].texts[1]), read);
     if (!read)
         return;
     m_texts[1] = layout.items[RKNumerology][0].texts[1];
