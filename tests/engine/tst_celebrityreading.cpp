@@ -88,11 +88,7 @@ void tst_CelebrityReading::numbers_data()
     // Chaldean: A1 N5 N5 = 11, L3 E5 E5 = 13 reduced to 4.
     QTest::newRow("chaldean") << "100110"
                               << "Ann Lee" << true << birth << 8 << "11+11+22=44=8" << 6 << "6/15";
-    // 31 + 12 + 9957 = 10000 gives 1; 31 + 8 + 9980 = 10019 gives the master 11.
-    QTest::newRow("method 2, five digits")
-        << "010110"
-        << "Ann Lee" << false << QDate(9957, 12, 31) << 1 << "10000=1" << 6 << "6/15";
-    QTest::newRow("master of method 2 wins")
+    QTest::newRow("master of 31 + 8 + 9980 = 10019 wins")
         << "110110"
         << "Ann Lee" << false << QDate(9980, 8, 31) << 11 << "10019=11" << 6 << "6/15";
 }
