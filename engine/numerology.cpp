@@ -500,7 +500,8 @@ void CNumerology::calcTransits()
 CNumerology::LifePathChoice CNumerology::chooseLifePath(const QDate &birth) const
 {
     LifePathChoice choice;
-    // The date boxes offer the years 1 to 9999; no other date has a life path.
+    // A date before the year 1 or past 9999, which no date box can hold, has
+    // no life path.
     if (!birth.isValid() || birth.year() < 1 || birth.year() > 9999)
         return choice;
     const int day = birth.day();
