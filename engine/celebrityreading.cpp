@@ -2,9 +2,7 @@
 // the readings database who share the person's life path, birth day or
 // expression number.
 
-#include "engine/globsettings.h"
 #include "engine/layoutreading.h"
-#include "engine/numberrules.h"
 #include "engine/numerology.h"
 #include "engine/texttables.h"
 
@@ -148,51 +146,23 @@ bool CNumerology::calculateCel(const QString &fullName, const QDate &birth, bool
     resetData();
     m_birthDate = birth;
 
-    // Life path by the calculator's methods; a master number found by any of
-    // them wins over a plain one.
-    const int day = birth.day();
-    const int month = birth.month();
-    const int year = birth.year();
-    const int dD = downToBase(day);
-    const int dM = downToBase(month);
-    const int dY = downToBase(year);
+    // Life path by the calculator's ways; a master number found by any of
+    // them wins over a plain one. A date without one matches nobody.
+    const LifePathChoice choice = chooseLifePath(birth);
     m_lifePath = 0;
-    int raw1 = 0, raw2 = 0, raw3 = 0, lp1 = 0, lp2 = 0, lp3 = 0;
-    if (m_GlobSettings[GSLifePathAllDigits]) {
-        raw3 = day / 10 + day % 10 + month / 10 + month % 10 + fourDigitSum(year);
-        lp3 = downToBase(raw3);
-    }
-    if (m_GlobSettings[GSLifePathPlainSum]) {
-        raw2 = day + month + year;
-        lp2 = downToBase(raw2);
-    }
-    if (m_GlobSettings[GSLifePathReducedParts]
-        || (!m_GlobSettings[GSLifePathPlainSum] && !m_GlobSettings[GSLifePathAllDigits])) {
-        raw1 = dD + dM + dY;
-        lp1 = downToBase(raw1);
-    }
-    int raw = 0;
-    const int candidates[3][2] = {{lp1, raw1}, {lp2, raw2}, {lp3, raw3}};
-    for (const auto &c : candidates) {
-        if (c[0] != 0) {
-            m_lifePath = c[0];
-            raw = c[1];
-            break;
+    QString lifePathText = QStringLiteral("-");
+    if (choice.way >= 0) {
+        m_lifePath = *choice.values[choice.way];
+        const int raw = choice.sums[choice.way];
+        lifePathText = QString::number(raw);
+        if (choice.way == LifePathChoice::ReducedParts) {
+            lifePathText = QString::number(downToBase(birth.day())) + QLatin1Char('+')
+                + QString::number(downToBase(birth.month())) + QLatin1Char('+')
+                + QString::number(downToBase(birth.year())) + QLatin1Char('=') + lifePathText;
         }
+        if (raw != m_lifePath)
+            lifePathText += QLatin1Char('=') + QString::number(m_lifePath);
     }
-    for (const auto &c : candidates) {
-        if (isMasterNumber(c[0], m_masterNumbersMode)
-            && !isMasterNumber(m_lifePath, m_masterNumbersMode)) {
-            m_lifePath = c[0];
-            raw = c[1];
-        }
-    }
-    QString lifePathText = raw == raw1
-        ? QString::number(dD) + QLatin1Char('+') + QString::number(dM) + QLatin1Char('+')
-            + QString::number(dY) + QLatin1Char('=') + QString::number(raw1)
-        : QString::number(raw);
-    if (raw != m_lifePath)
-        lifePathText += QLatin1Char('=') + QString::number(m_lifePath);
     m_results[RLifePath] = lifePathText;
 
     // Expression: every word reduced, whatever the calculator says.

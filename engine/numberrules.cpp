@@ -17,12 +17,12 @@ bool CNumberRules::isCarmic(int n)
 
 int CNumberRules::downOnce(int n)
 {
-    return isBase(n) ? n : fourDigitSum(n);
+    return isBase(n) ? n : digitSum(n);
 }
 
 int CNumberRules::downToBase(int n, int *stats)
 {
-    // The four-digit sum of a negative value stays negative and never
+    // The digit sum of a negative value stays negative and never
     // reaches a base value.
     if (n < 0)
         return 0;
@@ -32,7 +32,7 @@ int CNumberRules::downToBase(int n, int *stats)
     };
     count(n);
     while (!isBase(n)) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         count(n);
     }
     return n;
@@ -41,7 +41,7 @@ int CNumberRules::downToBase(int n, int *stats)
 int CNumberRules::statDownToBase(int n)
 {
     while (!isBase(n)) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         if (n <= 0)
             return 0;
     }
@@ -55,7 +55,7 @@ int CNumberRules::downToDigit(int n)
     if (n == 11 || n == 22 || n == 33)
         return n / 11 * 2;
     while (n >= 10) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         if (n == 0)
             return 0;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
-// One reduction step: the sum of the four lowest decimal digits (digits above
-// the thousands are dropped, so 12345 gives 2 + 3 + 4 + 5 = 14).
-inline int fourDigitSum(int n)
+// One reduction step: the sum of all decimal digits, however many (12345
+// gives 15). A negative value gives the negated sum.
+inline int digitSum(int n)
 {
-    return n % 10 + (n / 10) % 10 + (n / 100) % 10 + (n / 1000) % 10;
+    int sum = 0;
+    for (; n != 0; n /= 10)
+        sum += n % 10;
+    return sum;
 }
 
 // The reduction rules with the fixed master numbers 11, 22 and 33, for the

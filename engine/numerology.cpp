@@ -113,12 +113,14 @@ bool CNumerology::isCarmic(int n)
 
 int CNumerology::downOnce(int n) const
 {
-    return isBase(n) ? n : fourDigitSum(n);
+    return isBase(n) ? n : digitSum(n);
 }
 
 int CNumerology::downToBase(int n)
 {
-    if (n < 1 || n > 9999)
+    // Any positive sum, however large, reduces by its full digit sum; below 1
+    // there is nothing to reduce.
+    if (n < 1)
         return 0;
     auto count = [this](int v) {
         if (isCarmic(v) || (isBase(v) && v <= 127))
@@ -126,7 +128,7 @@ int CNumerology::downToBase(int n)
     };
     count(n);
     while (!isBase(n)) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         count(n);
     }
     return n;
@@ -134,7 +136,7 @@ int CNumerology::downToBase(int n)
 
 int CNumerology::downToBase(int n, int *counters) const
 {
-    if (n < 1 || n > 9999)
+    if (n < 1)
         return 0;
     auto count = [this, counters](int v) {
         if (isCarmic(v) || (isBase(v) && v <= 99))
@@ -142,7 +144,7 @@ int CNumerology::downToBase(int n, int *counters) const
     };
     count(n);
     while (!isBase(n)) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         count(n);
     }
     return n;
@@ -151,7 +153,7 @@ int CNumerology::downToBase(int n, int *counters) const
 int CNumerology::statDownToBase(int n) const
 {
     while (!isBase(n)) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         if (n <= 0)
             return 0;
     }
@@ -161,7 +163,7 @@ int CNumerology::statDownToBase(int n) const
 int CNumerology::downToDigit(int n)
 {
     while (n >= 10) {
-        n = fourDigitSum(n);
+        n = digitSum(n);
         if (n == 0)
             return 0;
     }
@@ -185,7 +187,7 @@ int CNumerology::letterToNumber(QChar c) const
     if (!m_GlobSettings[GSReduceMasterLetters] && isMasterNumber(v, m_masterNumbersMode))
         return v;
     while (v >= 10)
-        v = fourDigitSum(v);
+        v = digitSum(v);
     return v;
 }
 
@@ -495,6 +497,48 @@ void CNumerology::calcTransits()
     }
 }
 
+CNumerology::LifePathChoice CNumerology::chooseLifePath(const QDate &birth) const
+{
+    LifePathChoice choice;
+    // A date before the year 1 or past 9999, which no date box can hold, has
+    // no life path.
+    if (!birth.isValid() || birth.year() < 1 || birth.year() > 9999)
+        return choice;
+    const int day = birth.day();
+    const int month = birth.month();
+    const int year = birth.year();
+    auto tick = [&](int way, int sum) {
+        choice.sums[way] = sum;
+        choice.values[way] = statDownToBase(sum);
+    };
+    const bool plainSum = m_GlobSettings[GSLifePathPlainSum];
+    const bool allDigits = m_GlobSettings[GSLifePathAllDigits];
+    if (m_GlobSettings[GSLifePathReducedParts] || (!plainSum && !allDigits))
+        tick(LifePathChoice::ReducedParts,
+             statDownToBase(day) + statDownToBase(month) + statDownToBase(year));
+    if (plainSum)
+        tick(LifePathChoice::PlainSum, day + month + year);
+    if (allDigits)
+        tick(LifePathChoice::AllDigits,
+             day / 10 + day % 10 + month / 10 + month % 10 + digitSum(year));
+
+    // The first ticked way gives the life path, unless a ticked way reaches a
+    // master number: then the first such way does.
+    int first = -1;
+    int firstMaster = -1;
+    for (int way = 0; way < LifePathChoice::WayCount; ++way) {
+        if (!choice.values[way])
+            continue;
+        if (first < 0)
+            first = way;
+        if (firstMaster < 0 && isMasterNumber(*choice.values[way], m_masterNumbersMode))
+            firstMaster = way;
+    }
+    choice.way = firstMaster >= 0 ? firstMaster : first;
+    choice.masterWins = choice.way != first;
+    return choice;
+}
+
 bool CNumerology::calculate(const QString &fullName, const QString &shortName,
                             const QVector<int> &fullOverrides, const QVector<int> &shortOverrides,
                             bool chaldean, const QDate &birth, const QDate &forecast,
@@ -522,81 +566,43 @@ bool CNumerology::calculate(const QString &fullName, const QString &shortName,
     const int d = values.dayBase = downToBase(day);
     const int m = values.monthBase = downToBase(month);
     const int y = values.yearBase = downToBase(year);
-    m_lifePath = 0;
 
-    // Life path by the chosen methods; each starts from fresh counters so
-    // that they hold the counts of the method that wins.
-    int l1 = 0, l2 = 0, l3 = 0, s1 = 0, s2 = 0, s3 = 0;
-    if (m_GlobSettings[GSLifePathAllDigits]) {
-        resetData();
-        s3 = day / 10 + day % 10 + month / 10 + month % 10 + fourDigitSum(year);
-        l3 = downToBase(s3);
-    }
-    if (m_GlobSettings[GSLifePathPlainSum]) {
-        resetData();
-        s2 = day + month + year;
-        l2 = downToBase(s2);
-    }
-    if (m_GlobSettings[GSLifePathReducedParts]
-        || (!m_GlobSettings[GSLifePathPlainSum] && !m_GlobSettings[GSLifePathAllDigits])) {
-        resetData();
-        s1 = d + m + y;
-        l1 = downToBase(s1);
-    }
+    // Life path. The counters hold the counts of the way that gives it; when
+    // a master number of a later way wins, the day, month and year count too.
+    const LifePathChoice choice = chooseLifePath(birth);
+    resetData();
     storeDates();
-    int lifePath = -1;
-    int sum = 0;
-    if (l1) {
-        lifePath = l1;
-        sum = s1;
-    } else if (l2) {
-        lifePath = l2;
-        sum = s2;
-    } else if (l3) {
-        lifePath = l3;
-        sum = s3;
-    }
-    m_lifePath = lifePath;
-
-    // A master number found by any method wins over a plain one.
-    auto preferMaster = [&](int l, int s) {
-        if (!isMasterNumber(l, m_masterNumbersMode)
-            || isMasterNumber(lifePath, m_masterNumbersMode))
-            return;
-        resetData();
-        storeDates();
+    if (choice.masterWins) {
         downToBase(day);
         downToBase(month);
         downToBase(year);
-        lifePath = l;
-        sum = s;
-        downToBase(sum);
-        m_lifePath = lifePath;
-    };
-    preferMaster(l1, s1);
-    preferMaster(l2, s2);
-    preferMaster(l3, s3);
-
-    QString lifePathText;
-    if (sum == s1) {
-        const int daySum = day / 10 + day % 10;
-        const int yearSum = fourDigitSum(year);
-        lifePathText = QString::number(d);
-        if (daySum >= 10)
-            lifePathText += QLatin1Char('/') + QString::number(daySum);
-        lifePathText
-            += QLatin1Char('+') + QString::number(m) + QLatin1Char('+') + QString::number(y);
-        if (yearSum >= 10)
-            lifePathText += QLatin1Char('/') + QString::number(yearSum);
-        lifePathText += QLatin1Char('=') + QString::number(s1);
-    } else {
-        lifePathText = QString::number(sum);
     }
-    if (lifePath != sum)
-        lifePathText += QLatin1Char('=') + QString::number(lifePath);
-    if (!isBase(sum)) {
+    const bool hasLifePath = choice.way >= 0;
+    const int lifePath = hasLifePath ? *choice.values[choice.way] : -1;
+    const int sum = hasLifePath ? choice.sums[choice.way] : 0;
+    m_lifePath = lifePath;
+
+    QString lifePathText = QStringLiteral("-");
+    if (hasLifePath) {
+        downToBase(sum);
+        if (choice.way == LifePathChoice::ReducedParts) {
+            const int daySum = day / 10 + day % 10;
+            const int yearSum = digitSum(year);
+            lifePathText = QString::number(d);
+            if (daySum >= 10)
+                lifePathText += QLatin1Char('/') + QString::number(daySum);
+            lifePathText
+                += QLatin1Char('+') + QString::number(m) + QLatin1Char('+') + QString::number(y);
+            if (yearSum >= 10)
+                lifePathText += QLatin1Char('/') + QString::number(yearSum);
+            lifePathText += QLatin1Char('=') + QString::number(sum);
+        } else {
+            lifePathText = QString::number(sum);
+        }
+        if (lifePath != sum)
+            lifePathText += QLatin1Char('=') + QString::number(lifePath);
         const int once = downOnce(sum);
-        if (once >= 10 && once != lifePath)
+        if (!isBase(sum) && once >= 10 && once != lifePath)
             lifePathText += QLatin1Char('/') + QString::number(once);
     }
     m_results[RLifePath] = lifePathText;

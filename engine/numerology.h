@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class QPainter;
 class QWidget;
 
@@ -185,6 +187,18 @@ public:
     bool calculateAn(const QString &name, const QDate &date, bool flag, bool chaldean);
 
 private:
+    // The life path by the ways ticked in the calculator settings. A way not
+    // ticked has no value, which no sum can be mistaken for.
+    struct LifePathChoice
+    {
+        enum Way { ReducedParts, PlainSum, AllDigits, WayCount };
+        std::optional<int> values[WayCount];
+        int sums[WayCount] = {};
+        int way = -1; // the way that gives the life path; -1 for none
+        bool masterWins = false; // a master number overrode the first way
+    };
+    LifePathChoice chooseLifePath(const QDate &birth) const;
+
     struct NameNumber
     {
         int value = 0; // the reduced total
@@ -206,9 +220,9 @@ public:
     // (0-based, inside the list); always true.
     bool calculateDynamic(bool chaldean, QList<reportSetting> *layouts, int layoutIndex,
                           const int *karmicCounts, int minorExpression, int heartDesire,
-                          int minorHeartDesire, int personality, int minorPersonality,
-                          int maturity, int rationalThought, const QList<int> *karmicLessons,
-                          int balance, const QList<int> *hiddenPassion, int subconsciousConfidence,
+                          int minorHeartDesire, int personality, int minorPersonality, int maturity,
+                          int rationalThought, const QList<int> *karmicLessons, int balance,
+                          const QList<int> *hiddenPassion, int subconsciousConfidence,
                           const int *planes, int bridgeLPE, int bridgeLPEDetail, int bridgeHDP,
                           int bridgeHDPDetail);
     // The summary lines of the numbers that the section types show.

@@ -67,6 +67,7 @@ void tst_CelebrityReading::numbers_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("chaldean");
+    QTest::addColumn<QDate>("birth");
     QTest::addColumn<int>("lifePath");
     QTest::addColumn<QString>("lifePathText");
     QTest::addColumn<int>("expression");
@@ -74,19 +75,22 @@ void tst_CelebrityReading::numbers_data()
 
     QTest::newRow("method 1, 44 is no master here")
         << "100110"
-        << "Ann Lee" << false << 8 << "11+11+22=44=8" << 6 << "6/15";
+        << "Ann Lee" << false << birth << 8 << "11+11+22=44=8" << 6 << "6/15";
     QTest::newRow("only method 2") << "010110"
-                                   << "Ann Lee" << false << 8 << "2015=8" << 6 << "6/15";
+                                   << "Ann Lee" << false << birth << 8 << "2015=8" << 6 << "6/15";
     QTest::newRow("no method set counts as method 1")
         << "000110"
-        << "Ann Lee" << false << 8 << "11+11+22=44=8" << 6 << "6/15";
+        << "Ann Lee" << false << birth << 8 << "11+11+22=44=8" << 6 << "6/15";
     // The option "Down to digit every word" does not change the expression.
     QTest::newRow("words always reduced")
         << "100000"
-        << "Ann Lee" << false << 8 << "11+11+22=44=8" << 6 << "6/15";
+        << "Ann Lee" << false << birth << 8 << "11+11+22=44=8" << 6 << "6/15";
     // Chaldean: A1 N5 N5 = 11, L3 E5 E5 = 13 reduced to 4.
     QTest::newRow("chaldean") << "100110"
-                              << "Ann Lee" << true << 8 << "11+11+22=44=8" << 6 << "6/15";
+                              << "Ann Lee" << true << birth << 8 << "11+11+22=44=8" << 6 << "6/15";
+    QTest::newRow("master of 31 + 8 + 9980 = 10019 wins")
+        << "110110"
+        << "Ann Lee" << false << QDate(9980, 8, 31) << 11 << "10019=11" << 6 << "6/15";
 }
 
 void tst_CelebrityReading::numbers()
@@ -94,6 +98,7 @@ void tst_CelebrityReading::numbers()
     QFETCH(QString, settings);
     QFETCH(QString, name);
     QFETCH(bool, chaldean);
+    QFETCH(QDate, birth);
     for (int i = 0; i < GlobSettingsCount; ++i)
         m_GlobSettings[i] = settings.at(i) == QLatin1Char('1');
 

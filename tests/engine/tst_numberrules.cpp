@@ -47,7 +47,7 @@ void TestNumberRules::reduction_data()
     QTest::newRow("negative") << 1 << -7 << 0 << "" << -7;
     QTest::newRow("negative, mode 0") << 0 << -3 << 0 << "" << -3;
     QTest::newRow("10 is not base") << 0 << 10 << 1 << "1:1" << 1;
-    QTest::newRow("above four digits") << 0 << 10000 << 0 << "" << 0;
+    QTest::newRow("every digit of five") << 0 << 10019 << 11 << "11:1" << 2;
     QTest::newRow("9999 via 36") << 0 << 9999 << 9 << "9:1" << 9;
     QTest::newRow("19 via 10") << 0 << 19 << 1 << "1:1,19:1" << 1;
     QTest::newRow("49 via karmic 13") << 0 << 49 << 4 << "4:1,13:1" << 4;
@@ -96,7 +96,7 @@ void TestNumberRules::reducedCopies_data()
     QTest::newRow("29 to 11") << 29 << 11 << 11 << "11:1" << 2;
     QTest::newRow("33") << 33 << 33 << 33 << "33:1" << 6;
     QTest::newRow("44 not master") << 44 << 8 << 8 << "8:1" << 8;
-    QTest::newRow("10000") << 10000 << 0 << 0 << "0:1" << 0;
+    QTest::newRow("10000") << 10000 << 1 << 1 << "1:1" << 1;
 }
 
 void TestNumberRules::reducedCopies()

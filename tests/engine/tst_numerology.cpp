@@ -105,6 +105,30 @@ void TestNumerology::lifePath_data()
         << "100110" << 1 << QDate(2009, 11, 22) << 44 << "22+11+11/11=44";
     QTest::newRow("44 reduced in mode 0")
         << "100110" << 0 << QDate(2009, 11, 22) << 8 << "22+11+11/11=44=8";
+
+    // Near 9999 day + month + year has five digits, every one of which counts.
+    const auto bothModes = [](const char *name, const char *settings, const QDate &birth,
+                              int lifePath, const char *text) {
+        for (int mode : {0, 1})
+            QTest::addRow("%s, mode %d", name, mode)
+                << settings << mode << birth << lifePath << text;
+    };
+    // 30 + 12 + 9957 = 9999.
+    bothModes("sum 9999", "010110", QDate(9957, 12, 30), 9, "9999=9/36");
+    // 31 + 12 + 9957 = 10000; 4 + 3 + 3 (9957 gives 30) = 10; 3 + 1 + 1 + 2 + 30 = 37.
+    const QDate past(9957, 12, 31);
+    bothModes("sum 10000", "010110", past, 1, "10000=1");
+    bothModes("sum 10000, bytes 0 and 1", "110110", past, 1, "4+3+3/30=10=1");
+    bothModes("sum 10000, bytes 1 and 2", "011110", past, 1, "10000=1");
+    // 31 + 8 + 9980 = 10019 gives 11, as 3 + 1 + 0 + 8 + 26 = 38 does; 4 + 8 + 8 = 20.
+    const QDate master(9980, 8, 31);
+    bothModes("sum 10019", "010110", master, 11, "10019=11");
+    bothModes("sum 10019, bytes 0 and 1", "110110", master, 11, "10019=11");
+    bothModes("sum 10019, only byte 0", "100110", master, 2, "4+8+8/26=20=2");
+    bothModes("sum 10019, bytes 0 and 2", "101110", master, 11, "38=11");
+    bothModes("sum 10019, all bytes", "111110", master, 11, "10019=11");
+    // 31 + 12 + 9999 = 10042.
+    bothModes("sum 10042", "010110", QDate(9999, 12, 31), 7, "10042=7");
 }
 
 void TestNumerology::lifePath()
@@ -173,13 +197,14 @@ void TestNumerology::dateNumbers()
 
 void TestNumerology::unsetLifePath()
 {
-    // Day + month + year above 9999 reduces to nothing: the life path stays
-    // unset and no period table entry is looked up for it.
+    // A year beyond the date boxes' 9999 has no life path: it stays unset and
+    // no period table entry is looked up for it.
     setSettings("010110");
     CNumerology numerology;
-    QVERIFY(numerology.calculate("ANN LEE", "ANN", {}, {}, false, QDate(9990, 12, 31), forecastDate,
+    QVERIFY(numerology.calculate("ANN LEE", "ANN", {}, {}, false, QDate(10000, 1, 1), forecastDate,
                                  nullptr, 0, 0, false));
     QCOMPARE(numerology.m_lifePath, -1);
+    QCOMPARE(numerology.m_results[CNumerology::RLifePath], QStringLiteral("-"));
     QVERIFY(numerology.m_results[CNumerology::RPeriodSpans].isEmpty());
     QVERIFY(!numerology.reportHtml.isEmpty());
 
