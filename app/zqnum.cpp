@@ -10,6 +10,7 @@
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
 #include "engine/readingsdb.h"
+#include "engine/texttables.h"
 #include "layouts/layoutfolder.h"
 #include "panels/expandwidget.h"
 #include "panels/infoessencewidget.h"
@@ -215,6 +216,10 @@ CZQNum::~CZQNum()
 
 void CZQNum::loadDB()
 {
+    // The tables are the process's, not the window's, and the database adds
+    // its lines to them: read over what a window before this one read, every
+    // reading would show each text once more.
+    resetTextTables();
     loadReadingsDatabase(readingsDatabasePath());
 }
 

@@ -106,7 +106,8 @@ public:
     ~CZQNum() override;
 
     // Loads the readings database from the resources folder into the text
-    // tables, once, before any engine object exists.
+    // tables, once, before any engine object exists; a later window's load
+    // replaces what they held.
     void loadDB();
 
     void loadRes(const QString &imagesFolder);

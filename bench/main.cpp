@@ -1,9 +1,14 @@
 // Speed figures of the program on this machine: each measured several times
 // and printed as median, fastest and slowest. Run on a real X display (the
-// report views and pop-ups are shown), e.g. under xvfb-run. Arguments pick
-// the figures by a part of their names ("pdf", "qr"). Like the tests it
+// report views and pop-ups are shown), e.g. under xvfb-run. Like the tests it
 // runs in a temporary home folder (tests/support). Nothing here passes or
 // fails; the figures are for people comparing builds and machines.
+//
+// Run plainly it prints the headline figures first, in a process nothing
+// else has run in yet, then the groups of figures that keep the whole run
+// within some five minutes. Arguments pick figures by a part of their names
+// ("pdf", "qr", "watch"), from every group, the long ones too; the headline
+// figures still come first.
 
 #include "app/myqwebengineview.h"
 #include "app/pdfexport.h"
@@ -81,20 +86,42 @@ void print(const char *name, const Figure &f, int runs, const char *unit = "ms")
     std::fflush(stdout);
 }
 
-// Runs step `runs` times; step returns false when a run failed, which ends
-// the figure with a note instead of a number made of failures.
-// The figures asked for on the command line (parts of their names); all
-// when none is.
+// The figures asked for on the command line (parts of their names); none
+// for the plain run.
 QStringList s_wanted;
 
-bool wanted(const char *name)
+bool named(const QString &name)
 {
-    return s_wanted.isEmpty()
-        || std::any_of(s_wanted.begin(), s_wanted.end(), [name](const QString &part) {
-               return QString::fromUtf8(name).contains(part, Qt::CaseInsensitive);
-           });
+    return std::any_of(s_wanted.begin(), s_wanted.end(), [&name](const QString &part) {
+        return name.contains(part, Qt::CaseInsensitive);
+    });
 }
 
+// The headline figures are in every plain run.
+bool wanted(const char *name)
+{
+    return s_wanted.isEmpty() || named(QString::fromUtf8(name));
+}
+
+using Wanted = std::function<bool(const QString &)>;
+
+// The rows of the groups run: all in the plain run, otherwise those named.
+bool wantedRow(const QString &name)
+{
+    return s_wanted.isEmpty() || named(name);
+}
+
+// What the window would have said in a message box: no one is there to
+// close one, and the figure it ends tells it.
+QString s_told;
+
+void tell(QWidget *, const QString &, const QString &text)
+{
+    s_told = text.simplified();
+}
+
+// Runs step `runs` times; step returns false when a run failed, which ends
+// the figure with a note instead of a number made of failures.
 void measure(const char *name, int runs, const std::function<bool()> &step)
 {
     if (!wanted(name))
@@ -102,9 +129,12 @@ void measure(const char *name, int runs, const std::function<bool()> &step)
     std::vector<double> times;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
+        s_told.clear();
         timer.start();
         if (!step()) {
-            std::printf("%-52s failed in run %d\n", name, i + 1);
+            std::printf("%-52s failed in run %d%s%s\n", name, i + 1, s_told.isEmpty() ? "" : ": ",
+                        qPrintable(s_told));
+            std::fflush(stdout);
             return;
         }
         times.push_back(timer.nsecsElapsed() / 1e6);
@@ -217,36 +247,11 @@ void benchQr()
                 a.median / b.median);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The figures users see first: the readings, the window from Calculate to
+// every view shown, the chart drawn and exported, the PDF of all, a help
+// pop-up and the QR symbol.
+void benchHeadline()
 {
-    if (argc == 3 && !std::strcmp(argv[1], "--template-child")) {
-        QApplication app(argc, argv);
-        return templateBenchChild(QString::fromLocal8Bit(argv[2]));
-    }
-    if (argc >= 3 && !std::strcmp(argv[1], "--trial-spin"))
-        trialSpinChild(QString::fromLatin1(argv[2]));
-    if (argc == 3 && !std::strcmp(argv[1], "--template-renders")) {
-        QApplication app(argc, argv);
-        return writeTemplateRenders(QString::fromLocal8Bit(argv[2]));
-    }
-    Startup::prepareWebEngine();
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-
-    QApplication app(argc, argv);
-    s_wanted = app.arguments().mid(1);
-    const QString problem = Startup::webEngineProblem();
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(problem));
-        return 1;
-    }
-    if (!QDir().mkpath(getUserFolder()))
-        return 1;
-    Startup::copyMissingTemplates(getResourcesPath() + QStringLiteral("images/templates"),
-                                  getUserFolder());
-
     measure("readings database load", 20, [] {
         resetTextTables();
         return loadReadingsDatabase(readingsDatabasePath());
@@ -259,38 +264,6 @@ int main(int argc, char **argv)
                                     QStringLiteral("MARY ANN"), {}, {}, false, QDate(1985, 12, 29),
                                     QDate(2026, 3, 15), nullptr, 0, 0, false);
     });
-
-    benchTemplates([](const QString &name) { return wanted(qPrintable(name)); });
-    benchTrials([](const QString &name) { return wanted(qPrintable(name)); });
-    benchChartExport([](const QString &name) { return wanted(qPrintable(name)); });
-    benchLayoutFiles([](const QString &name) { return wanted(qPrintable(name)); });
-    benchLayoutPictures([](const QString &name) { return wanted(qPrintable(name)); });
-    benchLayoutSizes([](const QString &name) { return wanted(qPrintable(name)); });
-    benchHeaderSections([](const QString &name) { return wanted(qPrintable(name)); });
-    benchAtBounds([](const QString &name) { return wanted(qPrintable(name)); });
-    benchSectionTexts([](const QString &name) { return wanted(qPrintable(name)); });
-    benchDamagedFiles([](const QString &name) { return wanted(qPrintable(name)); });
-
-    CZQNum::execDialog = benchDialog;
-    CZQNum::askFileName = answerPdfPath;
-    GenPDFfromHTML::urlOpener = openNothing;
-    benchLayoutWork([](const QString &name) { return wanted(qPrintable(name)); });
-    benchWatch([](const QString &name) { return wanted(qPrintable(name)); });
-    benchStartupWithLayouts([](const QString &name) { return wanted(qPrintable(name)); },
-                            [] {
-                                CUpdateCheck::setAskFunction(
-                                    [](const QString &, const QString &) { return false; });
-                                CZQNum window;
-                                window.m_StartTimer->stop();
-                            });
-
-    benchSharedFolder([](const QString &name) { return wanted(qPrintable(name)); },
-                      [] {
-                          CUpdateCheck::setAskFunction(
-                              [](const QString &, const QString &) { return false; });
-                          CZQNum window;
-                          window.m_StartTimer->stop();
-                      });
 
     auto w = makeWindow();
     const char *calculation = "calculation command until every report view loaded";
@@ -365,5 +338,122 @@ int main(int argc, char **argv)
 
     if (wanted("QR encode"))
         benchQr();
+}
+
+// The user folder as it was before the figures: what a group of them leaves
+// there (a shared layout it chose, a template) goes before the next, whose
+// window would list it, try it and read it.
+class UserFolder
+{
+public:
+    UserFolder()
+        : m_kept(QDir(getUserFolder()).entryList(QDir::Files | QDir::Hidden))
+    {
+    }
+    void restore() const
+    {
+        QDir folder(getUserFolder());
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            if (!m_kept.contains(name))
+                folder.remove(name);
+        }
+    }
+
+private:
+    const QStringList m_kept;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && !std::strcmp(argv[1], "--template-child")) {
+        QApplication app(argc, argv);
+        return templateBenchChild(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc >= 3 && !std::strcmp(argv[1], "--trial-spin"))
+        trialSpinChild(QString::fromLatin1(argv[2]));
+    if (argc == 3 && !std::strcmp(argv[1], "--template-renders")) {
+        QApplication app(argc, argv);
+        return writeTemplateRenders(QString::fromLocal8Bit(argv[2]));
+    }
+    Startup::prepareWebEngine();
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+
+    QApplication app(argc, argv);
+    QElapsedTimer run;
+    run.start();
+    s_wanted = app.arguments().mid(1);
+    const QString problem = Startup::webEngineProblem();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    if (!QDir().mkpath(getUserFolder()))
+        return 1;
+    Startup::copyMissingTemplates(getResourcesPath() + QStringLiteral("images/templates"),
+                                  getUserFolder());
+    const UserFolder userFolder;
+    CZQNum::execDialog = benchDialog;
+    CZQNum::askFileName = answerPdfPath;
+    GenPDFfromHTML::urlOpener = openNothing;
+    CNumerology::s_criticalMessage = tell;
+    CReportExport::criticalBox = tell;
+
+    // First, before any other work has filled the process's memory and
+    // caches or left web engine processes behind.
+    benchHeadline();
+    userFolder.restore();
+
+    // The groups after it, each with whether the plain run has it: with the
+    // headline figures some three and a half minutes on a quiet machine of
+    // eight cores, within five. The templates, the trials, the bounds and
+    // the watch take minutes each and run when a part of a row's name is
+    // given.
+    const struct
+    {
+        bool inPlainRun;
+        std::function<void(const Wanted &)> run;
+    } groups[] = {
+        {true, benchChartExport},
+        {true, benchLayoutFiles},
+        {true, benchLayoutPictures},
+        {true, benchLayoutSizes},
+        {true, benchSectionTexts},
+        {true, benchDamagedFiles},
+        {true, benchHeaderSections},
+        {true, benchLayoutWork},
+        {true,
+         [](const Wanted &wanted) {
+             benchStartupWithLayouts(wanted, [] {
+                 CUpdateCheck::setAskFunction(
+                     [](const QString &, const QString &) { return false; });
+                 CZQNum window;
+                 window.m_StartTimer->stop();
+             });
+         }},
+        {false, benchTemplates},
+        {false, benchTrials},
+        {false, benchAtBounds},
+        {false, benchWatch},
+        {false,
+         [](const Wanted &wanted) {
+             benchSharedFolder(wanted, [] {
+                 CUpdateCheck::setAskFunction(
+                     [](const QString &, const QString &) { return false; });
+                 CZQNum window;
+                 window.m_StartTimer->stop();
+             });
+         }},
+    };
+    for (const auto &group : groups) {
+        // Not even prepared: some groups build their files for a minute.
+        if (s_wanted.isEmpty() && !group.inPlainRun)
+            continue;
+        group.run(wantedRow);
+        userFolder.restore();
+    }
+    std::printf("whole run: %.0f s\n", run.elapsed() / 1000.0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/compnumerology.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
+#include "engine/texttables.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
@@ -309,6 +310,12 @@ void TestMainWindow::constructorBuildsWindow()
     QCOMPARE(window->m_Analyzer->resFolder, doc);
     QCOMPARE(window->m_Celebrity->resFolder, getImagesPath() + QStringLiteral("doc2/"));
     QVERIFY(window->m_Pet->resFolder.isEmpty());
+    // The texts are the process's: the next window's load does not add the
+    // database to them a second time.
+    const QString lifePath = numerLifePath[1];
+    QVERIFY(!lifePath.isEmpty());
+    window->loadDB();
+    QCOMPARE(numerLifePath[1], lifePath);
 
     // The tool column: nine buttons 80 pixels apart in column order.
     const QStringList captions {QStringLiteral("Numerology"),
