@@ -25,7 +25,9 @@ QString imageToBase64(const QImage &image);
 // around the equals sign allowed, as the builder writes its own pictures)
 // becomes a data URI of a picture decoded here and encoded again: a file in
 // the resources folder or the user's folder (isPictureUrl), or a data: URI
-// that holds a raster picture. Any other reference, and one that does not
+// that holds a raster picture; a picture of a shared layout's texts, which
+// was written here when they were settled (SectionMarkup::
+// isSettledPicture), is copied as it is. Any other reference, and one that does not
 // decode, becomes an empty picture. A reference without its closing quote
 // ends the document.
 //
