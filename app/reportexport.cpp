@@ -149,11 +149,13 @@ CPictureCache &framedPictures()
 // html, its source attribute wherever it stands in the tag) replaced by a
 // data URI of a picture decoded here and encoded again: a file at a picture
 // place, framed for print when framed is set, or a data: URI that holds a
-// picture (one this program settled is copied as it is). Whatever else a source names becomes the
-// empty picture, so the document fetches nothing and carries no bytes that were not a picture. For
-// print, the tag of a file's picture and of a refused one begins with the print margin. A tag cut
-// off by the end of html drops the rest of it: a page would read all of it as part of the tag. A
-// document beyond what the markup reader takes gives an empty text.
+// picture (one this program settled is copied as it is). Whatever else a
+// source names becomes the empty picture, so the document fetches nothing
+// and carries no bytes that were not a picture. For print, the tag of a
+// file's picture and of a refused one begins with the print margin. A tag
+// cut off by the end of html drops the rest of it: a page would read all of
+// it as part of the tag. A document beyond what the markup reader takes
+// gives an empty text.
 QString withEmbeddedPictures(const QString &html, bool framed)
 {
     QVector<SectionMarkup::PictureSource> sources;
