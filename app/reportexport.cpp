@@ -32,6 +32,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QLatin1String pageBreak("<p style=\"page-break-after: always;  \"></p>");
@@ -459,15 +462,36 @@ QString CReportExport::joinReports(const Sources &sources, const SectionFlags &f
         {sources.nameAdvisor, -1},
     };
 
-    QString report;
+    // Reading a document's pictures parses all of it, some 50 ns a
+    // character: the readings are read side by side, as many at once as
+    // the largest one reading may be, so that the parser's memory stays
+    // that of the largest reading.
+    QVector<QString> documents;
     for (const Reading &reading : readings) {
-        if (reading.flag >= 0 && !flags[reading.flag])
+        if (reading.flag < 0 || flags[reading.flag])
+            documents.append(documentOf(reading.source));
+    }
+    QVector<QString> sections(documents.size());
+    QString *const section = sections.data();
+    for (int first = 0; first < documents.size();) {
+        int end = first + 1;
+        qint64 characters = documents.at(first).size();
+        while (end < documents.size()
+               && characters + documents.at(end).size() <= LayoutLimits::MaxReadingLength)
+            characters += documents.at(end++).size();
+        std::vector<std::thread> beside;
+        for (int i = first + 1; i < end; ++i)
+            beside.emplace_back([&, i] { embedImagesToHtml(documents.at(i), section[i]); });
+        embedImagesToHtml(documents.at(first), section[first]);
+        for (std::thread &thread : beside)
+            thread.join();
+        first = end;
+    }
+    QString report;
+    for (const QString &joined : qAsConst(sections)) {
+        if (joined.size() < minimumSectionLength)
             continue;
-        QString section;
-        embedImagesToHtml(documentOf(reading.source), section);
-        if (section.size() < minimumSectionLength)
-            continue;
-        report += section;
+        report += joined;
         report += pageBreak;
     }
     if (flags[SectionChart])
