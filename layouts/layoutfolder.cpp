@@ -200,6 +200,8 @@ struct ShownTexts
 {
     QVector<QString> texts;
     QVector<QByteArray> pictures;
+    // Whether only pictures no longer than their data were kept.
+    bool strict = false;
 };
 
 // Settling a layout's pictures takes a good part of a second at the bounds,
@@ -244,12 +246,18 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     if (texts.isEmpty())
         return setting;
     const QByteArray key = digest.result();
+    QVector<QString> stored;
+    for (const QString *text : qAsConst(texts))
+        stored.append(*text);
     QMutexLocker locker(&shownTextsMutex);
     if (const ShownTexts *kept = shownTexts().object(key)) {
         for (int i = 0; i < texts.size(); ++i)
             *texts[i] = kept->texts.at(i);
-        SectionMarkup::keepSettled(kept->pictures);
-        return setting;
+        // The same texts beside longer others may need the strict form.
+        if (kept->strict || LayoutLimits::readingProblem(setting).isEmpty()) {
+            SectionMarkup::keepSettled(kept->pictures);
+            return setting;
+        }
     }
     locker.unlock();
     // The pictures are decoded here, once for the texts, where the trial's
@@ -257,9 +265,6 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     // the layout's texts.
     SectionMarkup::ShownPictures pictures;
     pictures.pixelsLeft = LayoutLimits::MaxPicturePixels;
-    QVector<QString> stored;
-    for (const QString *text : qAsConst(texts))
-        stored.append(*text);
     const auto settle = [&] {
         for (int i = 0; i < texts.size(); ++i) {
             BoundedRead::ReadBudget budget;
@@ -284,6 +289,7 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         characters += text->size();
     }
     shown->pictures = pictures.settled;
+    shown->strict = pictures.strict;
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;
