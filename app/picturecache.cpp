@@ -5,6 +5,7 @@
 
 QString CPictureCache::get(const QString &path)
 {
+    QMutexLocker locker(&m_mutex);
     const QFileInfo info(path);
     if (!info.isFile())
         return m_encode(path);
@@ -25,6 +26,7 @@ QString CPictureCache::getByContent(const QString &content)
         reinterpret_cast<const char *>(content.constData()), content.size() * int(sizeof(QChar)));
     const QString key = QLatin1Char(':')
         + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    QMutexLocker locker(&m_mutex);
     const auto found = m_entries.constFind(key);
     if (found != m_entries.constEnd() && found->size == content.size())
         return found->encoded;

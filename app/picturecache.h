@@ -2,13 +2,15 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 // The encoded form of picture files, kept while the program runs: a picture
 // that several readings show, and every later export, reads and encodes its
 // file only once while the file stays as it was (same modification time and
 // size). A file that cannot be read is encoded again each time, so that it is
-// picked up once it appears.
+// picked up once it appears. Threads may share a cache; one encodes at a
+// time.
 class CPictureCache
 {
 public:
@@ -42,6 +44,7 @@ private:
     };
 
     Encoder m_encode;
+    QMutex m_mutex;
     QHash<QString, Entry> m_entries;
     qint64 m_characters = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/apppaths.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
+#include "layouts/sectionmarkup.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -67,9 +68,13 @@ bool withinPictureBudget(const QString &path)
 
 bool isAllowed(const QUrl &url, QWebEngineUrlRequestInfo::ResourceType type)
 {
+    // No text keeps a vector picture (SectionMarkup::isVectorData), which a
+    // page draws at a cost nothing tells beforehand; nor does the page load
+    // one.
     if (url.scheme() == QLatin1String("data"))
         return type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-            || type == QWebEngineUrlRequestInfo::ResourceTypeImage;
+            || (type == QWebEngineUrlRequestInfo::ResourceTypeImage
+                && !SectionMarkup::isVectorData(url.toString()));
     const QString path = localFilePath(url);
     if (path.isEmpty())
         return false;

@@ -32,6 +32,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QLatin1String pageBreak("<p style=\"page-break-after: always;  \"></p>");
@@ -149,12 +152,13 @@ CPictureCache &framedPictures()
 // html, its source attribute wherever it stands in the tag) replaced by a
 // data URI of a picture decoded here and encoded again: a file at a picture
 // place, framed for print when framed is set, or a data: URI that holds a
-// picture. Whatever else a source names becomes the empty picture, so the
-// document fetches nothing and carries no bytes that were not a picture.
-// For print, the tag of a file's picture and of a refused one begins with
-// the print margin. A tag cut off by the end of html drops the rest of it:
-// a page would read all of it as part of the tag. A document beyond what
-// the markup reader takes gives an empty text.
+// picture (one this program settled is copied as it is). Whatever else a
+// source names becomes the empty picture, so the document fetches nothing
+// and carries no bytes that were not a picture. For print, the tag of a
+// file's picture and of a refused one begins with the print margin. A tag
+// cut off by the end of html drops the rest of it: a page would read all of
+// it as part of the tag. A document beyond what the markup reader takes
+// gives an empty text.
 QString withEmbeddedPictures(const QString &html, bool framed)
 {
     QVector<SectionMarkup::PictureSource> sources;
@@ -176,8 +180,12 @@ QString withEmbeddedPictures(const QString &html, bool framed)
             printed = framed;
         } else if (url.scheme() == QLatin1String("data")) {
             // Pictures carried as data (a section's own picture) print as
-            // they are shown.
-            uri = carriedPictures().getByContent(source.value);
+            // they are shown; one that a shared layout's texts were settled
+            // with was written by this program from a picture it decoded,
+            // and is copied as it is.
+            uri = SectionMarkup::isSettledPicture(source.value)
+                ? source.value
+                : carriedPictures().getByContent(source.value);
         } else if (framed) {
             uri = framedPictures().get(localFilePath(url));
             printed = true;
@@ -454,15 +462,36 @@ QString CReportExport::joinReports(const Sources &sources, const SectionFlags &f
         {sources.nameAdvisor, -1},
     };
 
-    QString report;
+    // Reading a document's pictures parses all of it, some 50 ns a
+    // character: the readings are read side by side, as many at once as
+    // the largest one reading may be, so that the parser's memory stays
+    // that of the largest reading.
+    QVector<QString> documents;
     for (const Reading &reading : readings) {
-        if (reading.flag >= 0 && !flags[reading.flag])
+        if (reading.flag < 0 || flags[reading.flag])
+            documents.append(documentOf(reading.source));
+    }
+    QVector<QString> sections(documents.size());
+    QString *const section = sections.data();
+    for (int first = 0; first < documents.size();) {
+        int end = first + 1;
+        qint64 characters = documents.at(first).size();
+        while (end < documents.size()
+               && characters + documents.at(end).size() <= LayoutLimits::MaxReadingLength)
+            characters += documents.at(end++).size();
+        std::vector<std::thread> beside;
+        for (int i = first + 1; i < end; ++i)
+            beside.emplace_back([&, i] { embedImagesToHtml(documents.at(i), section[i]); });
+        embedImagesToHtml(documents.at(first), section[first]);
+        for (std::thread &thread : beside)
+            thread.join();
+        first = end;
+    }
+    QString report;
+    for (const QString &joined : qAsConst(sections)) {
+        if (joined.size() < minimumSectionLength)
             continue;
-        QString section;
-        embedImagesToHtml(documentOf(reading.source), section);
-        if (section.size() < minimumSectionLength)
-            continue;
-        report += section;
+        report += joined;
         report += pageBreak;
     }
     if (flags[SectionChart])

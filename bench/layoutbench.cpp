@@ -680,6 +680,49 @@ QImage deepPicture()
     return image;
 }
 
+// A photograph's shades of side x side, in 8 bits a channel, with noise of
+// up to grain levels.
+QImage photoPicture(int side, quint32 seed, int grain = 24)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = qRgb((x * 255 / side + random.bounded(grain)) & 0xff,
+                           (y * 255 / side + random.bounded(grain)) & 0xff, 120 + int(seed % 100));
+    }
+    return image;
+}
+
+QString pictureUri(const QImage &picture, const char *format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format, quality);
+    return QStringLiteral("data:image/%1;base64,").arg(QString::fromLatin1(format).toLower())
+        + QString::fromLatin1(bytes.toBase64());
+}
+
+// Numerology sections with the texts as their general texts, which the
+// readings show with the readings database's, in their own style.
+reportSetting textSections(const QStringList &texts)
+{
+    reportSetting setting;
+    for (int i = 0; i < texts.size(); ++i) {
+        repItem item;
+        item.type = quint32(1 + i % 35);
+        item.kind = RKNumerology;
+        item.defaultStyle = false;
+        item.title = QStringLiteral("Pictures %1").arg(i);
+        item.texts[0] = texts.at(i);
+        item.useStdText[0] = false;
+        setting.items[RKNumerology] << item;
+    }
+    return setting;
+}
+
 // The largest count from 1 to most for which layout(count) is one the
 // reader takes; 0 for none. layout must grow with count.
 int largestAccepted(int most, const std::function<reportSetting(int)> &layout)
@@ -756,6 +799,8 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
     {
         QString name;
         reportSetting setting;
+        // Shared: its texts' pictures made to show (shownLayout) first.
+        bool shared = false;
     };
     QVector<Layout> layouts;
     const QString prefix = QStringLiteral("at the bounds, ");
@@ -784,6 +829,37 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
         const int count = largestAccepted(LayoutLimits::MaxLayoutSections - 35, headers);
         layouts.append({QStringLiteral("%1 headers").arg(count), headers(count)});
     }
+    // The pictures of a shared layout's texts at the reader's bound, each
+    // shown at its own size, and more than fit.
+    if (wanted(prefix + QStringLiteral("text pictures"))) {
+        // Photos of 1,024 pixels a side as a camera's JPEG, one to a text, as
+        // many as the budget holds.
+        const int photos = int(LayoutLimits::MaxPicturePixels / (1024 * 1024));
+        QStringList texts;
+        for (int i = 0; i < photos; ++i)
+            texts << QStringLiteral("<p>A photo <img src=\"%1\"></p>")
+                         .arg(pictureUri(photoPicture(1024, quint32(i)), "JPEG", 90));
+        layouts.append({QStringLiteral("text pictures, %1 photos of 1024 px").arg(photos),
+                        withPicture(textSections(texts)), true});
+        // Grey pictures of 2,900 pixels in PNGs of some 8 KB, ten to a text.
+        texts.clear();
+        for (int i = 0; i < 150; ++i) {
+            QImage grey(2900, 2900, QImage::Format_Grayscale8);
+            grey.fill(QColor(40 + i, 40 + i, 40 + i));
+            if (i % 10 == 0)
+                texts << QString();
+            texts.last()
+                += QStringLiteral("<p><img src=\"%1\"></p>").arg(pictureUri(grey, "PNG", -1));
+        }
+        layouts.append({QStringLiteral("text pictures, 150 grey of 2900 px"),
+                        withPicture(textSections(texts)), true});
+        // A photo of 2,900 pixels a side, shown at 300.
+        const QImage scan = photoPicture(2900, 7, 2);
+        texts = QStringList(QStringLiteral("<p><img width=\"300\" src=\"%1\"></p>")
+                                .arg(pictureUri(scan, "JPEG", 90)));
+        layouts.append({QStringLiteral("text pictures, a 2900 px photo at 300"),
+                        withPicture(textSections(texts)), true});
+    }
 
     CAppStyle style(getImagesPath());
     for (Layout &layout : layouts) {
@@ -800,6 +876,26 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
                 continue;
             }
         }
+        if (layout.shared) {
+            // The general texts show beside the database's.
+            if (!loadReadingsDatabase(readingsDatabasePath()))
+                continue;
+            // Made once a run, where the window reads the layout.
+            QTemporaryDir shared;
+            const QString path = shared.filePath(QStringLiteral("Shared.zqnr"));
+            QSaveFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()
+                || !out.commit())
+                continue;
+            const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+            row(name + QStringLiteral(": pictures made (limit 1 s)"), 1, [&] {
+                read = shownLayout(read, file);
+                int pictures = 0;
+                for (const repItem &item : read.items[RKNumerology])
+                    pictures += item.texts[0].count(QLatin1String("<img"));
+                return QStringLiteral("%1 pictures shown").arg(pictures);
+            });
+        }
         const double before = pssMb();
         QList<reportSetting> list {read};
         CNumerology person;
@@ -814,7 +910,7 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
         });
         QTemporaryDir folder;
         const QString html = folder.filePath(QStringLiteral("reading.html"));
-        row(name + QStringLiteral(": Save Report (HTML)"), 3, [&] {
+        row(name + QStringLiteral(": Save Report (HTML, limit 2 s)"), 3, [&] {
             const bool written = CReportExport::writeReportHtml(person.reportHtml, html);
             return written ? QStringLiteral("%1 MB written, PSS %2 MB")
                                  .arg(QFileInfo(html).size() / 1048576.0, 0, 'f', 1)
@@ -829,7 +925,7 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
         flags.fill(true);
         QImage chart(1272, 1800, QImage::Format_RGB32);
         chart.fill(Qt::white);
-        row(name + QStringLiteral(": joined for the PDF of all"), 3, [&] {
+        row(name + QStringLiteral(": joined for the PDF (limit 1 s)"), 3, [&] {
             const QString joined = CReportExport::joinReports(sources, flags, chart);
             return QStringLiteral("%1 M characters, PSS %2 MB")
                 .arg(joined.size() / 1e6, 0, 'f', 1)

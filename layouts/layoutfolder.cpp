@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCache>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,29 +205,106 @@ bool showsFolderPictures(const FileTrial::SharedFile &file)
     return standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped;
 }
 
+namespace {
+
+// A shared layout's texts as readings show them (see shownLayout), and the
+// digests of the pictures made for them.
+struct ShownTexts
+{
+    QVector<QString> texts;
+    QVector<QByteArray> pictures;
+    // Whether only pictures no longer than their data were kept.
+    bool strict = false;
+};
+
+// Settling a layout's pictures takes a good part of a second at the bounds,
+// and the folder is read at start-up, whenever it changes and after the
+// Report Manager: texts settled before are not settled again. The texts
+// are mostly shared with the settings in use; those kept are at most this
+// many KB.
+constexpr int ShownTextsKb = 64 * 1024;
+
+QMutex shownTextsMutex;
+
+QCache<QByteArray, ShownTexts> &shownTexts()
+{
+    static QCache<QByteArray, ShownTexts> cache(ShownTextsKb);
+    return cache;
+}
+
+} // namespace
+
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file)
 {
     if (showsFolderPictures(file))
         return setting;
-    // The pictures are decoded here, where the trial's watch sees it, at the
-    // size they are shown at, within what the reader lets one file decode.
-    SectionMarkup::ShownPictures pictures;
-    pictures.pixelsLeft = BoundedRead::ReadBudget().pixelsLeft;
+    // A text read or stored was filtered: only one with a picture changes,
+    // and it comes back the same save for those. Which pictures fit the
+    // budget depends on the texts before them: all of them in order decide.
+    QVector<QString *> texts;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     for (QList<repItem> &items : setting.items) {
         for (repItem &item : items) {
             for (QString &text : item.texts) {
-                // A text read or stored was filtered: only one with a picture
-                // changes, and it comes back the same save for those.
                 if (!text.contains(QLatin1String("<im"), Qt::CaseInsensitive))
                     continue;
-                BoundedRead::ReadBudget budget;
-                budget.folderPictures = false;
-                budget.shownPictures = &pictures;
-                QString shown;
-                text = SectionMarkup::filter(text, &shown, &budget) ? shown : QString();
+                texts.append(&text);
+                const qint64 length = text.size();
+                digest.addData(reinterpret_cast<const char *>(&length), sizeof length);
+                digest.addData(reinterpret_cast<const char *>(text.constData()),
+                               text.size() * int(sizeof(QChar)));
             }
         }
     }
+    if (texts.isEmpty())
+        return setting;
+    const QByteArray key = digest.result();
+    QVector<QString> stored;
+    for (const QString *text : qAsConst(texts))
+        stored.append(*text);
+    QMutexLocker locker(&shownTextsMutex);
+    if (const ShownTexts *kept = shownTexts().object(key)) {
+        for (int i = 0; i < texts.size(); ++i)
+            *texts[i] = kept->texts.at(i);
+        // The same texts beside longer others may need the strict form.
+        if (kept->strict || LayoutLimits::readingProblem(setting).isEmpty()) {
+            SectionMarkup::keepSettled(kept->pictures);
+            return setting;
+        }
+    }
+    locker.unlock();
+    // The pictures are decoded here, once for the texts, where the trial's
+    // watch sees it, at the size they are shown at, within one budget for
+    // the layout's texts.
+    SectionMarkup::ShownPictures pictures;
+    pictures.pixelsLeft = LayoutLimits::MaxPicturePixels;
+    const auto settle = [&] {
+        for (int i = 0; i < texts.size(); ++i) {
+            BoundedRead::ReadBudget budget;
+            budget.folderPictures = false;
+            budget.shownPictures = &pictures;
+            QString made;
+            *texts[i] = SectionMarkup::filter(stored.at(i), &made, &budget) ? made : QString();
+        }
+    };
+    settle();
+    // A picture's new form may be longer than its data: where that takes a
+    // reading past its bound, only those no longer stay (the pictures were
+    // made above, and are not made again).
+    if (!LayoutLimits::readingProblem(setting).isEmpty()) {
+        pictures.strict = true;
+        settle();
+    }
+    auto *shown = new ShownTexts;
+    qint64 characters = 0;
+    for (const QString *text : qAsConst(texts)) {
+        shown->texts.append(*text);
+        characters += text->size();
+    }
+    shown->pictures = pictures.settled;
+    shown->strict = pictures.strict;
+    locker.relock();
+    shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;
 }
 

@@ -51,10 +51,12 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 
 // setting as readings are built from it and show it: unless
 // showsFolderPictures(file), its texts without the pictures they name in the
-// user's folder, and with the pictures they carry at the size they are
-// shown at (see SectionMarkup::ShownPictures). Never what is written back,
-// which keeps them as they were. shownLayouts does so for each setting with
-// the file parallel to it.
+// user's folder, and with the pictures they carry made once, within one
+// budget of LayoutLimits::MaxPicturePixels for the layout's texts, at the
+// size they are shown at (see SectionMarkup::ShownPictures): the views and
+// the exports take those as they are. The same texts are made once a run.
+// Never what is written back, which keeps them as they were. shownLayouts
+// does so for each setting with the file parallel to it.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
 QList<reportSetting> shownLayouts(QList<reportSetting> list,
                                   const QList<FileTrial::SharedFile> &files);

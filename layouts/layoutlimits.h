@@ -20,7 +20,8 @@ constexpr int SmallPictureSide = 126;
 // The decoded pixels of all pictures of one file together: some forty
 // photos of the larger square (four bytes each once decoded, so one
 // layout's pictures stay under 34 MB in memory and take well under a second
-// to decode and encode).
+// to decode and encode). The pictures that a shared layout's texts carry
+// take as many again, whatever size they are shown at (see shownLayout).
 constexpr qint64 MaxPicturePixels = qint64(40) * LargePictureSide * LargePictureSide;
 
 // Characters of a section's title or name, a font family, and a key or a

@@ -7,10 +7,12 @@
 #include "layouts/sectiontext.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStringList>
@@ -375,6 +377,9 @@ struct TextCosts : MarkupClamps::TextCosts
     qint64 stillPixelsLeft = LayoutLimits::MaxPicturePixels;
     // See BoundedRead::ReadBudget::shownPictures.
     SectionMarkup::ShownPictures *shownPictures = nullptr;
+    // What the pictures made to show may add to the text's length, so that
+    // the text stays within MaxTextLength.
+    qint64 lengthLeft = 0;
 };
 
 // Whether PNG data hold an animation: a control chunk before the image data.
@@ -443,6 +448,8 @@ bool keptPicture(const QString &value, const TextCosts *costs)
     if (!isPictureUrl(url))
         return false;
     if (url.scheme() == QLatin1String("data")) {
+        if (SectionMarkup::isVectorData(value))
+            return false;
         QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -519,56 +526,118 @@ QSize decodedSize(const QSize &natural, const QSizeF &given)
     return size;
 }
 
-// A picture a text carries as data as the page shows it at given sides:
-// scaled to that size where it is shown smaller (see ShownPictures), as a
-// JPEG for a JPEG (a photo as PNG takes many times the bytes), as a PNG
-// otherwise. The source as it is where the scaled one would be no shorter,
-// so that no text grows past its limits, or cannot be made from damaged
-// data; nothing when its decoding is beyond the pixels left.
-std::optional<QString> shownPicture(const QString &source, const QSizeF &given,
+// The digests of the pictures ShownPictures made, the latest kept.
+constexpr int KeptSettledPictures = 1 << 16;
+
+QMutex settledMutex;
+
+QCache<QByteArray, bool> &settledPictures()
+{
+    static QCache<QByteArray, bool> cache(KeptSettledPictures);
+    return cache;
+}
+
+QByteArray pictureDigest(const QString &uri)
+{
+    return QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(uri.constData()),
+                                uri.size() * int(sizeof(QChar))),
+        QCryptographicHash::Sha256);
+}
+
+// A decoded picture in a form that PNG stores as compactly as its source
+// did: grey, palette and two-tone pictures as they are, anything else in 8
+// bits a channel, with an alpha channel only where it has one.
+QImage storable(const QImage &picture)
+{
+    switch (picture.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return picture;
+    case QImage::Format_Grayscale16:
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    default:
+        return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                 : QImage::Format_RGB32);
+    }
+}
+
+// The picture that source carries, decoded at size (its own when not
+// valid) and written as a data: URI, a JPEG as a JPEG (a photo as PNG takes
+// many times the bytes), anything else as PNG, of at most longest
+// characters; empty when it does not decode or no form tried is that short.
+// The quick form first, which does for all but texts near their bounds:
+// zlib's fastest level (some 10 % longer than its default on a photo, in a
+// quarter of the time), a JPEG's common quality.
+QString settledPicture(QBuffer *buffer, const QSize &size, qint64 longest)
+{
+    QByteArray format;
+    const QImage decoded
+        = BoundedRead::readPicture(buffer, &format, LayoutLimits::MaxPicturePixels, size);
+    if (decoded.isNull())
+        return QString();
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    const QImage picture
+        = jpeg && decoded.format() == QImage::Format_Grayscale8 ? decoded : storable(decoded);
+    // Qt's PNG quality q is zlib's level (100 - q) * 9 / 91.
+    static const QVector<int> pngTries {85, -1};
+    static const QVector<int> jpegTries {90, 60, 30};
+    for (const int quality : jpeg ? jpegTries : pngTries) {
+        QByteArray encoded;
+        QBuffer out(&encoded);
+        if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, jpeg ? "JPEG" : "PNG", quality))
+            return QString();
+        const QLatin1String prefix(jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,");
+        if (prefix.size() + (encoded.size() + 2) / 3 * 4 <= longest)
+            return prefix + QString::fromLatin1(encoded.toBase64());
+    }
+    return QString();
+}
+
+// A picture a text carries as data as the page shows it at given sides
+// (see givenSides, -1 for a side not given): made to show as ShownPictures
+// says, in at most longest characters. Nothing when it shows nowhere.
+std::optional<QString> shownPicture(const QString &source, const QSizeF &given, qint64 longest,
                                     SectionMarkup::ShownPictures *shown)
 {
-    if (pictureReferenceUrl(source).scheme() != QLatin1String("data"))
+    // A kept source that begins so is a data: URI (see keptPicture).
+    if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
         return source;
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    digest.addData(reinterpret_cast<const char *>(source.constData()), source.size() * 2);
-    const QByteArray key = digest.result() + QByteArray::number(given.width(), 'g', 12) + ' '
+    const QByteArray sides = ' ' + QByteArray::number(given.width(), 'g', 12) + ' '
         + QByteArray::number(given.height(), 'g', 12);
+    const QByteArray key = pictureDigest(source) + sides;
     const auto found = shown->made.constFind(key);
-    QString made = found != shown->made.constEnd() ? found.value() : QString();
-    if (found == shown->made.constEnd()) {
+    QString made;
+    if (found != shown->made.constEnd()) {
+        made = found.value();
+    } else {
         QByteArray bytes = BoundedRead::dataUriBytes(source);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         const QSize natural = BoundedRead::declaredSize(&buffer);
-        const QSize size = natural.isValid() ? decodedSize(natural, given) : natural;
-        const qint64 pixels = qint64(natural.width()) * natural.height();
-        if (size != natural && pixels > shown->pixelsLeft) {
-            made = QLatin1String("");
-        } else if (size != natural) {
+        const qint64 pixels = natural.isValid() ? qint64(natural.width()) * natural.height() : -1;
+        if (pixels >= 0 && pixels <= shown->pixelsLeft) {
             shown->pixelsLeft -= pixels;
-            QByteArray format;
-            QImage picture
-                = BoundedRead::readPicture(&buffer, &format, LayoutLimits::MaxPicturePixels, size);
-            const bool jpeg = format == "jpeg" || format == "jpg";
-            picture = picture.convertToFormat(
-                jpeg || !picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-            QByteArray encoded;
-            QBuffer out(&encoded);
-            if (!picture.isNull() && out.open(QIODevice::WriteOnly)
-                && picture.save(&out, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1)) {
-                const QString uri = (jpeg ? QLatin1String("data:image/jpeg;base64,")
-                                          : QLatin1String("data:image/png;base64,"))
-                    + QString::fromLatin1(encoded.toBase64());
-                if (uri.size() < source.size())
-                    made = uri;
-            }
+            const QSize size = decodedSize(natural, given);
+            // Made here before, at this size: the picture as it is.
+            if (size == natural && SectionMarkup::isSettledPicture(source))
+                made = source;
+            else
+                made = settledPicture(&buffer, size == natural ? QSize() : size, longest);
         }
         shown->made.insert(key, made);
+        if (!made.isEmpty()) {
+            // Filtered again, the text holds what was made: as it is, and
+            // counted once.
+            const QByteArray digest = pictureDigest(made);
+            shown->made.insert(digest + sides, made);
+            shown->settled.append(digest);
+            SectionMarkup::keepSettled({digest});
+        }
     }
-    if (made.isNull())
-        return source;
-    if (made.isEmpty())
+    if (made.isEmpty() || made.size() > longest)
         return std::nullopt;
     return made;
 }
@@ -652,6 +721,9 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
     case Value::Picture:
         if (!keptPicture(value, costs))
             return std::nullopt;
+        // Made to show, a picture is decoded still all the same.
+        if (costs && costs->shownPictures)
+            return trimmed;
         return stillPicture(trimmed, costs);
     }
     if (!kept)
@@ -716,12 +788,18 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             height = *value;
     }
     if (pictureAt >= 0) {
-        const std::optional<QSizeF> given = givenSides(width, height, style);
+        // Given otherwise than in pixels, its size depends on the page.
+        const QSizeF given = givenSides(width, height, style).value_or(QSizeF(-1, -1));
+        // Escaping leaves a data: URI as it is.
+        const qint64 longest = picture.size()
+            + (costs->shownPictures->strict ? 0 : std::max<qint64>(0, costs->lengthLeft));
         const std::optional<QString> shown
-            = given ? shownPicture(picture, *given, costs->shownPictures) : picture;
+            = shownPicture(picture, given, longest, costs->shownPictures);
         if (!shown)
             return false;
-        tag->insert(pictureAt, shown->toHtmlEscaped());
+        const QString escaped = shown->toHtmlEscaped();
+        costs->lengthLeft -= escaped.size() - picture.toHtmlEscaped().size();
+        tag->insert(pictureAt, escaped);
     }
     return true;
 }
@@ -1341,6 +1419,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         TextCosts costs;
         costs.folderPictures = !budget || budget->folderPictures;
         costs.shownPictures = budget ? budget->shownPictures : nullptr;
+        costs.lengthLeft = MaxTextLength - current.size();
         if (budget)
             costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);
         const qint64 stillPixels = costs.stillPixelsLeft;
@@ -1360,6 +1439,37 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         current = next;
     }
     return refuse(unsettled());
+}
+
+bool isSettledPicture(const QString &uri)
+{
+    if (!uri.startsWith(QLatin1String("data:")))
+        return false;
+    const QByteArray digest = pictureDigest(uri);
+    QMutexLocker locker(&settledMutex);
+    return settledPictures().object(digest) != nullptr;
+}
+
+void keepSettled(const QVector<QByteArray> &digests)
+{
+    QMutexLocker locker(&settledMutex);
+    for (const QByteArray &digest : digests)
+        settledPictures().insert(digest, new bool(true));
+}
+
+bool isVectorData(const QString &uri)
+{
+    // The type as a page reads it: up to its parameters, blanks around it
+    // dropped, in any case; escaped or not, a type naming SVG or XML is one.
+    const QString trimmed = uri.trimmed();
+    if (!trimmed.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return false;
+    const int comma = trimmed.indexOf(QLatin1Char(','));
+    const QString type
+        = QUrl::fromPercentEncoding(
+              trimmed.mid(5, comma < 0 ? -1 : comma - 5).section(QLatin1Char(';'), 0, 0).toLatin1())
+              .toLower();
+    return type.contains(QLatin1String("svg")) || type.contains(QLatin1String("xml"));
 }
 
 QString filtered(const QString &html)

@@ -78,21 +78,46 @@ struct AttributeBound
 };
 AttributeBound attributeBound(const QString &html);
 
-// The pictures of the texts that filter makes to show, for one layout: a
-// picture a text carries as data and shows smaller than it is, with its
-// size in CSS pixels given by its width and height attributes or its style
-// (one side given, the other follows), is put in as itself scaled to that
-// size, rounded up; the web engine then never decodes it whole. The same
-// data at the same size are scaled once for all texts this serves. Their
-// decoding takes each picture's declared pixels from pixelsLeft, and a
-// picture beyond them shows nowhere.
+// The pictures of a shared layout's texts as readings show them, made once
+// for the layout by filter: every picture a text carries as data is decoded
+// here, within pixelsLeft however large or small it is shown, and written
+// again as a PNG (a JPEG for a JPEG) at the size it is shown at, in CSS
+// pixels given by its width and height attributes or its style (one side
+// given, the other follows; not given, or given otherwise, its own size),
+// never larger than its own. Its declared pixels are taken from pixelsLeft,
+// those of the same data at the same size once for all texts this serves;
+// a picture beyond them, one that no raster decoder reads and one whose
+// form would take its text past MaxTextLength show nowhere. The web engine
+// and every export then take pictures that this program wrote, each at
+// most the size it is drawn at (see isSettledPicture).
 struct ShownPictures
 {
     qint64 pixelsLeft = 0;
+    // Whether a picture shows only where its form is no longer than its
+    // data, so that no text grows: for texts whose readings would otherwise
+    // run past their bound.
+    bool strict = false;
     // By a digest of the source and the size given: the source it is shown
-    // with, a null one for the source as it is, an empty one for none.
+    // with, an empty one for none.
     QHash<QByteArray, QString> made;
+    // Digests of the sources made here, as isSettledPicture knows them.
+    QVector<QByteArray> settled;
 };
+
+// Whether uri is a picture that ShownPictures made in this run: PNG or JPEG
+// data written here from a picture decoded within a layout's budget, which
+// an export may copy as it is. The digests of the latest made are kept (see
+// keepSettled), some tens of thousands.
+bool isSettledPicture(const QString &uri);
+// Keeps the digests that ShownPictures::settled holds as those of pictures
+// made here, as when they were made: a layout's settled texts kept for
+// later use tell isSettledPicture about their pictures again.
+void keepSettled(const QVector<QByteArray> &digests);
+
+// Whether a data: URI declares a vector (or scripted) picture, SVG, which a
+// page draws with no size known before and at any cost; the section editor
+// neither inserts nor shows one, and no text keeps one.
+bool isVectorData(const QString &uri);
 
 // html rebuilt from the allowed markup (see sectionmarkup.cpp for the lists).
 // A text holding a body tag, as the editor writes them, comes back as the
@@ -134,7 +159,7 @@ bool isAllowedElement(const QString &name);
 // values keep only allowed properties with plain values and font families
 // as quoted strings; links keep http, https and mailto; pictures follow
 // isPictureUrl, save data that declare more than LayoutLimits::
-// MaxPicturePixels.
+// MaxPicturePixels or a vector picture (isVectorData).
 QString keptAttribute(const QString &element, const QString &name, const QString &value);
 
 // Whether url may be the target of a link: http, https or mailto, with no

@@ -58,16 +58,18 @@ inline bool writeLayout(const reportSetting &setting, const QString &path)
     return file.open(QIODevice::WriteOnly) && writeReportSetting(&file, setting) && file.commit();
 }
 
-// A layout whose sections of the Numerology report hold texts as their
-// general text (always shown), each in the section's own style.
-inline reportSetting sections(const QStringList &texts, int entry = 0)
+// A layout whose sections of the Numerology report (or of another kind)
+// hold texts as their general text (always shown), each in the section's
+// own style.
+inline reportSetting sections(const QStringList &texts, int entry = 0,
+                              ReportKind kind = RKNumerology)
 {
     reportSetting setting;
-    QList<repItem> &items = setting.items[RKNumerology];
+    QList<repItem> &items = setting.items[kind];
     for (int i = 0; i < texts.size(); ++i) {
         repItem item;
-        item.type = quint32(1 + i % 20);
-        item.kind = RKNumerology;
+        item.type = quint32(1 + i % (kind == RKPsychoMatrix ? 17 : 20));
+        item.kind = kind;
         item.defaultStyle = false;
         item.title = QStringLiteral("Section %1").arg(i + 1);
         item.texts[entry] = texts.at(i);
@@ -112,6 +114,40 @@ inline QByteArray flatPng(int side)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG", 0);
     return png;
+}
+
+// Texts of ten pictures each, count in all, every one a grey of its own of
+// 2,900 x 2,900 in a PNG of some 8 KB, shown at its size.
+inline QStringList greyPictureTexts(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(2900, 2900, QImage::Format_Grayscale8);
+        picture.fill(QColor(40 + i % 200, 40 + i % 200, 40 + i / 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        if (i % 10 == 0)
+            texts << QString();
+        texts.last() += QStringLiteral("<p>Shade %1 <img src=\"data:image/png;base64,%2\"></p>")
+                            .arg(i)
+                            .arg(QString::fromLatin1(png.toBase64()));
+    }
+    return texts;
+}
+
+// An SVG picture of a few KB whose filters take a renderer seconds.
+inline QString filteredSvgText()
+{
+    const QByteArray svg
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"1600\">"
+          "<filter id=\"f\"><feTurbulence baseFrequency=\"0.9\" numOctaves=\"10\"/>"
+          "<feMorphology operator=\"dilate\" radius=\"30\"/><feGaussianBlur stdDeviation=\"40\"/>"
+          "</filter><rect width=\"1600\" height=\"1600\" filter=\"url(#f)\"/></svg>";
+    return QStringLiteral("<p>Before the drawing <img src=\"data:image/svg+xml;base64,%1\"> and "
+                          "after it.</p>")
+        .arg(QString::fromLatin1(svg.toBase64()));
 }
 
 inline QVector<File> layouts()
@@ -246,6 +282,16 @@ inline QVector<File> layouts()
              }
              return setting;
          })},
+        // One budget of pixels for the pictures of a layout's texts, however
+        // they are shown; each is made once, and the exports copy it.
+        {"150 grey pictures of 2,900 pixels at their size in Numerology texts", true,
+         layout([] { return sections(greyPictureTexts(150)); })},
+        {"150 grey pictures of 2,900 pixels at their size in Psycho Matrix texts", true,
+         layout([] { return sections(greyPictureTexts(150), 0, RKPsychoMatrix); })},
+        // Drawn at any cost with no size known before, and never made by the
+        // section editor: left out.
+        {"a filtered SVG picture in a Psycho Matrix text", true,
+         layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
         {"a 30-page essay in one section", true, layout([] {
              reportSetting setting = defaultLayout();
              repItem &item = setting.items[RKNumerology][2];

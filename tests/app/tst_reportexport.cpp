@@ -5,7 +5,9 @@
 #include "engine/numerology.h"
 #include "engine/reporttools.h"
 #include "hostilepicture.h"
+#include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
+#include "layouts/sectionmarkup.h"
 #include "testenvironment.h"
 #include "tests/engine/readingfixtures.h"
 
@@ -218,6 +220,7 @@ private:
     QString m_jpgUri;
     QString m_svgUri;
     QString m_hugeUri; // a PNG declaring 100000 x 100000 pixels
+    QString m_settledUri; // the picture as a shared layout's texts were settled with it
 };
 
 void tst_ReportExport::initTestCase()
@@ -266,6 +269,18 @@ void tst_ReportExport::initTestCase()
     const QByteArray huge = HostilePicture::declareSize(dotBytes, 100000, 100000);
     QVERIFY(!huge.isEmpty());
     m_hugeUri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(huge.toBase64());
+
+    SectionMarkup::ShownPictures shown;
+    shown.pixelsLeft = 48;
+    BoundedRead::ReadBudget budget;
+    budget.shownPictures = &shown;
+    QString settled;
+    QVERIFY(SectionMarkup::filter(
+        "<img src=\"" + dataUri(picture, "BMP", QStringLiteral("image/bmp")) + "\">", &settled,
+        &budget));
+    QVector<SectionMarkup::PictureSource> sources;
+    QVERIFY(SectionMarkup::pictureSources(settled, &sources) && sources.size() == 1);
+    m_settledUri = sources.first().value;
 }
 
 // %R the resources folder, %U a folder inside the user's folder, %O one
@@ -281,6 +296,7 @@ void tst_ReportExport::pageRequests_data()
     const int style = QWebEngineUrlRequestInfo::ResourceTypeStylesheet;
 
     QTest::newRow("picture as data") << "data:image/png;base64,AAAA" << picture << true;
+    QTest::newRow("vector picture as data") << "data:image/svg+xml,<svg/>" << picture << false;
     QTest::newRow("frame as data") << "data:text/html,x" << frame << false;
     QTest::newRow("shipped picture, four slashes")
         << "file:///%R/images/doc/res01.jpg" << picture << true;
@@ -489,7 +505,7 @@ void tst_ReportExport::pictureCache()
 // %P png, %J jpg, %B bmp, %S an SVG naming a picture elsewhere, %T a text
 // file, %M a missing file, %O a picture elsewhere, %A a name with '&'; %I,
 // %G, %V and %H data URIs of a png, a jpeg, the SVG and a picture too large
-// to decode.
+// to decode, %Z the picture as a shared layout's texts were settled with it.
 void tst_ReportExport::streamForm_data()
 {
     QTest::addColumn<QString>("html");
@@ -512,6 +528,9 @@ void tst_ReportExport::streamForm_data()
     QTest::newRow("builder's own data uri")
         << "<img src = \"%I\" />"
         << "<img src = \"data:image/png;base64,#\" />" << QSize(8, 6);
+    // Its bytes as they are.
+    QTest::newRow("settled data uri") << "<img src=\"%Z\">"
+                                      << "<img src=\"data:image/png;base64,#\">" << QSize(8, 6);
     QTest::newRow("jpeg data uri") << "<img src=\"%G\">"
                                    << "<img src=\"data:image/jpeg;base64,#\">" << QSize(8, 6);
     QTest::newRow("missing file") << "<img src=\"file:///%M\">x"
@@ -560,12 +579,15 @@ void tst_ReportExport::streamForm()
         .replace("%G", m_jpgUri)
         .replace("%V", m_svgUri)
         .replace("%H", m_hugeUri)
+        .replace("%Z", m_settledUri)
         .replace("%L", QDir::current().relativeFilePath(m_png));
 
     QString out;
     QTextStream stream(&out);
     embedImagesToHtml(html, stream);
     stream.flush();
+    if (html.contains(m_settledUri))
+        QCOMPARE(out, html);
     QStringList payloads;
     QCOMPARE(maskPayloads(out, &payloads), expected);
     if (!picture.isValid()) {

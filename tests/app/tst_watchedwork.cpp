@@ -417,8 +417,12 @@ void TestWatchedWork::realistic()
     QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
     // With LUMARO_SHOTS set the window is kept there for a look.
     const QString shots = qEnvironmentVariable("LUMARO_SHOTS");
-    if (!shots.isEmpty() && QDir().mkpath(shots))
+    if (!shots.isEmpty() && QDir().mkpath(shots)) {
         window->grab().save(shots + QStringLiteral("/watched-%1.png").arg(index));
+        window->OnCtrlButPMatr();
+        QTest::qWait(1500);
+        window->grab().save(shots + QStringLiteral("/watched-%1-matrix.png").arg(index));
+    }
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
     window->m_Export->generateReport(pdf);

@@ -208,32 +208,46 @@ void TestLayoutFolder::textPictures()
     QCOMPARE(shownText(again.at(0), written.at(0)), text);
 }
 
-// A shared layout's texts show their data pictures decoded at the size the
-// page shows them at, each picture and size once, and store them as read.
+// A shared layout's texts show their data pictures made here, at the size
+// the page shows them at, each picture and size once, within one budget of
+// pixels for all its texts whatever size they are shown at, and store them
+// as read.
 void TestLayoutFolder::shownPictureSizes_data()
 {
     QTest::addColumn<QSize>("natural");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QString>("sizes");
-    QTest::addColumn<int>("uses");
-    QTest::addColumn<QSize>("shown"); // invalid: the picture as it is
+    QTest::addColumn<int>("uses"); // of each picture
+    QTest::addColumn<int>("pictures"); // different ones
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<int>("kept"); // pictures shown
 
     const QSize square(2900, 2900);
     const QSize wide(2900, 1450);
     QTest::newRow("2900 px at 120, 200 times")
-        << square << QByteArray("PNG") << "width=\"120\" height=\"120\"" << 200 << QSize(120, 120);
+        << square << QByteArray("PNG") << "width=\"120\" height=\"120\"" << 200 << 1
+        << QSize(120, 120) << 1;
     QTest::newRow("width, height after it")
-        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << QSize(120, 60);
+        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << 1 << QSize(120, 60) << 1;
     QTest::newRow("height in the style")
-        << wide << QByteArray("PNG") << "style=\"height:30px\"" << 1 << QSize(60, 30);
-    QTest::newRow("JPEG, rounded up")
-        << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\"" << 1 << QSize(300, 104);
-    QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << QSize();
+        << wide << QByteArray("PNG") << "style=\"height:30px\"" << 1 << 1 << QSize(60, 30) << 1;
+    QTest::newRow("JPEG, rounded up") << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\""
+                                      << 1 << 1 << QSize(300, 104) << 1;
+    QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << square
+                                << 1;
     QTest::newRow("style over attribute")
-        << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << QSize();
-    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << QSize();
+        << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << 1 << square
+        << 1;
+    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << square << 1;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
-                                  << QSize();
+                                  << 1 << QSize(100, 50) << 1;
+    // Each decoded whole to be shown: the first takes the budget.
+    QTest::newRow("150 of 2900 px at their size")
+        << square << QByteArray("PNG") << QString() << 1 << 150 << square << 1;
+    QTest::newRow("150 of 2900 px at 120")
+        << square << QByteArray("PNG") << "width=\"120\"" << 1 << 150 << QSize(120, 120) << 1;
+    QTest::newRow("JPEGs at their size")
+        << QSize(1000, 1000) << QByteArray("JPEG") << QString() << 2 << 9 << QSize(1000, 1000) << 8;
 }
 
 void TestLayoutFolder::shownPictureSizes()
@@ -242,39 +256,49 @@ void TestLayoutFolder::shownPictureSizes()
     QFETCH(QByteArray, format);
     QFETCH(QString, sizes);
     QFETCH(int, uses);
+    QFETCH(int, pictures);
     QFETCH(QSize, shown);
+    QFETCH(int, kept);
     QImage picture(natural, QImage::Format_Mono);
     picture.fill(0);
     for (int y = 0; y < natural.height() / 2; ++y)
         std::memset(picture.scanLine(y), 0xff, size_t(natural.width() / 16));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    // Compressed as far as it goes, so that 200 fit in one text.
-    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, format.constData(), 0));
-    const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
+    QString tags;
+    for (int i = 0; i < pictures; ++i) {
+        // Each its own: a dot apart.
+        picture.setPixel(i % natural.width(), natural.height() - 1, 1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        // Compressed as far as it goes, so that 200 fit in one text; a
+        // photo as cameras write them.
+        QVERIFY(buffer.open(QIODevice::WriteOnly)
+                && picture.save(&buffer, format.constData(), format == "JPEG" ? 90 : 0));
+        const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
+        tags += QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses);
+    }
     reportSetting setting = defaultLayout(QStringLiteral("Sizes"));
     repItem &item = setting.items[RKNumerology][0];
-    item.texts[1]
-        = QStringLiteral("<p>%1</p>")
-              .arg(QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses));
+    item.texts[1] = QStringLiteral("<p>%1</p>").arg(tags);
     item.useStdText[1] = false;
     QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Sizes.zqnr"), fileBytes(setting)));
     QList<reportSetting> list;
     QList<FileTrial::SharedFile> files;
     loadReportSettings(&list, folder(), nullptr, false, nullptr, &files);
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.at(0).items[RKNumerology][0].texts[1].count(source), uses);
+    QVector<SectionMarkup::PictureSource> stored;
+    QVERIFY(SectionMarkup::pictureSources(list.at(0).items[RKNumerology][0].texts[1], &stored));
+    QCOMPARE(stored.size(), pictures * uses);
 
     const reportSetting shownSetting = shownLayout(list.at(0), files.at(0));
     const QString text = shownSetting.items[RKNumerology][0].texts[1];
     QVector<SectionMarkup::PictureSource> sources;
     QVERIFY(SectionMarkup::pictureSources(text, &sources));
-    QCOMPARE(sources.size(), uses);
+    QCOMPARE(sources.size(), kept * uses);
     QCOMPARE(text.count(sources.at(0).value), uses);
-    if (!shown.isValid()) {
-        QCOMPARE(sources.at(0).value, source);
-    } else {
-        QByteArray made = BoundedRead::dataUriBytes(sources.at(0).value);
+    for (const SectionMarkup::PictureSource &source : qAsConst(sources)) {
+        // Made here: an export copies it as it is.
+        QVERIFY(SectionMarkup::isSettledPicture(source.value));
+        QByteArray made = BoundedRead::dataUriBytes(source.value);
         QBuffer madeBuffer(&made);
         QVERIFY(madeBuffer.open(QIODevice::ReadOnly));
         QCOMPARE(QImageReader(&madeBuffer, format).size(), shown);

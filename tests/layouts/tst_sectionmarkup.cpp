@@ -134,7 +134,8 @@ void TestSectionMarkup::fragments_data()
         << "<img src=\"" + userPicture + "\"><img src=\"file://" + picture
             + "\"><img src=\"data:image/png;base64,AAAA\"><img alt=\"\" src=\"http://h/x.png\">"
               "<img src=\"file:///etc/hostname\"><img src=\"//h/x.png\"><img src=\"x.png\">"
-              "<img src=\""
+              "<img src=\"data:image/svg+xml;base64,PHN2Zy8+\"><img src=\" DATA:Image/SVG%2BXML "
+              ";utf8,<svg/>\"><img src=\""
             + picture + "/../../../../etc/passwd\">"
         << "<img src=\"" + userPicture + "\" /><img src=\"file://" + picture
             + "\" /><img src=\"data:image/png;base64,AAAA\" />";
