@@ -30,7 +30,6 @@ WorkReader::WorkReader(qint64 limitBytes)
     , m_listedNs(TrialProtocol::clockNs())
     , m_tree(ProcessTree::members(getpid()))
 {
-    m_baseline = ProcessTree::proportionalBytes(m_tree);
     // A process of the program that does the work later counts from what it
     // took and had used as the action began.
     for (const pid_t pid : qAsConst(m_tree)) {
@@ -39,6 +38,13 @@ WorkReader::WorkReader(qint64 limitBytes)
             m_atStart.insert(pid,
                              Tracked {process.startTicks, process.ticks, process.residentBytes, 0});
     }
+}
+
+qint64 WorkReader::baselineBytes()
+{
+    if (m_baseline < 0)
+        m_baseline = ProcessTree::proportionalBytes(m_tree);
+    return m_baseline;
 }
 
 WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool paused)

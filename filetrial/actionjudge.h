@@ -45,12 +45,13 @@ struct WorkSample
 class WorkReader
 {
 public:
-    // The action starts now: what the program's processes take now is what
-    // the action found.
+    // The action starts now: the program's processes as they are now are
+    // what the action found. Cheap enough for the window's thread.
     explicit WorkReader(qint64 limitBytes = TreeMemoryBytes);
 
-    // What the program's processes took as the action began (proportional).
-    qint64 baselineBytes() const { return m_baseline; }
+    // What the program's processes took as the action began (proportional),
+    // read once on first asking, which costs a walk of every mapping.
+    qint64 baselineBytes();
 
     // A look now. roots: the processes doing the work, each with every
     // process below it; windowWorks: this process does part of the work too,
@@ -71,7 +72,7 @@ private:
     };
 
     qint64 m_limit;
-    qint64 m_baseline = 0;
+    qint64 m_baseline = -1;
     qint64 m_startTicks = 0;
     qint64 m_listedNs = 0;
     QVector<pid_t> m_tree;

@@ -93,6 +93,8 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
                     m_reader->baselineBytes(), now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
+    // The load from the run's start.
+    m_whole->judge(look());
     m_poll.start(PollMs);
 }
 

@@ -15,8 +15,11 @@ namespace FileTrial {
 
 namespace {
 
-// Half a core: less leaves a stop open to doubt.
-constexpr double ShareCores = 0.5;
+// The share of what the program may use that other work must have left it:
+// half, and never less than half a core. Work that competes with as much
+// other work as it has processors, or more, cannot be told from a heavy file.
+constexpr double ShareOfCapacity = 0.5;
+constexpr double LeastShareCores = 0.5;
 // A quarter of a second in the kernel's ticks of a hundredth of a second:
 // shorter stretches say little, as a processor's time is counted by the tick.
 constexpr qint64 StretchTicks = 25;
@@ -231,11 +234,13 @@ bool MachineLoad::leftShare(const Counters &from, const Counters &to)
         capacity = std::min(capacity, to.quota);
     }
     // A hundredth of a tick's margin against rounding.
-    return left + 1e-6 >= std::min(ShareCores, capacity);
+    const double share = std::min(capacity, std::max(LeastShareCores, ShareOfCapacity * capacity));
+    return left + 1e-6 >= share;
 }
 
 void MachineLoad::judge(const Counters &from, const Counters &to)
 {
+    m_judged = true;
     if (!leftShare(from, to))
         m_busy = true;
 }
@@ -271,8 +276,14 @@ void MachineLoad::add(const LoadReading &reading, bool paused)
 
 void MachineLoad::end()
 {
-    if (!m_readable || !m_started || m_last.ticks == m_from.ticks)
+    if (!m_readable)
         return;
+    if (!m_started || m_last.ticks == m_from.ticks) {
+        // A stop with no time measured before it is a guess.
+        if (!m_judged)
+            m_busy = true;
+        return;
+    }
     const bool shortPart = (m_last.ticks - m_from.ticks) / m_last.cpus < PartTicks;
     judge(shortPart && m_hasBefore ? m_before : m_from, m_last);
     m_from = m_last;

@@ -37,8 +37,9 @@ struct LoadReading
 // it was. Counted are only the processors the program may run on and what its
 // control group's quota lets it use; other work is the time those processors
 // spent on anything but the watched work itself and idle-priority ("nice")
-// work, which gives way to it. The share the work could use is half a core,
-// or the whole of what the program may use where that is less. Every stretch
+// work, which gives way to it. The share the work could use is half of what
+// the program may use (its processors, or its quota where that is less),
+// and at least half a core where it may use that much. Every stretch
 // of a quarter of a second is judged, and so is the last part up to the stop,
 // however short (one of less than a twentieth of a second is judged together
 // with the stretch before, as the kernel's ticks say little of it).
@@ -91,6 +92,7 @@ private:
     bool m_readable = true;
     bool m_busy = false;
     bool m_started = false;
+    bool m_judged = false;
     // The start of the stretch under way, the start of the one before it
     // (where there was one), and the latest reading.
     Counters m_from;

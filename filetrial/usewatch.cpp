@@ -50,7 +50,11 @@ struct UseWatch::State
 {
     explicit State(const QString &caption, double limit, qint64 memoryBytes)
         : judge(caption, limit, memoryBytes, 0, TrialProtocol::clockNs())
+        , reader(memoryBytes)
     {
+        // The load is judged from the action's start, not from the thread's
+        // first look.
+        judge.judge(reader.read({}, true, false));
     }
 
     mutable std::mutex mutex;
@@ -63,6 +67,8 @@ struct UseWatch::State
     QString reason;
     // The clock, the limits and the verdict; under the mutex.
     ActionJudge judge;
+    // The watching thread's alone once it runs.
+    WorkReader reader;
 
     void end()
     {
@@ -170,9 +176,10 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
     // What the program takes as the action begins is the baseline: whatever
     // the built-in layout would have taken for the same person.
-    WorkReader reader(state->judge.memoryLimit());
+    WorkReader &reader = state->reader;
+    const qint64 baseline = reader.baselineBytes();
     std::unique_lock<std::mutex> lock(state->mutex);
-    state->judge.setBaseline(reader.baselineBytes());
+    state->judge.setBaseline(baseline);
     while (!state->finished) {
         state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
         if (state->finished)

@@ -107,6 +107,10 @@ void TestMachineLoad::spare_data()
         << Machine {all, {}, {}, 8} << true;
     QTest::newRow("control: other work fills every processor")
         << Machine {all, all, {}, 0} << false;
+    QTest::newRow("other work on more than half its processors")
+        << Machine {all, {0, 1, 2, 3, 4}, {}, 3} << false;
+    QTest::newRow("control: other work on less than half")
+        << Machine {all, {0, 1, 2}, {}, 5} << true;
     QTest::newRow("niced work on every processor beside") << Machine {three, {}, all, 1} << true;
     QTest::newRow("control: the same work at normal priority")
         << Machine {three, all, {}, 0} << false;
@@ -136,12 +140,14 @@ void TestMachineLoad::unreadable()
     QVERIFY(!FileTrial::MachineLoad::hadSpareCore(taken));
 }
 
-// The kernel's own texts read: a measure over no time finds no stretch.
+// The kernel's own texts read; a stop with no time measured before it keeps
+// nothing.
 void TestMachineLoad::theKernelsOwn()
 {
     const FileTrial::LoadReading now {FileTrial::MachineLoad::read(), 0};
     QVERIFY(!now.kernel.cpus.isEmpty());
-    QVERIFY(FileTrial::MachineLoad::hadSpareCore({now, now}));
+    QVERIFY(!FileTrial::MachineLoad::hadSpareCore({now, now}));
+    QVERIFY(!FileTrial::MachineLoad::hadSpareCore({}));
 }
 
 QTEST_GUILESS_MAIN(TestMachineLoad)
