@@ -152,7 +152,8 @@ WorkSample ChildRun::look()
         if (run->m_process->state() != QProcess::NotRunning)
             roots << pid_t(run->m_process->processId());
     }
-    return m_reader->read(roots, false, false);
+    m_lastLook = m_reader->read(roots, false, false);
+    return m_lastLook;
 }
 
 void ChildRun::stopped(const ActionJudge &judge, const QString &reason)
@@ -221,7 +222,9 @@ void ChildRun::beginAction(const QByteArray &rest)
     m_inAction = true;
     m_begun = true;
     m_step.clear();
-    // The machine's load from here on.
+    // The machine's load from the last look before the child's stamp on:
+    // lines are read late, an action may have run its course by now.
+    m_action->judge(m_lastLook);
     if (m_action->judge(look()))
         stopped(*m_action, m_action->reason());
 }

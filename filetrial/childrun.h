@@ -106,6 +106,7 @@ private:
     // The whole run, its memory with it, and the action under way.
     std::optional<ActionJudge> m_whole;
     std::optional<ActionJudge> m_action;
+    WorkSample m_lastLook;
     bool m_inAction = false;
     bool m_begun = false;
     QString m_step;
