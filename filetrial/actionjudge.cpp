@@ -112,7 +112,9 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
     m_tracked = tracked;
 
     if (resident <= m_limit) {
+        // Passing the limit again reads the proportional sizes anew.
         sample.treeBytes = resident;
+        m_residentChecked = 0;
     } else {
         if (resident - m_residentChecked >= ProportionalStep) {
             m_residentChecked = resident;
