@@ -411,12 +411,6 @@ Result run(const FileTrial::SharedFile &file, const People &people, Use use,
     watched.memoryBytes = options.memoryBytes;
     // The child's start counts to the run's own limit, not to the action's.
     watched.wholeSeconds = options.startMs / 1000.0 + options.limitSeconds;
-    if (options.actionEnded) {
-        const auto told = options.actionEnded;
-        watched.actionEnded = [told](const QString &caption, double wallSeconds, bool) {
-            told(caption, wallSeconds, wallSeconds);
-        };
-    }
 
     QPointer<QProgressDialog> progress = FileTrial::waitingWindow(
         use == Use::Export ? QStringLiteral("Exporting the chart %1…").arg(name)

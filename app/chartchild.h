@@ -4,6 +4,7 @@
 #include "engine/globsettings.h"
 #include "engine/numerology.h"
 #include "engine/numerologypmatrix.h"
+#include "filetrial/actionjudge.h"
 #include "filetrial/sharedfile.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <QVector>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 // A chart template's PNG export and the chart of the PDF are drawn and
@@ -91,19 +91,18 @@ struct Options
     // The action's limit in seconds of wall time; the PDF's caller gives
     // what is left of the PDF's own.
     double limitSeconds = 0;
-    qint64 memoryBytes = qint64(768) << 20;
+    // What the program's processes may take together meanwhile.
+    qint64 memoryBytes = FileTrial::TreeMemoryBytes;
     // What the child's start may take besides the action's limit.
     int startMs = 15000;
     // The child program and the arguments before "chart"; empty:
     // lumaro_trial beside this executable.
     QString program;
     QStringList arguments;
-    // Told of the action the child ended, with its cost (its wall time) and
-    // its wall time.
-    std::function<void(const QString &caption, double seconds, double wallSeconds)> actionEnded;
 };
 
-// The export's own options: the export's limit (2 s), 768 MB.
+// The export's own options: the export's limit (2 s), the program's memory
+// limit.
 Options &defaultOptions();
 
 struct Result

@@ -31,9 +31,10 @@ class QWidget;
 // each and tell which one a file makes too heavy. Its independent actions can
 // be shared among parts run side by side, each doing the preparation and its
 // own share. It writes nothing but files in a temporary folder of its own,
-// removed with it. While it exists, the program's message boxes return at
-// once and end the action that shows one (see boxShown), and the opening of
-// a finished PDF does nothing.
+// removed with it; the program that runs it removes the temporary folder it
+// gave it (its TMPDIR) in any case, however it ended. While it exists, the program's message boxes
+// return at once and end the action that shows one (see boxShown), and the opening of a finished
+// PDF does nothing.
 class TrialWork
 {
 public:

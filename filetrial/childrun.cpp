@@ -4,7 +4,8 @@
 #include "filetrial/trialprotocol.h"
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QDir>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <vector>
@@ -17,12 +18,6 @@ namespace FileTrial {
 
 namespace {
 
-// A stop comes within a poll of its limit, and the machine's counters are
-// read as often as MachineLoad wants them.
-constexpr int PollMs = 100;
-// The shortest span over which MachineLoad tells a busy machine, with a
-// margin for the kernel's ticks.
-constexpr qint64 MinLoadSpanNs = 300000000;
 // The child says what it does in short lines; a longer one is not the child.
 constexpr qint64 MaxLineBytes = 65536;
 
@@ -81,10 +76,25 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     const QString child = program.isEmpty()
         ? QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial")
         : program;
-    m_startNs = TrialProtocol::clockNs();
-    m_lastStampNs = m_startNs;
-    m_wholeLoad.emplace();
+    // Whatever the child and the processes it starts put in the temporary
+    // folder goes with this side's folder, however they end.
+    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                               + QStringLiteral("/lumaro_trial-XXXXXX"));
+    if (!m_folder->isValid()) {
+        finish(Outcome::Fault, QStringLiteral("there is no temporary folder to work in"));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_folder->path());
+    m_process->setProcessEnvironment(environment);
+    m_reader.emplace(m_options.memoryBytes);
+    const qint64 now = TrialProtocol::clockNs();
+    m_lastStampNs = now;
+    m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
+                    m_reader->baselineBytes(), now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
+    // The load from the run's start.
+    m_whole->judge(look());
     m_poll.start(PollMs);
 }
 
@@ -124,64 +134,59 @@ void ChildRun::stop()
         ProcessTree::kill(pid);
         m_process->waitForFinished(50);
     }
+    if (m_folder)
+        m_folder->remove();
 }
 
 QString ChildRun::doing() const
 {
     if (!m_step.isEmpty())
         return m_step;
-    return m_action.caption.isEmpty() ? QStringLiteral("starting the check") : m_action.caption;
+    return m_action ? m_action->caption() : QStringLiteral("starting the check");
 }
 
-void ChildRun::stopped(MachineLoad &load, qint64 sinceNs, const QString &reason)
+WorkSample ChildRun::look()
 {
-    // The work ends first. The machine's counters tell of a stretch of a
-    // quarter of a second at the least: a stop that came sooner is judged
-    // once that much has passed.
-    stop();
-    const qint64 shortNs = MinLoadSpanNs - (TrialProtocol::clockNs() - sinceNs);
-    if (shortNs > 0)
-        QThread::usleep(static_cast<unsigned long>(shortNs / 1000));
-    load.sample();
-    finish(load.hadSpareCore() ? Outcome::Refused : Outcome::Unchecked, reason);
-}
-
-bool ChildRun::judgeAction(qint64 nowNs)
-{
-    if (!m_inAction)
-        return false;
-    const double wall = double(nowNs - m_action.startNs) / 1e9;
-    const bool over = wall > m_action.limit;
-    if (over) {
-        if (m_options.actionEnded)
-            m_options.actionEnded(m_action.caption, wall, true);
-        stopped(*m_actionLoad, m_actionLoadNs,
-                TrialProtocol::tookLonger(m_action.caption, m_action.limit));
+    QVector<pid_t> roots;
+    for (const ChildRun *run : qAsConst(m_fellows) + QVector<const ChildRun *> {this}) {
+        if (run->m_process->state() != QProcess::NotRunning)
+            roots << pid_t(run->m_process->processId());
     }
-    return over;
+    m_lastLook = m_reader->read(roots, false, false);
+    return m_lastLook;
 }
 
-bool ChildRun::judgeWhole(qint64 nowNs)
+void ChildRun::stopped(const ActionJudge &judge, const QString &reason)
 {
-    const double whole = m_options.wholeSeconds;
-    if (double(nowNs - m_startNs) / 1e9 <= whole)
-        return false;
-    stopped(*m_wholeLoad, m_startNs,
-            TrialProtocol::tookLonger(QStringLiteral("the check"), whole)
-                + QStringLiteral(" (it was %1)").arg(doing()));
-    return true;
+    // The work ends first.
+    stop();
+    if (judge.stop() == ActionJudge::Stop::Memory) {
+        if (judge.fileCaused())
+            finish(Outcome::Refused, ActionJudge::memoryReason(doing(), judge.memoryLimit()));
+        else
+            finish(Outcome::Fault,
+                   QStringLiteral("the program as a whole took more than %1 MB of memory while "
+                                  "%2")
+                       .arg(judge.memoryLimit() >> 20)
+                       .arg(doing()));
+        return;
+    }
+    finish(judge.fileCaused() ? Outcome::Refused : Outcome::Unchecked, reason);
 }
 
-void ChildRun::endAction(qint64 endNs)
+bool ChildRun::endAction(qint64 endNs)
 {
     if (!m_inAction)
-        return;
-    m_actionLoad->sample();
-    if (judgeAction(endNs))
-        return;
+        return true;
+    const bool over = m_action->end(endNs, look());
     if (m_options.actionEnded)
-        m_options.actionEnded(m_action.caption, double(endNs - m_action.startNs) / 1e9, false);
+        m_options.actionEnded(m_action->caption(), m_action->seconds(endNs), over);
+    if (over) {
+        stopped(*m_action, m_action->reason());
+        return false;
+    }
     m_inAction = false;
+    return true;
 }
 
 bool ChildRun::readClock(const QByteArray &text, qint64 *clock) const
@@ -209,16 +214,19 @@ void ChildRun::beginAction(const QByteArray &rest)
     }
     m_lastStampNs = clock;
     // An action begun without the one before ended ends it.
-    endAction(clock);
-    if (m_outcome != Outcome::Running)
+    if (!endAction(clock))
         return;
     const QByteArray caption = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
-    m_action = Action {QString::fromUtf8(caption).simplified(), m_options.limits.value(id), clock};
-    m_actionLoad.emplace();
-    m_actionLoadNs = TrialProtocol::clockNs();
+    m_action.emplace(QString::fromUtf8(caption).simplified(), m_options.limits.value(id), 0, 0,
+                     clock);
     m_inAction = true;
     m_begun = true;
     m_step.clear();
+    // The machine's load from the last look before the child's stamp on:
+    // lines are read late, an action may have run its course by now.
+    m_action->judge(m_lastLook);
+    if (m_action->judge(look()))
+        stopped(*m_action, m_action->reason());
 }
 
 void ChildRun::readLines()
@@ -234,15 +242,19 @@ void ChildRun::readLines()
                 return;
             }
             m_lastStampNs = clock;
-            endAction(clock);
+            if (!endAction(clock))
+                return;
         } else if (line.startsWith("step ")) {
             m_step = QString::fromUtf8(line.mid(5)).simplified();
         } else if (line == "accepted" || line.startsWith("accepted ")) {
             // The whole check is timed by this side's clock: its wait is
             // the user's, however late the line is read.
-            endAction(TrialProtocol::clockNs());
-            m_wholeLoad->sample();
-            if (m_outcome == Outcome::Running && !judgeWhole(TrialProtocol::clockNs()))
+            if (!endAction(TrialProtocol::clockNs()))
+                return;
+            const qint64 now = TrialProtocol::clockNs();
+            if (m_whole->end(now, look()))
+                stopped(*m_whole, wholeReason());
+            else
                 finish(Outcome::Accepted, QString());
         } else if (line.startsWith("refused ")) {
             finish(Outcome::Refused,
@@ -286,6 +298,12 @@ bool ChildRun::isCrashSignal(int signal)
         || signal == SIGILL;
 }
 
+QString ChildRun::wholeReason() const
+{
+    return TrialProtocol::tookLonger(QStringLiteral("the check"), m_options.wholeSeconds)
+        + QStringLiteral(" (it was %1)").arg(doing());
+}
+
 void ChildRun::poll()
 {
     if (m_outcome != Outcome::Running || m_process->state() != QProcess::Running)
@@ -294,20 +312,18 @@ void ChildRun::poll()
     readLines();
     if (m_outcome != Outcome::Running)
         return;
-    m_wholeLoad->sample();
-    if (m_inAction)
-        m_actionLoad->sample();
-    const qint64 memory
-        = ProcessTree::memoryBytes(pid_t(m_process->processId()), m_options.memoryBytes);
-    const qint64 now = TrialProtocol::clockNs();
-    if (memory > m_options.memoryBytes) {
-        finish(Outcome::Refused,
-               QStringLiteral("%1 took more than %2 MB of memory")
-                   .arg(doing())
-                   .arg(m_options.memoryBytes >> 20));
-    } else if (!judgeAction(now)) {
-        judgeWhole(now);
-    }
+    const WorkSample sample = look();
+    // Memory first: it is the run's whatever the action; then the action's
+    // own limit, which names it, before the whole run's.
+    const bool whole = m_whole->judge(sample);
+    if (whole && m_whole->stop() == ActionJudge::Stop::Memory)
+        stopped(*m_whole, QString());
+    else if (m_inAction && m_action->judge(sample)) {
+        if (m_options.actionEnded)
+            m_options.actionEnded(m_action->caption(), m_action->seconds(sample.nowNs), true);
+        stopped(*m_action, m_action->reason());
+    } else if (whole)
+        stopped(*m_whole, wholeReason());
 }
 
 } // namespace FileTrial

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "filetrial/actionjudge.h"
 #include "filetrial/filetrial.h"
-#include "filetrial/machineload.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVector>
 
@@ -21,13 +21,15 @@ namespace FileTrial {
 // watched from here until it ends or a limit passes. Each action costs the
 // wall time between the child's stamps of its start and end; the action
 // under way is ended once its wall time passes its limit, and so is the
-// whole run once it passes its own. The memory of the child and everything
-// it starts is read as the run goes. A stop is the file's doing only where
-// the machine had a core to spare throughout what was stopped
-// (MachineLoad); otherwise the machine was too busy to tell. The reasons
-// name the action, not the file. The child runs in a process group of its
-// own and dies with the thread that started it; it is waited for however
-// long it takes to die.
+// whole run once it passes its own, and so is the run once the program's
+// processes together pass their memory limit. Each is judged as the work of
+// a file is judged at use (ActionJudge): a stop is the file's doing only
+// where other work left it its share of the machine, or where the child's
+// own growth passed the memory limit; otherwise the check says nothing of
+// the file. The reasons name the action, not the file. The child runs in a
+// process group of its own and dies with the thread that started it; it is
+// waited for however long it takes to die. It works in a temporary folder of
+// this side's (its TMPDIR), removed once it is gone, whatever it left there.
 class ChildRun : public QObject
 {
 public:
@@ -50,6 +52,10 @@ public:
     // Ends the work at once; nothing is learnt of the file.
     void cancel();
 
+    // Another child doing a share of the same file's check: its processes
+    // count as this one's work.
+    void addFellow(const ChildRun *fellow) { m_fellows.append(fellow); }
+
     Outcome outcome() const { return m_outcome; }
     // Whether the outcome is the file's and not the machine's.
     bool lasting() const { return m_outcome == Outcome::Accepted || m_outcome == Outcome::Refused; }
@@ -58,27 +64,20 @@ public:
     QVector<std::function<void()>> done;
 
 private:
-    struct Action
-    {
-        QString caption;
-        double limit = 0;
-        qint64 startNs = 0;
-    };
-
     void finish(Outcome outcome, const QString &reason);
     // Ends the child and waits for it, however long it takes to die: the
     // process must not outlive this object, whose members its signals
-    // would otherwise reach half destroyed.
+    // would otherwise reach half destroyed. Its temporary folder goes with
+    // it.
     void stop();
     QString doing() const;
-    // A stop past a limit: the file's where load, measured since sinceNs,
-    // had a core to spare throughout, else the machine's.
-    void stopped(MachineLoad &load, qint64 sinceNs, const QString &reason);
-    // Whether the action under way passed its limit by the clock at nowNs;
-    // if so the run is over.
-    bool judgeAction(qint64 nowNs);
-    bool judgeWhole(qint64 nowNs);
-    void endAction(qint64 endNs);
+    // A look at the child's work now.
+    WorkSample look();
+    // The run ends as judge stopped it.
+    void stopped(const ActionJudge &judge, const QString &reason);
+    // The action under way ended at endNs by its stamp; false where it had
+    // passed its limit by then, and the run is over.
+    bool endAction(qint64 endNs);
     // A stamp of the child's clock, taken no earlier than the last one and
     // no later than now.
     bool readClock(const QByteArray &text, qint64 *clock) const;
@@ -88,6 +87,8 @@ private:
     void beginAction(const QByteArray &rest);
     void readLines();
     QString unexpectedEnd() const;
+    // The whole run passed its limit, while the child was doing what it says.
+    QString wholeReason() const;
     // Only a crash during an action is the file's doing; a child that ends
     // before its first action, or by a signal this side did not send, or
     // without a word, says nothing of the file.
@@ -97,15 +98,17 @@ private:
 
     Options m_options;
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QVector<const ChildRun *> m_fellows;
     QTimer m_poll;
-    qint64 m_startNs = 0;
     qint64 m_lastStampNs = 0;
-    std::optional<MachineLoad> m_wholeLoad;
-    std::optional<MachineLoad> m_actionLoad;
-    qint64 m_actionLoadNs = 0;
+    std::optional<WorkReader> m_reader;
+    // The whole run, its memory with it, and the action under way.
+    std::optional<ActionJudge> m_whole;
+    std::optional<ActionJudge> m_action;
+    WorkSample m_lastLook;
     bool m_inAction = false;
     bool m_begun = false;
-    Action m_action;
     QString m_step;
     Outcome m_outcome = Outcome::Running;
     QString m_reason;

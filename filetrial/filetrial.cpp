@@ -79,6 +79,14 @@ public:
                        options.arguments + QStringList {kindName(kind), path} + extra, options);
             m_runs.push_back(std::move(run));
         }
+        // The parts do the same file's work: each one's memory is the
+        // others' too.
+        for (const std::unique_ptr<ChildRun> &run : m_runs) {
+            for (const std::unique_ptr<ChildRun> &other : m_runs) {
+                if (other != run)
+                    run->addFellow(other.get());
+            }
+        }
         for (const std::unique_ptr<ChildRun> &run : m_runs) {
             ChildRun *one = run.get();
             one->done.append([this, one] { partEnded(one); });

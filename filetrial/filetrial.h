@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetrial/actionjudge.h"
 #include "filetrial/sharedfile.h"
 
 #include <QHash>
@@ -16,12 +17,11 @@ class QProgressDialog;
 // what the program will do with them, one user action after another
 // (TrialProtocol), timing each action by its wall time, while this side ends
 // the action that passes its limit, ends the whole check at its own limit,
-// and watches the memory of the child and everything it starts. What passes
-// is used; what fails is refused with the action named. A stop is kept as a
-// refusal only where the machine had a core to spare throughout
-// (MachineLoad); otherwise nothing is kept and the file is checked again
-// when next used. The program's own files (shipped, or written by its
-// editors) are never tried.
+// and watches the memory of the program and everything it starts. What
+// passes is used; what fails is refused with the action named. A stop is
+// kept as a refusal only where it is the file's doing (ActionJudge):
+// otherwise nothing is kept and the file is checked again when next used. The program's own files
+// (shipped, or written by its editors) are never tried.
 namespace FileTrial {
 
 // The limit of each user action in seconds of wall time, by the action's
@@ -31,8 +31,10 @@ QHash<QString, double> defaultLimits();
 struct Options
 {
     QHash<QString, double> limits = defaultLimits();
-    // Proportional memory of the child and its processes together.
-    qint64 memoryBytes = qint64(768) << 20;
+    // What the program's processes (the window, its pages and the children
+    // of the check) may take together while the check runs; past it a check
+    // is refused where its children's own growth took the program there.
+    qint64 memoryBytes = TreeMemoryBytes;
     // The whole check's limit in seconds of wall time, the child's start
     // included.
     double wholeSeconds = 10;

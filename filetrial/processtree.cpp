@@ -13,14 +13,7 @@ namespace ProcessTree {
 
 namespace {
 
-struct Stat
-{
-    pid_t pid = 0;
-    pid_t parent = 0;
-    qint64 ownTicks = 0;
-    qint64 childTicks = 0;
-    qint64 residentBytes = 0;
-};
+using Stat = Process;
 
 qint64 ticksPerSecond()
 {
@@ -41,15 +34,15 @@ bool readStat(const QString &path, pid_t pid, Stat *stat)
     if (close < 0)
         return false;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // Behind the name: state(0) ppid(1) ... utime(11) stime(12) cutime(13)
-    // cstime(14) ... rss(21).
+    // Behind the name: state(0) ppid(1) ... utime(11) stime(12) ...
+    // starttime(19) vsize(20) rss(21).
     if (fields.size() < 22)
         return false;
     static const qint64 page = sysconf(_SC_PAGESIZE);
     stat->pid = pid;
     stat->parent = pid_t(fields.at(1).toLongLong());
-    stat->ownTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
-    stat->childTicks = fields.at(13).toLongLong() + fields.at(14).toLongLong();
+    stat->ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    stat->startTicks = fields.at(19).toLongLong();
     stat->residentBytes = fields.at(21).toLongLong() * page;
     return true;
 }
@@ -100,30 +93,19 @@ QVector<Stat> tree(pid_t root)
     return found;
 }
 
-Usage usageOf(const QVector<Stat> &stats)
-{
-    Usage total;
-    for (const Stat &stat : stats) {
-        total.cpuSeconds += double(stat.ownTicks + stat.childTicks) / double(ticksPerSecond());
-        const qint64 proportional = proportionalBytes(stat.pid);
-        total.memoryBytes += proportional >= 0 ? proportional : stat.residentBytes;
-        ++total.processes;
-    }
-    return total;
-}
-
 } // namespace
 
-Usage usage(pid_t root)
+bool read(pid_t pid, Process *process)
 {
-    return usageOf(tree(root));
+    return pid > 0 && readStat(QStringLiteral("/proc/%1/stat").arg(pid), pid, process);
 }
 
-qint64 memoryBytes(pid_t root, qint64 ceiling)
+qint64 bootTicks()
 {
-    const QVector<pid_t> processes = members(root);
-    const qint64 resident = residentBytes(processes);
-    return resident <= ceiling ? resident : proportionalBytes(processes);
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * ticksPerSecond()
+        + qint64(now.tv_nsec) * ticksPerSecond() / 1000000000;
 }
 
 QVector<pid_t> members(pid_t root)

@@ -11,26 +11,23 @@
 // and ended as one.
 namespace ProcessTree {
 
-struct Usage
+// What /proc/<pid>/stat tells of a process.
+struct Process
 {
-    // User and system time of the live processes of the tree, with what
-    // they collected from children they waited for: it only grows while the
-    // tree lives, whichever of its processes end.
-    double cpuSeconds = 0;
-    // Proportional set size where the kernel reports it (pages shared
-    // between the processes counted once in all), resident size otherwise.
-    qint64 memoryBytes = 0;
-    int processes = 0;
+    pid_t pid = 0;
+    pid_t parent = 0;
+    // User and system time of all its threads, in the kernel's ticks.
+    qint64 ticks = 0;
+    qint64 residentBytes = 0;
+    // When it started, in the kernel's ticks since the machine booted.
+    qint64 startTicks = 0;
 };
 
-// The usage of root and its descendants; all zero once root is gone.
-Usage usage(pid_t root);
+// False where the process is gone.
+bool read(pid_t pid, Process *process);
 
-// The memory of root's tree in bytes, read cheaply enough to be read often:
-// the resident size of its processes, and only where that passes ceiling
-// their proportional size (pages shared between them counted once in all),
-// which costs a walk of every mapping.
-qint64 memoryBytes(pid_t root, qint64 ceiling);
+// The kernel's ticks since the machine booted, as start times are counted.
+qint64 bootTicks();
 
 // root and the processes below it, through the kernel's list of each
 // thread's children: cheap enough to be read often, where a walk of every

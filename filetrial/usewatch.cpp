@@ -1,7 +1,7 @@
 #include "filetrial/usewatch.h"
 
+#include "filetrial/actionjudge.h"
 #include "filetrial/filetrial.h"
-#include "filetrial/machineload.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
@@ -21,17 +21,6 @@ namespace FileTrial {
 
 namespace {
 
-// A tenth of a second between looks: the machine's load is read as often as
-// it asks, and a stop comes well within a second of the limit.
-constexpr int PollMs = 100;
-// The processes below this one change rarely (a page's renderer starts or
-// ends): they are listed again once a second, or when a process is handed
-// over that is not among them.
-constexpr int TreeMs = 1000;
-// Resident sizes count pages shared between processes once for each: when
-// they pass the limit, the proportional sizes decide, read again only after
-// further growth, as reading them costs far more.
-constexpr qint64 ProportionalStep = qint64(16) << 20;
 // How long a stop waits for the ended processes to be gone before it is
 // told, so that the next action starts on a quiet machine.
 constexpr int EndWaitMs = 2000;
@@ -59,9 +48,14 @@ bool isWatched(const SharedFile &file)
 
 struct UseWatch::State
 {
-    QString caption;
-    double limit = 0;
-    qint64 memoryBytes = 0;
+    explicit State(const QString &caption, double limit, qint64 memoryBytes)
+        : judge(caption, limit, memoryBytes, 0, TrialProtocol::clockNs())
+        , reader(memoryBytes)
+    {
+        // The load is judged from the action's start, not from the thread's
+        // first look.
+        judge.judge(reader.read({}, true, false));
+    }
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -70,42 +64,24 @@ struct UseWatch::State
     QVector<pid_t> processes;
     bool finished = false;
     bool stopped = false;
-    bool busy = false;
     QString reason;
+    // The clock, the limits and the verdict; under the mutex.
+    ActionJudge judge;
+    // The watching thread's alone once it runs.
+    WorkReader reader;
 
-    // The machine's load from the action's start; the watching thread's
-    // alone once it runs.
-    MachineLoad load;
-    QElapsedTimer clock;
-    bool paused = false;
-    qint64 pausedSince = 0;
-    qint64 pausedNs = 0;
-    // The clock's reading when the action ended or was stopped.
-    qint64 endNs = -1;
-
-    // The action's time so far, its pauses left out; under the mutex.
-    qint64 activeNs() const
-    {
-        const qint64 now = endNs >= 0 ? endNs : clock.nsecsElapsed();
-        return now - pausedNs - (paused ? now - pausedSince : 0);
-    }
     void end()
     {
-        if (endNs < 0)
-            endNs = clock.nsecsElapsed();
+        judge.finish(TrialProtocol::clockNs());
         finished = true;
     }
 };
 
 UseWatch::UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes, QObject *parent)
     : QObject(parent)
-    , m_state(std::make_shared<State>())
+    , m_state(std::make_shared<State>(caption, limitSeconds, memoryBytes))
 {
-    m_state->caption = caption;
-    m_state->limit = limitSeconds;
-    m_state->memoryBytes = memoryBytes;
     m_state->owner = this;
-    m_state->clock.start();
     // The thread holds the state it shares with the watch, so that the
     // watch can go without waiting for it.
     std::thread(&UseWatch::watchAction, m_state).detach();
@@ -144,14 +120,7 @@ void UseWatch::removeProcess(qint64 pid)
 void UseWatch::setPaused(bool paused)
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    if (paused == m_state->paused || m_state->endNs >= 0)
-        return;
-    const qint64 now = m_state->clock.nsecsElapsed();
-    if (paused)
-        m_state->pausedSince = now;
-    else
-        m_state->pausedNs += now - m_state->pausedSince;
-    m_state->paused = paused;
+    m_state->judge.setPaused(paused, TrialProtocol::clockNs());
 }
 
 void UseWatch::finish()
@@ -178,13 +147,13 @@ bool UseWatch::isFinished() const
 bool UseWatch::machineWasBusy() const
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    return m_state->busy;
+    return m_state->stopped && !m_state->judge.fileCaused();
 }
 
 double UseWatch::wallSeconds() const
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
-    return double(m_state->activeNs()) / 1e9;
+    return m_state->judge.seconds(TrialProtocol::clockNs());
 }
 
 QString UseWatch::reason() const
@@ -195,76 +164,53 @@ QString UseWatch::reason() const
 
 QString UseWatch::caption() const
 {
-    return m_state->caption;
+    return m_state->judge.caption();
 }
 
 double UseWatch::limit() const
 {
-    return m_state->limit;
+    return m_state->judge.limit();
 }
 
 void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
-    MachineLoad &load = state->load;
-    QVector<pid_t> tree = ProcessTree::members(getpid());
-    // What the tree takes at the action's start is the baseline: whatever
+    // What the program takes as the action begins is the baseline: whatever
     // the built-in layout would have taken for the same person.
-    const qint64 baseline = ProcessTree::proportionalBytes(tree);
-    QElapsedTimer sinceListed;
-    sinceListed.start();
-    qint64 residentChecked = 0;
-
+    WorkReader &reader = state->reader;
+    const qint64 baseline = reader.baselineBytes();
     std::unique_lock<std::mutex> lock(state->mutex);
+    state->judge.setBaseline(baseline);
     while (!state->finished) {
         state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
         if (state->finished)
             break;
-        const bool paused = state->paused;
-        const double wall = double(state->activeNs()) / 1e9;
+        const bool paused = state->judge.isPaused();
         const QVector<pid_t> watched = state->processes;
         lock.unlock();
-
-        load.sample();
-        bool unlisted = false;
-        for (const pid_t pid : watched)
-            unlisted = unlisted || !tree.contains(pid);
-        if (unlisted || sinceListed.elapsed() >= TreeMs) {
-            tree = ProcessTree::members(getpid());
-            sinceListed.restart();
-        }
-        QString reason;
-        bool busy = false;
-        if (!paused) {
-            const qint64 resident = ProcessTree::residentBytes(tree);
-            if (resident - baseline > state->memoryBytes
-                && resident - residentChecked >= ProportionalStep) {
-                residentChecked = resident;
-                if (ProcessTree::proportionalBytes(tree) - baseline > state->memoryBytes)
-                    reason = QStringLiteral("%1 took more than %2 MB of memory")
-                                 .arg(state->caption)
-                                 .arg(state->memoryBytes >> 20);
-            }
-            if (reason.isEmpty() && wall > state->limit) {
-                // The load up to the limit, however late this look came.
-                load.sample();
-                busy = !load.hadSpareCore();
-                reason = busy ? QStringLiteral("%1 could not be finished now because the "
-                                               "computer is busy")
-                                    .arg(state->caption)
-                              : TrialProtocol::tookLonger(state->caption, state->limit);
-            }
-        }
-
+        // The window lays out and draws the readings too: its time is the
+        // work's, its memory its own.
+        const WorkSample sample = reader.read(watched, true, paused);
         lock.lock();
-        if (state->finished || reason.isEmpty())
+        if (state->finished || !state->judge.judge(sample))
             continue;
+
+        ActionJudge &judge = state->judge;
         state->stopped = true;
-        state->busy = busy;
-        state->reason = reason;
+        if (judge.fileCaused())
+            state->reason = judge.reason();
+        else if (judge.stop() == ActionJudge::Stop::Time)
+            state->reason = QStringLiteral("%1 could not be finished now because the computer "
+                                           "is busy")
+                                .arg(judge.caption());
+        else
+            state->reason = QStringLiteral("%1 could not be finished now because the program "
+                                           "as a whole took more than %2 MB of memory")
+                                .arg(judge.caption())
+                                .arg(judge.memoryLimit() >> 20);
         state->end();
         // Only what is still below this process: an id that ended and was
         // given to another process since is left alone.
-        tree = ProcessTree::members(getpid());
+        const QVector<pid_t> tree = ProcessTree::members(getpid());
         QVector<pid_t> killed;
         for (const pid_t pid : qAsConst(state->processes)) {
             if (pid != getpid() && tree.contains(pid)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filetrial/actionjudge.h"
 #include "filetrial/sharedfile.h"
 
 #include <QObject>
@@ -12,12 +13,14 @@
 // is done: a user action that this process hands to other processes (the
 // web engine laying out and printing readings) is timed by the wall clock
 // from its start to its end, the user's wait, and its processes are ended
-// once that passes the action's limit. Memory counts for this process and
-// every process below it together, as the growth since the action began.
-// The watch runs on a thread of its own, so that a busy window does not
-// delay a stop, and the machine's load is measured meanwhile (MachineLoad):
-// a stop on a machine that had a core to spare throughout is the file's
-// doing, any other only says that the computer is busy.
+// once that passes the action's limit, or once this process and every
+// process below it together pass their memory limit. The watch runs on a
+// thread of its own, so that a busy window does not delay a stop, and judges
+// as the check of a file does (ActionJudge): a stop past the time limit is
+// the file's doing where other work left the action its share of the
+// machine, one past the memory limit where the growth of the processes doing
+// the work is what passed it; any other only says that the work could not be
+// finished now.
 // The program's own files and the shipped ones are never watched.
 namespace FileTrial {
 
@@ -33,38 +36,42 @@ class UseWatch : public QObject
 public:
     // caption names the action in words that read after a file's name
     // ("calculating the readings"); limitSeconds is its limit of wall time,
-    // memoryBytes what this process and its processes together may grow by
+    // memoryBytes what this process and its processes may take together
     // meanwhile. The clock starts now.
-    UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes = qint64(768) << 20,
+    UseWatch(const QString &caption, double limitSeconds, qint64 memoryBytes = TreeMemoryBytes,
              QObject *parent = nullptr);
     // Never waits for the watching thread: it is woken and ends by itself.
     ~UseWatch() override;
 
     // A process doing the action's work (a page's render process), ended
     // with the work when a limit passes; one handed over after the stop is
-    // ended at once. Safe from any thread.
+    // ended at once. Its growth while the watch runs unpaused is the work's.
+    // Safe from any thread.
     void addProcess(qint64 pid);
     // A process that has gone over to another action's work: a stop of
     // this one leaves it alone.
     void removeProcess(qint64 pid);
     // While paused, the action does work the watch does not stand for (the
     // chart of a template of the user's own within the PDF of a shared
-    // layout): the clock stands still and nothing is stopped.
+    // layout): the clock stands still, nothing is stopped, and what grows
+    // meanwhile is not the work's.
     void setPaused(bool paused);
     // The action is over: the watch stops watching.
     void finish();
 
     bool isStopped() const;
     bool isFinished() const;
-    // The stop came on a machine that had no core to spare throughout: the
-    // file is not to blame for it, and nothing is to be kept.
+    // The stop is not the file's doing (other work took the machine's share,
+    // or the memory the program took beside the work passed the limit):
+    // nothing is to be kept.
     bool machineWasBusy() const;
     // The action's wall time so far without its pauses, or until its end
     // or its stop.
     double wallSeconds() const;
     // "<caption> took longer than <limit> seconds", "... more than N MB of
     // memory", or "<caption> could not be finished now because the computer
-    // is busy"; empty before a stop.
+    // is busy" (or "... the program as a whole took more than N MB of
+    // memory"); empty before a stop.
     QString reason() const;
 
     QString caption() const;

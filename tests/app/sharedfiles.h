@@ -189,7 +189,7 @@ inline QVector<File> layouts()
                  = noise(2900, 2900, QImage::Format_RGBA64, 16);
              return setting;
          }),
-         QStringLiteral("building the readings took more than 768 MB of memory"),
+         QStringLiteral("building the readings took more than 900 MB of memory"),
          {},
          true},
         {"pictures of 36 x 1,000,000 pixels",

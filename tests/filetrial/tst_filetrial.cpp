@@ -87,6 +87,10 @@ int playChild(const QByteArray &mode)
     } else if (mode == "refuse") {
         say("refused The chart template is damaged.");
     } else if (mode == "spin") {
+        // As the web engine leaves its files in the temporary folder.
+        QTemporaryDir left;
+        left.setAutoRemove(false);
+        QFile(left.filePath(QStringLiteral("cache"))).open(QIODevice::WriteOnly);
         stamp(Export, "exporting the chart as PNG");
         ProcessWork::spinForever();
     } else if (mode == "before") {
@@ -405,7 +409,15 @@ private slots:
         if (mode == "endless")
             options.wholeSeconds = 1;
         const SimulatedLoad load(quiet);
+        // However the check ends, it leaves nothing in the temporary folder.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const QString folder = m_dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        qputenv("TMPDIR", QFile::encodeName(folder));
         const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         QCOMPARE(verdict.reason, reason);
         QCOMPARE(verdict.accepted, reason.isEmpty());
         QVERIFY(!verdict.cached);
@@ -710,7 +722,8 @@ private slots:
         QVERIFY(parent.waitForStarted());
         const pid_t child = readPid(pidFile);
         QVERIFY(child > 0);
-        QVERIFY(ProcessTree::usage(child).processes == 1);
+        ProcessTree::Process running;
+        QVERIFY(ProcessTree::read(child, &running));
         parent.kill();
         parent.waitForFinished();
         QVERIFY(ProcessWork::ends(child));

@@ -88,6 +88,13 @@ void TestUseWatch::stops_data()
         << "printing the readings to PDF could not be finished now because the computer is busy";
     QTest::newRow("memory") << QByteArray("grow") << 600.0 << true << ""
                             << "printing the readings to PDF took more than 128 MB of memory";
+    const QString notItsOwn = QStringLiteral("printing the readings to PDF could not be finished "
+                                             "now because the program as a whole took more "
+                                             "than 128 MB of memory");
+    QTest::newRow("memory the window took")
+        << QByteArray("sleep") << 600.0 << true << "window" << notItsOwn;
+    QTest::newRow("memory another action's renderer took")
+        << QByteArray("grow") << 600.0 << true << "other" << notItsOwn;
     QTest::newRow("renderer gone over to another action")
         << QByteArray("sleep") << 0.3 << true << "removed" << late;
     QTest::newRow("paused past its limit")
@@ -103,14 +110,21 @@ void TestUseWatch::stops()
     QFETCH(bool, quiet);
     QFETCH(QString, handling);
     QFETCH(QString, reason);
+    const QString notItsOwn = QStringLiteral("printing the readings to PDF could not be finished "
+                                             "now because the program as a whole took more "
+                                             "than 128 MB of memory");
     const SimulatedLoad load(quiet);
     const pid_t worker = startWorker(mode.constData());
     FileTrial::UseWatch watch(QStringLiteral("printing the readings to PDF"), limit,
                               qint64(128) << 20);
     QSignalSpy stopped(&watch, &FileTrial::UseWatch::stopped);
-    watch.addProcess(worker);
+    FileTrial::UseWatch other(QStringLiteral("calculating the readings"), 600, qint64(4) << 30);
+    (handling == QLatin1String("other") ? other : watch).addProcess(worker);
     if (handling == QLatin1String("removed"))
         watch.removeProcess(worker);
+    std::vector<char> window;
+    if (handling == QLatin1String("window"))
+        window.assign(size_t(160) << 20, 1);
     if (handling == QLatin1String("paused"))
         watch.setPaused(true);
     if (reason.isEmpty()) {
@@ -127,8 +141,8 @@ void TestUseWatch::stops()
     QCOMPARE(stopped.count(), 1);
     QVERIFY(watch.isStopped() && watch.isFinished());
     QCOMPARE(watch.reason(), reason);
-    QCOMPARE(watch.machineWasBusy(), !quiet);
-    if (handling == QLatin1String("removed")) {
+    QCOMPARE(watch.machineWasBusy(), !quiet || reason == notItsOwn);
+    if (handling == QLatin1String("removed") || handling == QLatin1String("other")) {
         QVERIFY(running(worker));
         endWorker(worker);
         return;

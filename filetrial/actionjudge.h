@@ -1,0 +1,151 @@
+#pragma once
+
+#include "filetrial/machineload.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <sys/types.h>
+
+// What a shared file's work costs, judged the same way wherever it runs: in
+// the child that checks a file (ChildRun) and where the program uses it
+// (UseWatch). An action's clock, its limit, its stop, the machine's load and
+// the memory are judged here from samples of the work; how the work is told
+// and ended is the caller's.
+namespace FileTrial {
+
+// The program's processes together, the window and everything it started,
+// stay below this while a shared file's work runs: a stop comes within a
+// look (a tenth of a second) of passing it, well before a gigabyte.
+constexpr qint64 TreeMemoryBytes = qint64(900) << 20;
+
+// A tenth of a second between looks at the work: the machine's load is read
+// as often as it asks, and a stop comes well within a second of its limit.
+constexpr int PollMs = 100;
+
+// One look at an action's work.
+struct WorkSample
+{
+    // The monotonic clock (TrialProtocol::clockNs) as the look was taken.
+    qint64 nowNs = 0;
+    LoadReading load;
+    // The program's processes in all: their resident size while that stays
+    // within the limit, their proportional size past it (the memory shared
+    // between them counted once).
+    qint64 treeBytes = 0;
+    // What the work's own processes grew by since the action began, the time
+    // it was paused left out: their resident size, a process that started
+    // meanwhile counted whole.
+    qint64 workBytes = 0;
+};
+
+// Takes the samples of one action from /proc, from its start on.
+class WorkReader
+{
+public:
+    // The action starts now: the program's processes as they are now are
+    // what the action found. Cheap enough for the window's thread.
+    explicit WorkReader(qint64 limitBytes = TreeMemoryBytes);
+
+    // What the program's processes took as the action began (proportional),
+    // read once on first asking, which costs a walk of every mapping.
+    qint64 baselineBytes();
+
+    // A look now. roots: the processes doing the work, each with every
+    // process below it; windowWorks: this process does part of the work too,
+    // whose time is the work's (its memory is the window's); paused: the
+    // growth since the last look is not the work's.
+    WorkSample read(const QVector<pid_t> &roots, bool windowWorks, bool paused);
+
+    // The program's processes as last listed.
+    const QVector<pid_t> &tree() const { return m_tree; }
+
+private:
+    struct Tracked
+    {
+        qint64 startTicks = 0;
+        qint64 ticks = 0;
+        qint64 resident = 0;
+        qint64 charged = 0;
+    };
+
+    qint64 m_limit;
+    qint64 m_baseline = -1;
+    qint64 m_startTicks = 0;
+    qint64 m_listedNs = 0;
+    QVector<pid_t> m_tree;
+    QHash<pid_t, Tracked> m_atStart;
+    QHash<pid_t, Tracked> m_tracked;
+    qint64 m_ownTicks = 0;
+    qint64 m_residentChecked = 0;
+    qint64 m_proportional = 0;
+};
+
+class ActionJudge
+{
+public:
+    enum class Stop { None, Time, Memory };
+
+    // caption names the action ("calculating the readings"); limitSeconds is
+    // its limit of wall time (0: none), memoryBytes that of the program's
+    // processes (0: memory is not judged here), baselineBytes what they took
+    // as the action began, startNs its start by the monotonic clock.
+    ActionJudge(const QString &caption, double limitSeconds, qint64 memoryBytes,
+                qint64 baselineBytes, qint64 startNs);
+
+    // What the program's processes took as the action began, where it was
+    // not known when the judge was made.
+    void setBaseline(qint64 bytes) { m_baseline = bytes; }
+
+    // While paused the action does work the judge does not stand for: its
+    // clock stands still, and nothing is judged.
+    void setPaused(bool paused, qint64 nowNs);
+    bool isPaused() const { return m_pausedSince >= 0; }
+    // The action's wall time by nowNs, its pauses left out; at most until it
+    // ended or was stopped.
+    double seconds(qint64 nowNs) const;
+
+    // A look while the action runs: true once it is to be stopped.
+    bool judge(const WorkSample &sample);
+    // The action ended at endNs (the work's own stamp), sample being the last
+    // look: true, stopped, where it had passed its limit by then.
+    bool end(qint64 endNs, const WorkSample &sample);
+    // The action ended without a verdict of its own (it finished, or its
+    // caller stopped it for another reason).
+    void finish(qint64 nowNs);
+
+    Stop stop() const { return m_stop; }
+    bool isEnded() const { return m_endNs >= 0; }
+    // Whether the stop is the file's doing: past the time limit while other
+    // work left the action its share of the machine (MachineLoad), or past
+    // the memory limit where the work's own growth alone would have taken
+    // the program there from what it took as the action began.
+    bool fileCaused() const { return m_fileCaused; }
+    // "<caption> took longer than <limit>", "<caption> took more than <N> MB
+    // of memory"; empty before a stop.
+    QString reason() const;
+    QString caption() const { return m_caption; }
+    double limit() const { return m_limit; }
+    qint64 memoryLimit() const { return m_memory; }
+
+    static QString memoryReason(const QString &caption, qint64 bytes);
+
+private:
+    void stopAt(Stop stop, bool fileCaused, qint64 nowNs);
+
+    QString m_caption;
+    double m_limit;
+    qint64 m_memory;
+    qint64 m_baseline;
+    qint64 m_startNs;
+    qint64 m_pausedNs = 0;
+    qint64 m_pausedSince = -1;
+    qint64 m_endNs = -1;
+    MachineLoad m_load;
+    Stop m_stop = Stop::None;
+    bool m_fileCaused = false;
+};
+
+} // namespace FileTrial
