@@ -173,9 +173,10 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     setFullManual();
 
     m_LayoutListing = layoutListing();
+    // A layout's texts are made as the readings show them when it is first
+    // used (settleLayout), not for every layout of the folder here.
     loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles,
                        &m_SkippedLayouts);
-    m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
     fillLayoutCombo(QString());
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
@@ -347,7 +348,6 @@ void CZQNum::refillLayoutList()
     m_LayoutListing = std::move(listing);
     // What the folder holds now is tried before use as any layout is.
     loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles);
-    m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
     // Opening the list chooses nothing.
     const QSignalBlocker blocker(m_NumerologistCombo);
     fillLayoutCombo(m_NumerologistCombo->currentText());
@@ -498,8 +498,6 @@ void CZQNum::OnReportManager()
             loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr,
                                &m_LayoutFiles);
         }
-        // The manager's copies keep what they store; the readings show less.
-        m_Layouts = shownLayouts(m_Layouts, m_LayoutFiles);
         fillLayoutCombo(manager->content->chosenName);
     }
     delete manager;

@@ -366,8 +366,15 @@ public:
     QSet<QString> m_LayoutListing;
     // The layout readings are built with: the chosen one once its file has
     // passed its trial (FileTrial), or the one in use before a refusal. A
-    // file changed since it was read is read and tried again first.
+    // file changed since it was read is read and tried again first. Its
+    // texts are as readings show them (settleLayout).
     int layoutIndex();
+    int chosenLayoutIndex();
+    // Makes the texts of the layout at index (1-based; 0 is the built-in
+    // one) as readings show them, once: their pictures decoded and made at
+    // their shown size within the layout's budget (shownLayout). Done at
+    // first use, so that a folder of many layouts costs its reading alone.
+    void settleLayout(int index);
     // The window's engines, as Calculate builds them.
     ReadingSet readingSet() const;
     // Reads the file of layout row again in place of what was read before;

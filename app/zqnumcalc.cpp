@@ -285,7 +285,22 @@ bool CZQNum::rereadLayout(int row, QString *problem)
     return true;
 }
 
+void CZQNum::settleLayout(int index)
+{
+    if (index <= 0 || index > m_Layouts.size())
+        return;
+    const int row = index - 1;
+    m_Layouts[row] = shownLayout(std::move(m_Layouts[row]), m_LayoutFiles.value(row));
+}
+
 int CZQNum::layoutIndex()
+{
+    const int index = chosenLayoutIndex();
+    settleLayout(index);
+    return index;
+}
+
+int CZQNum::chosenLayoutIndex()
 {
     const int index = m_NumerologistCombo->currentIndex();
     const auto inUse = [this] {

@@ -207,5 +207,6 @@ int CZQNum::giveUpLayout(const QString &name)
     const int index = m_LayoutInUse.isEmpty() || found < 0 ? 0 : found;
     const QSignalBlocker blocker(m_NumerologistCombo);
     m_NumerologistCombo->setCurrentIndex(index);
+    settleLayout(index);
     return index;
 }

@@ -236,6 +236,9 @@ QCache<QByteArray, ShownTexts> &shownTexts()
 
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file)
 {
+    if (setting.shown)
+        return setting;
+    setting.shown = true;
     if (showsFolderPictures(file))
         return setting;
     // A text read or stored was filtered: only one with a picture changes,
@@ -306,14 +309,6 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;
-}
-
-QList<reportSetting> shownLayouts(QList<reportSetting> list,
-                                  const QList<FileTrial::SharedFile> &files)
-{
-    for (int index = 0; index < list.size(); ++index)
-        list[index] = shownLayout(std::move(list[index]), files.value(index));
-    return list;
 }
 
 void dropJudgedBytes(FileTrial::SharedFile *file)

@@ -55,11 +55,9 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 // budget of LayoutLimits::MaxPicturePixels for the layout's texts, at the
 // size they are shown at (see SectionMarkup::ShownPictures): the views and
 // the exports take those as they are. The same texts are made once a run.
-// Never what is written back, which keeps them as they were. shownLayouts
-// does so for each setting with the file parallel to it.
+// Never what is written back, which keeps them as they were. A setting
+// already shown comes back as it is.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
-QList<reportSetting> shownLayouts(QList<reportSetting> list,
-                                  const QList<FileTrial::SharedFile> &files);
 
 // Empties list, then appends one migrated setting per readable layout file, in
 // case-insensitive name order. Unreadable and damaged files are skipped;

@@ -71,6 +71,9 @@ struct reportSetting
     QString name; // also the base name of its file
     QList<repItem> items[ReportKindCount];
     QMap<QString, QString> flags;
+    // Not a field of a file: set once its texts are as readings show them
+    // (shownLayout), which is done when the layout is first used.
+    bool shown = false;
 };
 
 // The layout that drives a reading: the list entry at position - 1 for a

@@ -202,7 +202,8 @@ void TestLayoutFolder::textPictures()
                  && readings.contains(QLatin1String("after")),
              qPrintable(readings));
     QCOMPARE(readings.contains(QLatin1String("<img")), shown);
-    QCOMPARE(shownLayouts(list, files).at(0).items[RKNumerology][0].texts[1], readings);
+    // A layout shown once is used as it is.
+    QCOMPARE(shownText(shownLayout(list.at(0), files.at(0)), files.at(0)), readings);
     // Once the user's own, the layout shows all that it stores.
     FileTrial::recordOwn(FileTrial::Kind::Layout, readBytes(path("Pictures.zqnr")));
     QCOMPARE(shownText(again.at(0), written.at(0)), text);
