@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+#include <signal.h>
+
 // The work a shared layout drives in the web engine is watched where the
 // user does it: Calculate and the PDF of all are stopped at their limits
 // whoever the person is, the user is told once, the choice before is used for
@@ -109,6 +111,38 @@ bool comesToShow(QWebEngineView *view, const QString &text)
 }
 
 } // namespace
+
+// Holds a page's render process still from the moment the window makes its
+// next watch on, so that the drawing that watch times lasts past its limit
+// however fast the machine draws; let go when done with.
+class HoldOnNextWatch : public QObject
+{
+public:
+    HoldOnNextWatch(QWidget *window, QWebEnginePage *page)
+        : m_page(page)
+    {
+        window->installEventFilter(this);
+    }
+    ~HoldOnNextWatch() override
+    {
+        if (m_held > 0)
+            ::kill(m_held, SIGCONT);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && m_held == 0 && m_page->renderProcessPid() > 0) {
+            m_held = pid_t(m_page->renderProcessPid());
+            ::kill(m_held, SIGSTOP);
+        }
+        return false;
+    }
+
+private:
+    QWebEnginePage *m_page;
+    pid_t m_held = 0;
+};
 
 class TestWatchedWork : public QObject
 {
@@ -299,9 +333,11 @@ void TestWatchedWork::stopped()
         QVERIFY(!window->m_Export->reportInProgress());
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
+    std::unique_ptr<HoldOnNextWatch> hold;
     if (show) {
         QVERIFY(TestEnvironment::waitUntil([&] { return watch->isFinished(); }));
         QVERIFY(!watch->isStopped());
+        hold = std::make_unique<HoldOnNextWatch>(window.get(), window->m_NumerologyView->page());
         window->setMode(MainWindowLayout::PageNumerology);
         QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_ShowWatch.isNull(); }));
         watch = window->m_ShowWatch;
