@@ -40,13 +40,6 @@ WorkReader::WorkReader(qint64 limitBytes)
     }
 }
 
-qint64 WorkReader::baselineBytes()
-{
-    if (m_baseline < 0)
-        m_baseline = ProcessTree::proportionalBytes(m_tree);
-    return m_baseline;
-}
-
 WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool paused)
 {
     WorkSample sample;
@@ -130,11 +123,10 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
 }
 
 ActionJudge::ActionJudge(const QString &caption, double limitSeconds, qint64 memoryBytes,
-                         qint64 baselineBytes, qint64 startNs)
+                         qint64 startNs)
     : m_caption(caption)
     , m_limit(limitSeconds)
     , m_memory(memoryBytes)
-    , m_baseline(baselineBytes)
     , m_startNs(startNs)
 {
 }
@@ -181,10 +173,10 @@ bool ActionJudge::judge(const WorkSample &sample)
     if (isPaused())
         return false;
     if (m_memory > 0 && sample.treeBytes > m_memory) {
-        // A program past the limit as the action began is none of the
-        // work's doing.
-        stopAt(Stop::Memory, m_baseline <= m_memory && m_baseline + sample.workBytes > m_memory,
-               sample.nowNs);
+        // The work's own growth decides, not what the window held: a file
+        // whose work stays within its share is not to blame for a program
+        // that was large already.
+        stopAt(Stop::Memory, sample.workBytes > m_memory / 5 * WorkShareFifths, sample.nowNs);
         return true;
     }
     if (m_limit > 0 && seconds(sample.nowNs) > m_limit) {

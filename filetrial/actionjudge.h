@@ -18,8 +18,13 @@ namespace FileTrial {
 
 // The program's processes together, the window and everything it started,
 // stay below this while a shared file's work runs: a stop comes within a
-// look (a tenth of a second) of passing it, well before a gigabyte.
-constexpr qint64 TreeMemoryBytes = qint64(900) << 20;
+// look (a tenth of a second) of passing it, before a gigabyte.
+constexpr qint64 TreeMemoryBytes = qint64(960) << 20;
+// Of a memory limit, the share that a file's work may grow by before a stop
+// is its doing; the rest is the program's own, whatever the window holds
+// (some 200 MB with its pages). A realistic template's check, a booklet of
+// scanned pages, grows by some 600 MB.
+constexpr int WorkShareFifths = 4;
 
 // A tenth of a second between looks at the work: the machine's load is read
 // as often as it asks, and a stop comes well within a second of its limit.
@@ -49,10 +54,6 @@ public:
     // what the action found. Cheap enough for the window's thread.
     explicit WorkReader(qint64 limitBytes = TreeMemoryBytes);
 
-    // What the program's processes took as the action began (proportional),
-    // read once on first asking, which costs a walk of every mapping.
-    qint64 baselineBytes();
-
     // A look now. roots: the processes doing the work, each with every
     // process below it; windowWorks: this process does part of the work too,
     // whose time is the work's (its memory is the window's); paused: the
@@ -72,7 +73,6 @@ private:
     };
 
     qint64 m_limit;
-    qint64 m_baseline = -1;
     qint64 m_startTicks = 0;
     qint64 m_listedNs = 0;
     QVector<pid_t> m_tree;
@@ -90,14 +90,9 @@ public:
 
     // caption names the action ("calculating the readings"); limitSeconds is
     // its limit of wall time (0: none), memoryBytes that of the program's
-    // processes (0: memory is not judged here), baselineBytes what they took
-    // as the action began, startNs its start by the monotonic clock.
-    ActionJudge(const QString &caption, double limitSeconds, qint64 memoryBytes,
-                qint64 baselineBytes, qint64 startNs);
-
-    // What the program's processes took as the action began, where it was
-    // not known when the judge was made.
-    void setBaseline(qint64 bytes) { m_baseline = bytes; }
+    // processes (0: memory is not judged here), startNs its start by the
+    // monotonic clock.
+    ActionJudge(const QString &caption, double limitSeconds, qint64 memoryBytes, qint64 startNs);
 
     // While paused the action does work the judge does not stand for: its
     // clock stands still, and nothing is judged.
@@ -120,8 +115,8 @@ public:
     bool isEnded() const { return m_endNs >= 0; }
     // Whether the stop is the file's doing: past the time limit while other
     // work left the action its share of the machine (MachineLoad), or past
-    // the memory limit where the work's own growth alone would have taken
-    // the program there from what it took as the action began.
+    // the memory limit where the work's own growth alone passed its share
+    // of it (WorkShareFifths), whatever the rest of the program held.
     bool fileCaused() const { return m_fileCaused; }
     // "<caption> took longer than <limit>", "<caption> took more than <N> MB
     // of memory"; empty before a stop.
@@ -138,7 +133,6 @@ private:
     QString m_caption;
     double m_limit;
     qint64 m_memory;
-    qint64 m_baseline;
     qint64 m_startNs;
     qint64 m_pausedNs = 0;
     qint64 m_pausedSince = -1;

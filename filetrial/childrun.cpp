@@ -91,7 +91,7 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     const qint64 now = TrialProtocol::clockNs();
     m_lastStampNs = now;
     m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
-                    m_reader->baselineBytes(), now);
+                    now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
     // The load from the run's start.
     m_whole->judge(look());
@@ -217,8 +217,7 @@ void ChildRun::beginAction(const QByteArray &rest)
     if (!endAction(clock))
         return;
     const QByteArray caption = rest.mid(parts.at(0).size() + parts.at(1).size() + 2);
-    m_action.emplace(QString::fromUtf8(caption).simplified(), m_options.limits.value(id), 0, 0,
-                     clock);
+    m_action.emplace(QString::fromUtf8(caption).simplified(), m_options.limits.value(id), 0, clock);
     m_inAction = true;
     m_begun = true;
     m_step.clear();

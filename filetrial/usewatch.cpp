@@ -49,7 +49,7 @@ bool isWatched(const SharedFile &file)
 struct UseWatch::State
 {
     explicit State(const QString &caption, double limit, qint64 memoryBytes)
-        : judge(caption, limit, memoryBytes, 0, TrialProtocol::clockNs())
+        : judge(caption, limit, memoryBytes, TrialProtocol::clockNs())
         , reader(memoryBytes)
     {
         // The load is judged from the action's start, not from the thread's
@@ -174,12 +174,8 @@ double UseWatch::limit() const
 
 void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
-    // What the program takes as the action begins is the baseline: whatever
-    // the built-in layout would have taken for the same person.
     WorkReader &reader = state->reader;
-    const qint64 baseline = reader.baselineBytes();
     std::unique_lock<std::mutex> lock(state->mutex);
-    state->judge.setBaseline(baseline);
     while (!state->finished) {
         state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
         if (state->finished)

@@ -576,8 +576,10 @@ void TestMainWindow::managerOkKeepsItsList()
         return setting.items[RKNumerology][0].texts[1];
     };
     auto window = makeWindow();
-    for (const reportSetting &setting : qAsConst(window->m_Layouts))
-        QVERIFY(!text(setting).contains(QLatin1String("<img")));
+    for (int i = 0; i < window->m_Layouts.size(); ++i) {
+        window->settleLayout(i + 1);
+        QVERIFY(!text(window->m_Layouts.at(i)).contains(QLatin1String("<img")));
+    }
 
     // The manager adds a layout and stores everything with Ok; with "Folder"
     // used first, the user copies in a layout of their own meanwhile.
@@ -633,6 +635,7 @@ void TestMainWindow::managerOkKeepsItsList()
             QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
         // Every file keeps its texts; the readings show the user's folder in
         // the user's own layouts only.
+        window->settleLayout(i + 1);
         QCOMPARE(text(window->m_Layouts.at(i)).contains(QLatin1String("<img")),
                  names.at(i) == QStringLiteral("Added"));
     }

@@ -277,6 +277,11 @@ private:
     QTemporaryDir m_dir;
     QString m_file;
 
+    // The memory limit of a check: the program as a whole counts, this test
+    // process with it, which a sanitizer's build makes far larger as it
+    // runs; so 256 MB above what it holds now.
+    static qint64 fakeMemoryMb() { return (ProcessTree::residentBytes({getpid()}) >> 20) + 256; }
+
     // Limits the rows set themselves, each far from what its stand-in does.
     FileTrial::Options fake(const char *mode) const
     {
@@ -284,7 +289,7 @@ private:
         options.program = QCoreApplication::applicationFilePath();
         options.arguments = QStringList {QStringLiteral("fakechild"), QString::fromLatin1(mode)};
         options.useCache = false;
-        options.memoryBytes = qint64(256) << 20;
+        options.memoryBytes = fakeMemoryMb() << 20;
         for (double &limit : options.limits)
             limit = 0.2;
         options.limits[QStringLiteral("pdf")] = 600;
@@ -344,7 +349,7 @@ private slots:
         QTest::newRow("work between actions, busy")
             << QByteArray("before-busy") << QString() << true;
         QTest::newRow("memory") << QByteArray("grow")
-                                << "\"Shared.lnr\": decoding its pictures took more than 256 MB "
+                                << "\"Shared.lnr\": decoding its pictures took more than %1 MB "
                                    "of memory"
                                 << true;
         QTest::newRow("a grandchild that spins")
@@ -415,6 +420,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         qputenv("TMPDIR", QFile::encodeName(folder));
         const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+        if (mode == "grow")
+            reason = reason.arg(options.memoryBytes >> 20);
         qputenv("TMPDIR", tmp);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
