@@ -278,7 +278,8 @@ bool CZQNum::rereadLayout(int row, QString *problem)
         *problem = QStringLiteral("%1: %2").arg(file.quotedName(), reason);
         return false;
     }
-    m_Layouts[row] = shownLayout(setting, file);
+    // Settled for the readings once its trial has taken it (settleLayout).
+    m_Layouts[row] = setting;
     while (m_LayoutFiles.size() <= row)
         m_LayoutFiles.append(FileTrial::SharedFile());
     m_LayoutFiles[row] = file;
