@@ -210,6 +210,12 @@ QString ActionJudge::memoryReason(const QString &caption, qint64 bytes)
     return QStringLiteral("%1 took more than %2 MB of memory").arg(caption).arg(bytes >> 20);
 }
 
+QString ActionJudge::programMemoryReason() const
+{
+    return QStringLiteral("the program as a whole took more than %1 MB of memory")
+        .arg(m_memory >> 20);
+}
+
 QString ActionJudge::reason() const
 {
     switch (m_stop) {

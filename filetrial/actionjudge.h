@@ -60,9 +60,6 @@ public:
     // growth since the last look is not the work's.
     WorkSample read(const QVector<pid_t> &roots, bool windowWorks, bool paused);
 
-    // The program's processes as last listed.
-    const QVector<pid_t> &tree() const { return m_tree; }
-
 private:
     struct Tracked
     {
@@ -126,6 +123,9 @@ public:
     qint64 memoryLimit() const { return m_memory; }
 
     static QString memoryReason(const QString &caption, qint64 bytes);
+    // Why a memory stop that is not the work's came: "the program as a whole
+    // took more than <N> MB of memory".
+    QString programMemoryReason() const;
 
 private:
     void stopAt(Stop stop, bool fileCaused, qint64 nowNs);

@@ -165,10 +165,7 @@ void ChildRun::stopped(const ActionJudge &judge, const QString &reason)
             finish(Outcome::Refused, ActionJudge::memoryReason(doing(), judge.memoryLimit()));
         else
             finish(Outcome::Fault,
-                   QStringLiteral("the program as a whole took more than %1 MB of memory while "
-                                  "%2")
-                       .arg(judge.memoryLimit() >> 20)
-                       .arg(doing()));
+                   judge.programMemoryReason() + QStringLiteral(" while ") + doing());
         return;
     }
     finish(judge.fileCaused() ? Outcome::Refused : Outcome::Unchecked, reason);

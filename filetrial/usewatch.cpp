@@ -199,10 +199,8 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
                                            "is busy")
                                 .arg(judge.caption());
         else
-            state->reason = QStringLiteral("%1 could not be finished now because the program "
-                                           "as a whole took more than %2 MB of memory")
-                                .arg(judge.caption())
-                                .arg(judge.memoryLimit() >> 20);
+            state->reason = QStringLiteral("%1 could not be finished now because %2")
+                                .arg(judge.caption(), judge.programMemoryReason());
         state->end();
         // Only what is still below this process: an id that ended and was
         // given to another process since is left alone.
