@@ -149,12 +149,12 @@ int playChild(const QByteArray &mode)
         say("libfoo: using a fallback font");
         for (;;)
             pause();
-    } else if (mode == "trouble") {
-        stamp(Export, "exporting the chart as PNG");
-        TrialProtocol::trouble(QStringLiteral("the disk is full"));
-    } else if (mode == "silent") {
-        stamp(Export, "exporting the chart as PNG");
-        return 0;
+    } else if (mode == "trouble" || mode == "silent") {
+        // An action whose limit is far off: a sanitizer's build spends
+        // longer ending the process than the short limits allow.
+        stamp(Pdf, "printing the readings to PDF");
+        if (mode == "trouble")
+            TrialProtocol::trouble(QStringLiteral("the disk is full"));
     } else if (mode == "parts") {
         // Each part leaves its process id; the last part refuses, the others
         // would go on for ever.
