@@ -90,6 +90,7 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     m_reader.emplace(m_options.memoryBytes);
     const qint64 now = TrialProtocol::clockNs();
     m_lastStampNs = now;
+    m_endSeenNs = 0;
     m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
                     now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
@@ -304,6 +305,18 @@ void ChildRun::poll()
 {
     if (m_outcome != Outcome::Running || m_process->state() != QProcess::Running)
         return;
+    // A child that has ended but whose end is not yet heard of did its
+    // work up to its end: the time since is the window's, and its end
+    // says how it went. Its end is waited for a second at most, as it may
+    // never be heard of.
+    ProcessTree::Process root;
+    if (!ProcessTree::read(pid_t(m_process->processId()), &root) || root.ended) {
+        const qint64 now = TrialProtocol::clockNs();
+        if (m_endSeenNs == 0)
+            m_endSeenNs = now;
+        if (now - m_endSeenNs < 1000000000)
+            return;
+    }
     // Stamps that came since count before the clock is read.
     readLines();
     if (m_outcome != Outcome::Running)

@@ -102,6 +102,8 @@ private:
     QVector<const ChildRun *> m_fellows;
     QTimer m_poll;
     qint64 m_lastStampNs = 0;
+    // When the child was first seen ended while its end was not yet heard.
+    qint64 m_endSeenNs = 0;
     std::optional<WorkReader> m_reader;
     // The whole run, its memory with it, and the action under way.
     std::optional<ActionJudge> m_whole;

@@ -44,6 +44,7 @@ bool readStat(const QString &path, pid_t pid, Stat *stat)
     stat->ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
     stat->startTicks = fields.at(19).toLongLong();
     stat->residentBytes = fields.at(21).toLongLong() * page;
+    stat->ended = fields.at(0) == "Z" || fields.at(0) == "X";
     return true;
 }
 

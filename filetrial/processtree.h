@@ -21,6 +21,8 @@ struct Process
     qint64 residentBytes = 0;
     // When it started, in the kernel's ticks since the machine booted.
     qint64 startTicks = 0;
+    // Ended and not yet waited for.
+    bool ended = false;
 };
 
 // False where the process is gone.
