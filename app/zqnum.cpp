@@ -1,5 +1,6 @@
 #include "app/zqnum.h"
 
+#include "app/layoutreader.h"
 #include "app/myqwebengineview.h"
 #include "app/refillingcombobox.h"
 #include "app/startup.h"
@@ -172,12 +173,14 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     setDateFormat(m_Settings.dayFirst);
     setFullManual();
 
-    m_LayoutListing = layoutListing();
-    // A layout's texts are made as the readings show them when it is first
-    // used (settleLayout), not for every layout of the folder here.
-    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles,
-                       &m_SkippedLayouts);
+    // The folder may hold many large files from anyone: a worker reads it
+    // and each layout is listed as it comes; its texts are read again,
+    // tried and made as the readings show them when it is used.
+    m_LayoutReader = new LayoutReader(this);
+    connect(m_LayoutReader, &LayoutReader::entryRead, this, &CZQNum::layoutRead);
+    connect(m_LayoutReader, &LayoutReader::folderRead, this, &CZQNum::layoutFolderRead);
     fillLayoutCombo(QString());
+    readLayoutFolder();
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
     connect(m_ReportManagerButton, &QPushButton::clicked, this, &CZQNum::OnReportManager);
@@ -345,12 +348,100 @@ void CZQNum::refillLayoutList()
     QSet<QString> listing = layoutListing();
     if (listing == m_LayoutListing)
         return;
-    m_LayoutListing = std::move(listing);
-    // What the folder holds now is tried before use as any layout is.
-    loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr, &m_LayoutFiles);
-    // Opening the list chooses nothing.
+    // What the folder holds now is tried before use as any layout is; the
+    // list takes it once the worker has read it.
+    readLayoutFolder();
+}
+
+void CZQNum::readLayoutFolder()
+{
+    m_LayoutListing = layoutListing();
+    m_ReadLayouts.clear();
+    m_ReadLayoutFiles.clear();
+    m_ReadSkipped.clear();
+    m_LayoutsWaiting = false;
+    m_LayoutReader->readFolder(getUserFolder());
+}
+
+void CZQNum::layoutRead(const FolderEntry &entry)
+{
+    if (!entry.read) {
+        m_ReadSkipped.append(entry.skipped);
+        return;
+    }
+    if (!m_ListingAsRead) {
+        m_ReadLayouts.append(entry.setting);
+        m_ReadLayoutFiles.append(entry.file);
+        return;
+    }
+    // Listed at once, after those before it: no index chosen so far moves.
+    m_Layouts.append(entry.setting);
+    m_LayoutFiles.append(entry.file);
+    {
+        const QSignalBlocker blocker(m_NumerologistCombo);
+        m_NumerologistCombo->addItem(entry.setting.name);
+    }
+    if (!m_PendingChoice.isEmpty()
+        && m_PendingChoice.compare(entry.setting.name, Qt::CaseInsensitive) == 0) {
+        m_PendingChoice.clear();
+        m_NumerologistCombo->setCurrentIndex(m_NumerologistCombo->count() - 1);
+    }
+}
+
+void CZQNum::layoutFolderRead()
+{
+    if (m_SkippedToTell) {
+        m_SkippedLayouts = m_ReadSkipped;
+        if (m_StartupFinished)
+            tellSkippedLayouts();
+    }
+    m_ReadSkipped.clear();
+    m_PendingChoice.clear();
+    if (m_ListingAsRead) {
+        m_ListingAsRead = false;
+        return;
+    }
+    m_LayoutsWaiting = true;
+    // The rows of a layout being prepared stay where they are until it is.
+    if (!m_CheckingLayout)
+        takeReadLayouts();
+}
+
+void CZQNum::takeReadLayouts()
+{
+    m_LayoutsWaiting = false;
+    for (int row = 0; row < m_ReadLayouts.size(); ++row) {
+        const int held = layoutRow(m_ReadLayouts.at(row).name);
+        if (held >= 0 && m_Layouts.at(held).shown
+            && m_LayoutFiles.value(held).digest == m_ReadLayoutFiles.at(row).digest)
+            m_ReadLayouts[row] = m_Layouts.at(held);
+    }
+    m_Layouts = m_ReadLayouts;
+    m_LayoutFiles = m_ReadLayoutFiles;
+    m_ReadLayouts.clear();
+    m_ReadLayoutFiles.clear();
+    // The list, open or not, chooses nothing as it changes.
     const QSignalBlocker blocker(m_NumerologistCombo);
     fillLayoutCombo(m_NumerologistCombo->currentText());
+}
+
+bool CZQNum::layoutFolderReady() const
+{
+    return !m_LayoutReader->isReading() && !m_LayoutsWaiting;
+}
+
+void CZQNum::tellSkippedLayouts()
+{
+    m_SkippedToTell = false;
+    QStringList untold;
+    for (const SkippedLayout &layout : untoldLayouts(m_SkippedLayouts)) {
+        untold.append(layout.reason(layout.fileName));
+        noteTold(layout);
+    }
+    m_SkippedLayouts.clear();
+    const QString refused = Startup::refusedLayoutsMessage(untold);
+    if (!refused.isEmpty())
+        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refused);
 }
 
 // Settings
@@ -427,15 +518,10 @@ void CZQNum::OnFinishedSU()
     m_Splash = nullptr;
     resizeEvent(nullptr);
     m_StartupFinished = true;
-    QStringList untold;
-    for (const SkippedLayout &layout : untoldLayouts(m_SkippedLayouts)) {
-        untold.append(layout.reason(layout.fileName));
-        noteTold(layout);
-    }
-    m_SkippedLayouts.clear();
-    const QString refused = Startup::refusedLayoutsMessage(untold);
-    if (!refused.isEmpty())
-        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), refused);
+    // Told now where the folder was read before start-up ended; else as
+    // its read ends.
+    if (m_SkippedToTell && !m_LayoutReader->isReading())
+        tellSkippedLayouts();
     showStartPage();
 }
 
@@ -473,32 +559,48 @@ void CZQNum::OnSelReport(int index)
 void CZQNum::OnReportManager()
 {
     const QString remembered = m_NumerologistCombo->currentText();
+    // The manager reads the folder itself; the list takes what it leaves.
+    const bool wasReading = m_LayoutReader->isReading() || m_LayoutsWaiting;
+    m_LayoutReader->abandon();
     CLayoutManagerDlgWin *manager = new CLayoutManagerDlgWin(m_Style, remembered, this);
     execDialog(manager);
     if (manager->content->resultCode != 0) {
+        // A read the manager cut short replaces the list once it is done.
+        if (wasReading) {
+            m_ListingAsRead = false;
+            readLayoutFolder();
+        }
         const int found
             = m_NumerologistCombo->findData(remembered, Qt::DisplayRole, Qt::MatchFixedString);
         if (found >= 0)
             m_NumerologistCombo->setCurrentIndex(found);
         else if (m_NumerologistCombo->count() > 0)
             m_NumerologistCombo->setCurrentIndex(0);
-    } else {
+    } else if (manager->content->settingsAsStored) {
         m_NumerologistCombo->clear();
         // What the manager stored is what its folder holds, unless the user
         // had the folder open or a layout was not stored; the files it wrote
         // keep the standing it gave them.
-        if (manager->content->settingsAsStored) {
-            m_LayoutFiles = manager->content->layoutFiles();
-            m_Layouts = inFolderOrder(manager->content->settings, &m_LayoutFiles);
-            m_LayoutListing.clear();
-            for (const FileTrial::SharedFile &file : qAsConst(m_LayoutFiles))
-                m_LayoutListing.insert(QFileInfo(file.path).fileName());
-        } else {
-            m_LayoutListing = layoutListing();
-            loadReportSettings(&m_Layouts, getUserFolder(), nullptr, false, nullptr,
-                               &m_LayoutFiles);
-        }
+        m_ListingAsRead = false;
+        m_LayoutsWaiting = false;
+        m_LayoutFiles = manager->content->layoutFiles();
+        m_Layouts = inFolderOrder(manager->content->settings, &m_LayoutFiles);
+        m_LayoutListing.clear();
+        for (const FileTrial::SharedFile &file : qAsConst(m_LayoutFiles))
+            m_LayoutListing.insert(QFileInfo(file.path).fileName());
         fillLayoutCombo(manager->content->chosenName);
+        letGoOfLayouts();
+    } else {
+        const QString chosen = manager->content->chosenName;
+        m_NumerologistCombo->clear();
+        m_Layouts.clear();
+        m_LayoutFiles.clear();
+        fillLayoutCombo(QString());
+        // Listed as the worker reads them, the manager's choice chosen as
+        // it comes.
+        m_ListingAsRead = true;
+        m_PendingChoice = chosen;
+        readLayoutFolder();
     }
     delete manager;
 }

@@ -44,6 +44,7 @@ class CNumerology;
 class CNumerologyPMatrix;
 class CReportExport;
 class CUpdateCheck;
+class LayoutReader;
 class MyQWebEngineView;
 class QAction;
 class QActionGroup;
@@ -365,21 +366,54 @@ public:
     // The layout files the folder held when it was last read.
     QSet<QString> m_LayoutListing;
     // The layout readings are built with: the chosen one once its file has
-    // passed its trial (FileTrial), or the one in use before a refusal. A
-    // file changed since it was read is read and tried again first. Its
-    // texts are as readings show them (settleLayout).
+    // been read, has passed its trial (FileTrial) and its texts are as
+    // readings show them, or the one in use before a refusal. A file changed
+    // since it was read is read and tried again first.
     int layoutIndex();
     int chosenLayoutIndex();
-    // Makes the texts of the layout at index (1-based; 0 is the built-in
-    // one) as readings show them, once: their pictures decoded and made at
-    // their shown size within the layout's budget (shownLayout). Done at
-    // first use, so that a folder of many layouts costs its reading alone.
+    // Makes the layout at index (1-based; 0 is the built-in one) ready for
+    // readings where the list holds only its name: read, tried and settled
+    // as when it was chosen (prepareLayout).
     void settleLayout(int index);
+    // Reads the file of layout row on a worker, tries it and makes its texts
+    // as readings show them (LayoutReader::settled), each step waiting with
+    // the window responsive. False with *problem when the file is not used;
+    // *cancelled, when given, where the user cancelled or the list changed
+    // meanwhile, with nothing to tell.
+    bool prepareLayout(int row, QString *problem, bool *cancelled = nullptr);
+    // The row of the layout of that name; -1.
+    int layoutRow(const QString &name) const;
+    // Tells once per file of the pictures its layout's texts left out.
+    void tellLeftOutPictures(int row);
+    QSet<QByteArray> m_PicturesTold;
+    // Lets go of the texts of the layouts no reading is built with now.
+    void letGoOfLayouts();
     // The window's engines, as Calculate builds them.
     ReadingSet readingSet() const;
-    // Reads the file of layout row again in place of what was read before;
-    // false, with *problem, when it cannot be read.
-    bool rereadLayout(int row, QString *problem);
+    // Reads the layouts folder on a worker (m_LayoutReader): at start-up
+    // each layout is listed as it is read, later the list is replaced once
+    // the whole folder is read (takeReadLayouts).
+    void readLayoutFolder();
+    void layoutRead(const FolderEntry &entry);
+    void layoutFolderRead();
+    // Puts the layouts of the folder's last read in the list, keeping the
+    // texts of those held whose file is unchanged; waits while a layout is
+    // being prepared.
+    void takeReadLayouts();
+    // Tells once, after start-up, of the layout files it could not read.
+    void tellSkippedLayouts();
+    LayoutReader *m_LayoutReader = nullptr;
+    bool m_ListingAsRead = true;
+    // The layout to choose once the read lists it (the Report Manager's).
+    QString m_PendingChoice;
+    bool m_LayoutsWaiting = false;
+    bool m_SkippedToTell = true;
+    QList<reportSetting> m_ReadLayouts;
+    QList<FileTrial::SharedFile> m_ReadLayoutFiles;
+    QList<SkippedLayout> m_ReadSkipped;
+    // Whether the layouts folder has been read since the window was made or
+    // the list last asked for it: for those who wait for the list.
+    bool layoutFolderReady() const;
     QString m_LayoutInUse;
     // The layout in use before m_LayoutInUse, to return to when the work of
     // the one in use is stopped.

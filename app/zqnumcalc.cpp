@@ -5,6 +5,7 @@
 #include "app/zqnum.h"
 
 #include "app/dateedit.h"
+#include "app/layoutreader.h"
 #include "app/myqwebengineview.h"
 #include "app/namenormalizer.h"
 #include "app/optionaldate.h"
@@ -264,41 +265,136 @@ void CZQNum::useLayout(const QString &name)
     m_LayoutInUse = name;
 }
 
-bool CZQNum::rereadLayout(int row, QString *problem)
+int CZQNum::layoutRow(const QString &name) const
 {
-    const QString path
-        = QDir(getUserFolder()).filePath(m_Layouts.at(row).name + QLatin1String(LayoutFileSuffix));
-    const FileTrial::SharedFile file
-        = FileTrial::readShared(path, FileTrial::Kind::Layout, problem);
-    if (!file.isValid())
-        return false;
-    reportSetting setting;
-    QString reason;
-    if (!readLayoutFile(file, &setting, &reason, false)) {
-        *problem = QStringLiteral("%1: %2").arg(file.quotedName(), reason);
-        return false;
+    for (int row = 0; row < m_Layouts.size(); ++row) {
+        if (m_Layouts.at(row).name.compare(name, Qt::CaseInsensitive) == 0)
+            return row;
     }
-    // Settled for the readings once its trial has taken it (settleLayout).
-    m_Layouts[row] = setting;
-    while (m_LayoutFiles.size() <= row)
-        m_LayoutFiles.append(FileTrial::SharedFile());
-    m_LayoutFiles[row] = file;
-    return true;
+    return -1;
 }
 
 void CZQNum::settleLayout(int index)
 {
-    if (index <= 0 || index > m_Layouts.size())
+    // The built-in layout, and one the list holds as it is (read from no
+    // file), are used as they are.
+    if (index <= 0 || index > m_Layouts.size() || m_Layouts.at(index - 1).shown
+        || !m_LayoutFiles.value(index - 1).isValid())
         return;
-    const int row = index - 1;
-    m_Layouts[row] = shownLayout(std::move(m_Layouts[row]), m_LayoutFiles.value(row));
+    // A layout not held (given up for another before) is prepared again as
+    // when it was first chosen; the one in use or before it always is held.
+    const QString name = m_Layouts.at(index - 1).name;
+    QString problem;
+    if (!prepareLayout(index - 1, &problem)) {
+        m_LayoutInUse.clear();
+        m_LayoutBefore.clear();
+    }
+}
+
+bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
+{
+    const QString name = m_Layouts.at(row).name;
+    const QString path = QDir(getUserFolder()).filePath(name + QLatin1String(LayoutFileSuffix));
+    // Every step waits for a worker with the window's events going on, in
+    // which the list may be read anew: the row is found again by its name.
+    const auto rowNow = [this, &name] { return layoutRow(name); };
+    const auto gone = [&] {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    };
+    // What the trial judges is what the readings are built from: a file
+    // changed since it was read, or one whose bytes were let go as judged
+    // and whose verdict is gone since, is read again, as is a layout the
+    // list does not hold (its texts were let go).
+    FileTrial::SharedFile file = m_LayoutFiles.value(row);
+    const bool read = file.isValid()
+        && QFileInfo(file.path).fileName() == name + QLatin1String(LayoutFileSuffix);
+    if (!read || file.changedOnDisk() || !m_Layouts.at(row).shown
+        || (file.bytes.isEmpty() && FileTrial::standing(file) == FileTrial::Standing::Untried)) {
+        const QString folder = getUserFolder();
+        const QString fileName = QFileInfo(path).fileName();
+        FolderEntry entry;
+        if (!LayoutReader::wait<FolderEntry>(
+                [folder, fileName] { return readFolderEntry(folder, fileName); }, &entry,
+                QStringLiteral("Reading \"%1\"").arg(fileName)))
+            return gone();
+        if (!entry.read) {
+            *problem = entry.skipped.reason(fileName);
+            return false;
+        }
+        row = rowNow();
+        if (row < 0)
+            return gone();
+        m_Layouts[row] = entry.setting;
+        while (m_LayoutFiles.size() <= row)
+            m_LayoutFiles.append(FileTrial::SharedFile());
+        m_LayoutFiles[row] = entry.file;
+        file = entry.file;
+    }
+    const FileTrial::Verdict verdict = FileTrial::tryFile(file);
+    if (!verdict.accepted) {
+        *problem = verdict.reason;
+        return false;
+    }
+    row = rowNow();
+    if (row < 0 || m_LayoutFiles.value(row).digest != file.digest)
+        return gone();
+    dropJudgedBytes(&m_LayoutFiles[row]);
+    if (!m_Layouts.at(row).shown) {
+        const reportSetting unsettled = m_Layouts.at(row);
+        reportSetting shown;
+        if (!LayoutReader::wait<reportSetting>(
+                [unsettled, file] { return LayoutReader::settled(unsettled, file); }, &shown,
+                QStringLiteral("Preparing the pictures of %1").arg(file.quotedName())))
+            return gone();
+        row = rowNow();
+        if (row < 0 || m_LayoutFiles.value(row).digest != file.digest)
+            return gone();
+        m_Layouts[row] = shown;
+        tellLeftOutPictures(row);
+    }
+    return true;
+}
+
+void CZQNum::tellLeftOutPictures(int row)
+{
+#ifdef LUMARO_HAS_LEFT_OUT
+    const QStringList &leftOut = m_Layouts.at(row).leftOutPictures;
+    const QByteArray digest = m_LayoutFiles.value(row).digest;
+    if (leftOut.isEmpty() || m_PicturesTold.contains(digest))
+        return;
+    m_PicturesTold.insert(digest);
+    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), leftOut.join(QLatin1Char('\n')));
+#else
+    Q_UNUSED(row)
+#endif
+}
+
+void CZQNum::letGoOfLayouts()
+{
+    // The window holds the texts of the layouts its readings may still be
+    // built with; the others are their names and files until used again.
+    const QString shownName = m_ReadingsLayout > 0 ? m_Layouts.value(m_ReadingsLayout - 1).name
+                                                   : QString();
+    const QString chosen = m_NumerologistCombo->currentText();
+    for (int row = 0; row < m_Layouts.size(); ++row) {
+        const QString &name = m_Layouts.at(row).name;
+        const bool kept = name.compare(m_LayoutInUse, Qt::CaseInsensitive) == 0
+            || name.compare(m_LayoutBefore, Qt::CaseInsensitive) == 0
+            || name.compare(shownName, Qt::CaseInsensitive) == 0
+            || name.compare(chosen, Qt::CaseInsensitive) == 0;
+        // A layout read from no file could not be read again.
+        if (!kept && m_LayoutFiles.value(row).isValid()) {
+            m_Layouts[row] = LayoutReader::unheld(name);
+            m_LayoutFiles[row].bytes = QByteArray();
+        }
+    }
 }
 
 int CZQNum::layoutIndex()
 {
-    const int index = chosenLayoutIndex();
-    settleLayout(index);
-    return index;
+    return chosenLayoutIndex();
 }
 
 int CZQNum::chosenLayoutIndex()
@@ -311,52 +407,49 @@ int CZQNum::chosenLayoutIndex()
     };
     if (index <= 0 || index > m_Layouts.size())
         return index;
-    // Readings asked for while a layout is being tried (the window stays
-    // responsive meanwhile) are built with the one in use.
+    // Readings asked for while a layout is being read, tried or prepared
+    // (the window stays responsive meanwhile) are built with the one in
+    // use.
     if (m_CheckingLayout)
         return inUse();
     const int row = index - 1;
+    const QString name = m_Layouts.at(row).name;
     const auto keepPrevious = [&](const QString &reason) {
         // A cancelled check has nothing to tell.
         if (!reason.isEmpty())
             CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), reason);
         // A layout in use whose file was replaced by one that is not used
         // is itself no longer a choice.
-        if (m_LayoutInUse.compare(m_Layouts.at(row).name, Qt::CaseInsensitive) == 0)
+        if (m_LayoutInUse.compare(name, Qt::CaseInsensitive) == 0)
             m_LayoutInUse.clear();
         const int previous = inUse();
         const QSignalBlocker blocker(m_NumerologistCombo);
         m_NumerologistCombo->setCurrentIndex(previous);
         return previous;
     };
-    const QString name = m_Layouts.at(row).name;
-    // What the trial judges is what the readings are built from: a file
-    // changed since it was read, or one whose bytes were let go as judged
-    // and whose verdict is gone since, is read again. A layout read from no
-    // file has nothing to try, unless a file of its name is there now.
-    FileTrial::SharedFile file = m_LayoutFiles.value(row);
+    // A layout read from no file has nothing to try, unless a file of its
+    // name is there now.
     const QString fileName = name + QLatin1String(LayoutFileSuffix);
-    const bool read = file.isValid() && QFileInfo(file.path).fileName() == fileName;
-    if (!read && !QFileInfo::exists(QDir(getUserFolder()).filePath(fileName))) {
+    if (!m_LayoutFiles.value(row).isValid()
+        && !QFileInfo::exists(QDir(getUserFolder()).filePath(fileName))) {
         useLayout(name);
         return index;
     }
-    if (!read || file.changedOnDisk()
-        || (file.bytes.isEmpty() && FileTrial::standing(file) == FileTrial::Standing::Untried)) {
-        QString problem;
-        if (!rereadLayout(row, &problem))
-            return keepPrevious(problem);
-        file = m_LayoutFiles.at(row);
-    }
     m_CheckingLayout = true;
-    const FileTrial::Verdict verdict = FileTrial::tryFile(file);
+    QString problem;
+    bool cancelled = false;
+    const bool prepared = prepareLayout(row, &problem, &cancelled);
     m_CheckingLayout = false;
-    if (!verdict.accepted)
-        return keepPrevious(verdict.reason);
-    if (row < m_LayoutFiles.size() && m_LayoutFiles.at(row).digest == file.digest)
-        dropJudgedBytes(&m_LayoutFiles[row]);
+    if (m_LayoutsWaiting)
+        takeReadLayouts();
+    if (!prepared)
+        return keepPrevious(cancelled ? QString() : problem);
+    const int found = m_NumerologistCombo->findData(name, Qt::DisplayRole, Qt::MatchFixedString);
+    if (found <= 0)
+        return keepPrevious(QString());
     useLayout(name);
-    return index;
+    letGoOfLayouts();
+    return found;
 }
 
 ReadingSet CZQNum::readingSet() const

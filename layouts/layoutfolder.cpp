@@ -330,40 +330,59 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStri
         files->clear();
     if (skipped)
         skipped->clear();
-    QDir().mkpath(folder);
-    const QDir dir(folder);
-
-    for (const QString &fileName : listLayoutFiles(dir)) {
-        const QString path = dir.filePath(fileName);
-        // A folder of that name is no file anyone meant as a layout.
-        if (QFileInfo(path).isDir())
-            continue;
-        QString error;
-        FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout, &error);
-        reportSetting setting;
-        QString problem;
-        if (!file.isValid() || !readLayoutFile(file, &setting, &problem, decodePictures)) {
-            SkippedLayout skip;
-            skip.fileName = fileName;
-            // The reasons of a file that could not be read begin with its name.
-            skip.afterName
-                = file.isValid() ? QStringLiteral(": ") + problem : error.mid(fileName.size() + 2);
-            file.bytes = QByteArray();
-            skip.file = file;
+    for (const QString &fileName : layoutFileNames(folder)) {
+        FolderEntry entry = readFolderEntry(folder, fileName, decodePictures);
+        if (!entry.read) {
             if (refused)
-                refused->append(skip.reason(fileName));
+                refused->append(entry.skipped.reason(fileName));
             if (skipped)
-                skipped->append(skip);
+                skipped->append(entry.skipped);
             continue;
         }
-        list->append(setting);
+        list->append(std::move(entry.setting));
         if (loadedFiles)
             loadedFiles->append(fileName);
-        if (files) {
-            dropJudgedBytes(&file);
-            files->append(file);
-        }
+        if (files)
+            files->append(entry.file);
     }
+}
+
+QStringList layoutFileNames(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    QStringList names;
+    for (const QString &fileName : listLayoutFiles(dir)) {
+        // A folder of that name is no file anyone meant as a layout, and a
+        // pipe or a device would keep its reader waiting for ever.
+        if (QFileInfo(dir.filePath(fileName)).isFile())
+            names.append(fileName);
+    }
+    return names;
+}
+
+FolderEntry readFolderEntry(const QString &folder, const QString &fileName, bool decodePictures)
+{
+    FolderEntry entry;
+    entry.fileName = fileName;
+    QString error;
+    FileTrial::SharedFile file
+        = FileTrial::readShared(QDir(folder).filePath(fileName), FileTrial::Kind::Layout, &error);
+    QString problem;
+    entry.read = file.isValid() && readLayoutFile(file, &entry.setting, &problem, decodePictures);
+    if (!entry.read) {
+        entry.skipped.fileName = fileName;
+        // The reasons of a file that could not be read begin with its name.
+        entry.skipped.afterName
+            = file.isValid() ? QStringLiteral(": ") + problem : error.mid(fileName.size() + 2);
+        file.bytes = QByteArray();
+        entry.skipped.file = file;
+        entry.setting = reportSetting();
+        return entry;
+    }
+    dropJudgedBytes(&file);
+    entry.file = file;
+    return entry;
 }
 
 SettingNameError checkLayoutFileName(const QString &name, const QString &folder,

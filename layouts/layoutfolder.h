@@ -76,6 +76,24 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder,
                         QList<FileTrial::SharedFile> *files = nullptr,
                         QList<SkippedLayout> *skipped = nullptr);
 
+// The layout files of folder in the order loadReportSettings reads them.
+QStringList layoutFileNames(const QString &folder);
+
+// What loadReportSettings makes of one file of the folder: the setting and
+// its file (bytes dropped where no trial needs them), or why it was skipped.
+// Touches nothing shared but the reader's cache, so that a worker may read
+// the folder while the window goes on.
+struct FolderEntry
+{
+    QString fileName;
+    bool read = false;
+    reportSetting setting;
+    FileTrial::SharedFile file;
+    SkippedLayout skipped;
+};
+FolderEntry readFolderEntry(const QString &folder, const QString &fileName,
+                            bool decodePictures = false);
+
 // The skipped files the user was not told of before, for a warning: a file
 // is told of once for each content it holds (kept with the verdicts of the
 // trials, by content), not whenever the folder is read. A file that could not

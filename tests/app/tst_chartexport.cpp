@@ -46,6 +46,8 @@ std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool c
                                    const QDate &forecast = QDate::currentDate())
 {
     auto w = std::make_unique<CZQNum>();
+    // The layouts folder is read on a worker: the tests choose from its list.
+    QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000);
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     // Left running, the start-up's timer would open its start page in
     // whatever loop a row waits in.

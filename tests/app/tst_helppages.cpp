@@ -108,6 +108,8 @@ int recordDialog(QDialog *dialog)
 std::unique_ptr<CZQNum> makeWindow()
 {
     auto window = std::make_unique<CZQNum>();
+    // The layouts folder is read on a worker: the tests choose from its list.
+    QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000);
     window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     return window;
 }

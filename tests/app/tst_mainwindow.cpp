@@ -44,6 +44,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 int agreementCalls = 0;
@@ -98,6 +100,8 @@ QByteArray readFile(const QString &path)
 std::unique_ptr<CZQNum> makeWindow()
 {
     auto window = std::make_unique<CZQNum>();
+    // The layouts folder is read on a worker: the tests choose from its list.
+    QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000);
     window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     // The tests finish the start-up themselves; left running, its timer
     // would fire in whatever event loop a test waits in.
@@ -131,6 +135,8 @@ private slots:
     void layoutReadAgainBeforeUse();
     void managerOkKeepsItsList_data();
     void managerOkKeepsItsList();
+    void layoutsHeldWhileUsed_data();
+    void layoutsHeldWhileUsed();
     void pageSwitching_data();
     void pageSwitching();
     void pageSwitchIgnoredWhilePanelOpen();
@@ -436,6 +442,7 @@ void TestMainWindow::layoutChoiceListsLayouts()
     QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
     window->m_NumerologistCombo->showPopup();
     window->m_NumerologistCombo->hidePopup();
+    QTRY_VERIFY(window->layoutFolderReady());
     QCOMPARE(window->m_NumerologistCombo->itemText(2), QStringLiteral("Arrived"));
     QCOMPARE(window->m_NumerologistCombo->currentText(), chosen);
 }
@@ -611,6 +618,7 @@ void TestMainWindow::managerOkKeepsItsList()
     window->OnReportManager();
     CZQNum::execDialog = rejectDialog;
     LayoutDialogs::setOpenUrlHandler(before);
+    QTRY_VERIFY(window->layoutFolderReady());
 
     QList<reportSetting> onDisk;
     loadReportSettings(&onDisk, getUserFolder());
@@ -643,6 +651,78 @@ void TestMainWindow::managerOkKeepsItsList()
                                    QStringLiteral("b layout")};
     for (int i = 0; i < onDisk.size(); ++i)
         QCOMPARE(text(onDisk.at(i)).contains(picture), withPicture.contains(names.at(i)));
+}
+
+// The layouts folder is read on a worker: the window lists each layout as it
+// comes and holds the texts only of those its readings may be built with.
+void TestMainWindow::layoutsHeldWhileUsed_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("pipe"); // a named pipe among the layout files
+    QTest::addColumn<QStringList>("chosen"); // one after another
+    QTest::addColumn<QStringList>("held");
+
+    QTest::newRow("one chosen") << 3 << false << QStringList {"L01"} << QStringList {"L01"};
+    QTest::newRow("twenty, three chosen in turn")
+        << 20 << false << QStringList {"L03", "L11", "L17"} << QStringList {"L11", "L17"};
+    QTest::newRow("a pipe in the folder") << 4 << true << QStringList {"L02"}
+                                          << QStringList {"L02"};
+}
+
+void TestMainWindow::layoutsHeldWhileUsed()
+{
+    QFETCH(int, count);
+    QFETCH(bool, pipe);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, held);
+    QList<reportSetting> layouts;
+    const QString prose
+        = QStringLiteral("<p>%1</p>").arg(QStringLiteral("word ").repeated(4000).trimmed());
+    for (int i = 1; i <= count; ++i) {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        setting.name = QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
+        setting.items[RKNumerology][0].title = setting.name;
+        setting.items[RKNumerology][0].texts[1] = prose;
+        setting.items[RKNumerology][0].useStdText[1] = false;
+        layouts.append(setting);
+    }
+    QStringList loaded;
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    if (pipe)
+        QCOMPARE(mkfifo(QFile::encodeName(getUserFolder() + QStringLiteral("/Pipe.zqnr")), 0600),
+                 0);
+    const StandInTrial standIn(QStringLiteral("echo 'accepted 0 0'"));
+
+    auto window = std::make_unique<CZQNum>();
+    window->m_StartTimer->stop();
+    // Nothing of the folder is read while the window is made.
+    QCOMPARE(window->m_NumerologistCombo->count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
+    QCOMPARE(window->m_NumerologistCombo->count(), count + 1);
+    const auto holding = [&window] {
+        QStringList names;
+        for (int row = 0; row < window->m_Layouts.size(); ++row) {
+            const reportSetting &setting = window->m_Layouts.at(row);
+            if (!setting.items[RKNumerology].isEmpty())
+                names << setting.name;
+            else if (!window->m_LayoutFiles.at(row).bytes.isEmpty())
+                names << setting.name + QStringLiteral(" (bytes)");
+        }
+        return names;
+    };
+    QCOMPARE(holding(), QStringList());
+
+    window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
+    window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
+    for (const QString &name : qAsConst(chosen))
+        window->m_NumerologistCombo->setCurrentIndex(window->m_NumerologistCombo->findText(name));
+    QCOMPARE(window->m_NumerologistCombo->currentText(), chosen.last());
+    QCOMPARE(window->m_LayoutInUse, chosen.last());
+    QCOMPARE(holding(), held);
+    const reportSetting &inUse = window->m_Layouts.at(window->layoutRow(chosen.last()));
+    QVERIFY(inUse.shown);
+    QVERIFY(inUse.items[RKNumerology].at(0).texts.at(1).contains(QLatin1String("word word")));
 }
 
 void TestMainWindow::pageSwitching_data()

@@ -1,0 +1,140 @@
+#include "app/layoutreader.h"
+
+#include "filetrial/filetrial.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QTimer>
+
+#if __has_include("layouts/settledlayout.h")
+#include "layouts/settledlayout.h"
+#define LUMARO_HAS_SETTLED 1
+#endif
+
+namespace {
+
+// How long work may keep the user waiting before a window says so: about
+// a glance, so that an ordinary layout never flashes one.
+constexpr int WaitingWindowMs = 400;
+
+} // namespace
+
+LayoutReader::LayoutReader(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<FolderEntry>("FolderEntry");
+}
+
+LayoutReader::~LayoutReader()
+{
+    if (m_run)
+        m_run->abandoned = true;
+}
+
+reportSetting LayoutReader::unheld(const QString &name)
+{
+    reportSetting setting;
+    setting.name = name;
+    return setting;
+}
+
+void LayoutReader::abandon()
+{
+    if (m_run)
+        m_run->abandoned = true;
+    m_run.reset();
+    m_reading = false;
+}
+
+void LayoutReader::readFolder(const QString &folder)
+{
+    abandon();
+    auto run = std::make_shared<Run>();
+    m_run = run;
+    m_reading = true;
+    QPointer<LayoutReader> self(this);
+    // The worker hands each file on through the window's event queue; a
+    // result that arrives after the read was abandoned is dropped there.
+    const auto deliver = [self, run](std::function<void(LayoutReader *)> step) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, run, step] {
+                if (self && !run->abandoned && self->m_run == run)
+                    step(self);
+            },
+            Qt::QueuedConnection);
+    };
+    QThreadPool::globalInstance()->start([folder, run, deliver] {
+        for (const QString &fileName : layoutFileNames(folder)) {
+            if (run->abandoned)
+                return;
+            FolderEntry entry = readFolderEntry(folder, fileName);
+            // What the list keeps until the layout is used, when the file
+            // is read again.
+            if (entry.read)
+                entry.setting = unheld(entry.setting.name);
+            entry.file.bytes = QByteArray();
+            deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
+        }
+        deliver([](LayoutReader *reader) {
+            reader->m_reading = false;
+            reader->m_run.reset();
+            emit reader->folderRead();
+        });
+    });
+}
+
+reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::SharedFile &file)
+{
+#ifdef LUMARO_HAS_SETTLED
+    if (!showsFolderPictures(file) && SettledLayout::apply(file.digest, &setting))
+        return setting;
+#endif
+    return shownLayout(std::move(setting), file);
+}
+
+bool LayoutReader::waitFor(const std::function<void()> &work, const QString &waitText)
+{
+    struct State
+    {
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto state = std::make_shared<State>();
+    QEventLoop loop;
+    state->loop = &loop;
+    QThreadPool::globalInstance()->start([work, state] {
+        work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                state->done = true;
+                if (state->loop)
+                    state->loop->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    bool cancelled = false;
+    QPointer<QProgressDialog> window;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        window = FileTrial::waitingWindow(waitText);
+        if (window)
+            QObject::connect(window, &QProgressDialog::canceled, &loop, [&] {
+                cancelled = true;
+                loop.quit();
+            });
+    });
+    later.start(WaitingWindowMs);
+    if (!state->done)
+        loop.exec(QEventLoop::AllEvents);
+    state->loop = nullptr;
+    later.stop();
+    if (window)
+        window->close();
+    return !cancelled && state->done;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "layouts/layoutfolder.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The layouts folder read away from the window's thread. A folder may hold
+// many large files from anyone: the window lists each layout as a worker
+// has read it and keeps of it its name, its file's digest and standing, and
+// none of its texts, which are read again, tried and settled when the
+// layout is used (LayoutReader::prepare).
+class LayoutReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LayoutReader(QObject *parent = nullptr);
+    // Waits for the file under way: a read abandoned here hands nothing on.
+    ~LayoutReader() override;
+
+    // Reads every layout file of folder in the folder's order, one after
+    // another, each handed on as entryRead once it is read, then
+    // folderRead. A read under way is abandoned: what it still reads is
+    // dropped.
+    void readFolder(const QString &folder);
+    bool isReading() const { return m_reading; }
+    // Drops what the read under way would still hand on.
+    void abandon();
+
+    // The layout of entry as a list holds it until it is used: its name.
+    static reportSetting unheld(const QString &name);
+
+    // entry's setting as readings are built from it: its texts as the check
+    // of a shared file left them (SettledLayout), or made here where the
+    // check kept none, with the pictures it carries made to show
+    // (shownLayout). For a worker thread: it decodes what a shared file
+    // carries.
+    static reportSetting settled(reportSetting setting, const FileTrial::SharedFile &file);
+
+    // Runs work on a worker thread, the window's events going on, and
+    // shows a window saying waitText with a Cancel when it takes longer
+    // than a glance. False when the user cancelled: the work's result is
+    // then dropped when it comes.
+    template<class T>
+    static bool wait(const std::function<T()> &work, T *result, const QString &waitText)
+    {
+        auto value = std::make_shared<T>();
+        const bool done = waitFor([work, value] { *value = work(); }, waitText);
+        if (done)
+            *result = std::move(*value);
+        return done;
+    }
+
+signals:
+    // One file of the folder read: for a layout, its setting unheld.
+    void entryRead(const FolderEntry &entry);
+    void folderRead();
+
+private:
+    static bool waitFor(const std::function<void()> &work, const QString &waitText);
+
+    struct Run
+    {
+        std::atomic<bool> abandoned {false};
+    };
+    std::shared_ptr<Run> m_run;
+    bool m_reading = false;
+};
