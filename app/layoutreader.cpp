@@ -134,7 +134,11 @@ bool LayoutReader::waitFor(const std::function<void()> &work, const QString &wai
         loop.exec(QEventLoop::AllEvents);
     state->loop = nullptr;
     later.stop();
-    if (window)
+    const bool done = !cancelled && state->done;
+    // Closing the window says Cancel too.
+    if (window) {
+        window->disconnect(&loop);
         window->close();
-    return !cancelled && state->done;
+    }
+    return done;
 }

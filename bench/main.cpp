@@ -23,6 +23,9 @@
 #include "engine/texttables.h"
 #include "exportbench.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/processtree.h"
+#include "layouts/defaultlayout.h"
+#include "layouts/layoutfile.h"
 #include "layoutbench.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
@@ -37,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +55,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -174,7 +180,8 @@ std::unique_ptr<CZQNum> makeWindow()
     CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
     auto w = std::make_unique<CZQNum>();
     // The layouts folder is read on a worker: the rows choose from its list.
-    QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     w->m_StartTimer->stop();
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     w->m_Settings.hideStartDialog = true;
@@ -367,6 +374,76 @@ private:
 
 } // namespace
 
+
+// The window's start-up beside twenty large shared layouts: the folder is
+// read on a worker, so the window's thread is never still for long; the
+// figure is the longest gap between two ticks of a 10 ms timer from the
+// window's making until the list is full, the making included, and the
+// program's size once it is.
+void benchLargeFolder(const Wanted &wanted)
+{
+    const QString name = QStringLiteral("shared folder, 20 large layouts: start-up");
+    if (!wanted(name))
+        return;
+    const QString folder = getUserFolder();
+    QStringList written;
+    const QString prose = QStringLiteral("<p>%1</p>")
+                              .arg(QStringLiteral("A long reading of the numbers. ").repeated(12900));
+    const QString dot = QStringLiteral("<p><img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\" /></p>");
+    for (int i = 0; i < 20; ++i) {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        setting.name = QStringLiteral("Large %1").arg(i);
+        int sections = 0;
+        for (QList<repItem> &items : setting.items) {
+            for (repItem &item : items) {
+                if (sections == 30 || item.texts.size() < 100)
+                    continue;
+                item.texts[99] = prose + dot + QString::number(i);
+                item.useStdText[99] = false;
+                ++sections;
+            }
+        }
+        QSaveFile file(folder + QLatin1Char('/') + setting.name + QStringLiteral(".zqnr"));
+        if (file.open(QIODevice::WriteOnly) && writeReportSetting(&file, setting) && file.commit())
+            written << file.fileName();
+    }
+    std::vector<double> still;
+    std::vector<double> listed;
+    double pss = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.start();
+        });
+        ticks.start(10);
+        QElapsedTimer timer;
+        timer.start();
+        sinceTick.start();
+        CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+        CZQNum window;
+        window.m_StartTimer->stop();
+        (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        listed.push_back(timer.nsecsElapsed() / 1e6);
+        still.push_back(longest);
+        pss = ProcessTree::proportionalBytes(QVector<pid_t> {getpid()}) / 1048576.0;
+    }
+    std::sort(still.begin(), still.end());
+    std::sort(listed.begin(), listed.end());
+    std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, %d files, "
+                "list full after %.0f ms, PSS %.0f MB)\n",
+                qPrintable(name + QStringLiteral(", longest still")), still[still.size() / 2],
+                still.back(), 1000.0, int(still.size()), int(written.size()),
+                listed[listed.size() / 2], pss);
+    std::fflush(stdout);
+    for (const QString &path : qAsConst(written))
+        QFile::remove(path);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 3 && !std::strcmp(argv[1], "--template-child")) {
@@ -433,12 +510,15 @@ int main(int argc, char **argv)
                      [](const QString &, const QString &) { return false; });
                  CZQNum window;
                  window.m_StartTimer->stop();
+                 // Made means listed: the folder is read on a worker.
+                 (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
              });
          }},
         {false, benchTemplates},
         {false, benchTrials},
         {false, benchAtBounds},
         {false, benchWatch},
+        {false, benchLargeFolder},
         {false,
          [](const Wanted &wanted) {
              benchSharedFolder(wanted, [] {
@@ -446,6 +526,8 @@ int main(int argc, char **argv)
                      [](const QString &, const QString &) { return false; });
                  CZQNum window;
                  window.m_StartTimer->stop();
+                 // Made means listed: the folder is read on a worker.
+                 (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
              });
          }},
     };

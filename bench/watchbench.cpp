@@ -53,7 +53,8 @@ std::unique_ptr<CZQNum> makeWindow()
     CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
     auto w = std::make_unique<CZQNum>();
     // The layouts folder is read on a worker: the rows choose from its list.
-    QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     w->m_StartTimer->stop();
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     w->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));

@@ -47,7 +47,8 @@ std::unique_ptr<CZQNum> makeWindow(const QString &fullName, bool partner, bool c
 {
     auto w = std::make_unique<CZQNum>();
     // The layouts folder is read on a worker: the tests choose from its list.
-    QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return w->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     w->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     // Left running, the start-up's timer would open its start page in
     // whatever loop a row waits in.

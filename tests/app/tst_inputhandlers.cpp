@@ -62,7 +62,8 @@ std::unique_ptr<CZQNum> makeWindow()
 {
     auto window = std::make_unique<CZQNum>();
     // The layouts folder is read on a worker: the tests choose from its list.
-    QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     window->m_StartTimer->stop();
     window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     return window;

@@ -101,7 +101,8 @@ std::unique_ptr<CZQNum> makeWindow()
 {
     auto window = std::make_unique<CZQNum>();
     // The layouts folder is read on a worker: the tests choose from its list.
-    QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return window->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     // The tests finish the start-up themselves; left running, its timer
     // would fire in whatever event loop a test waits in.

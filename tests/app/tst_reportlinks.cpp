@@ -248,7 +248,8 @@ void tst_ReportLinks::initTestCase()
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_opened, "openUrl");
 
     m_window = std::make_unique<CZQNum>();
-    QTest::qWaitFor([&] { return m_window->layoutFolderReady(); }, 60000);
+    if (!QTest::qWaitFor([&] { return m_window->layoutFolderReady(); }, 60000))
+        qWarning("The layouts folder was not read in a minute.");
     m_window->m_UpdateCheck->setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
     m_window->OnFinishedSU();
     m_window->resize(1300, 900);
