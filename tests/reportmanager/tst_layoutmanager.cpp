@@ -28,6 +28,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -199,6 +200,12 @@ void recordFolder(const QStringList &accepted = QStringList())
     }
 }
 
+// The manager's folder is read on a worker: its list, once filled.
+void listed(CLayoutManagerDlg *manager)
+{
+    TestEnvironment::waitUntil([manager] { return !manager->isListing(); });
+}
+
 } // namespace
 
 void TestLayoutManager::initTestCase()
@@ -229,6 +236,7 @@ CLayoutManagerDlg *TestLayoutManager::open(const QString &name)
     m_win = new CLayoutManagerDlgWin(m_style, name, nullptr);
     // Shown, so that the lists take their real sizes.
     m_win->show();
+    listed(m_win->content);
     return m_win->content;
 }
 
@@ -474,7 +482,9 @@ void TestLayoutManager::uncheckedLayoutListed()
     QStringList none;
     QVERIFY(saveReportSettings(&shared, layoutsFolder(), &none));
     QEvent activate(QEvent::WindowActivate);
+    QSignalSpy arrived(dlg, &CLayoutManagerDlg::layoutsListed);
     QCoreApplication::sendEvent(m_win, &activate);
+    QVERIFY(arrived.wait(TestEnvironment::WaitMs));
     QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
     QTimer poke;
     connect(&poke, &QTimer::timeout, this, [&] {
