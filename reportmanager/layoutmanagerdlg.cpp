@@ -1038,6 +1038,15 @@ void CLayoutManagerDlg::OnTextEdit()
     if (!currentItem)
         return;
     repItem section = currentItem->section();
+    // A shared layout's texts open as its readings show them, which the
+    // check tried; an entry left as it was keeps its stored text.
+    const QStringList stored = section.texts;
+    const QStringList settled = settledTexts(
+        currentRow(), currentKind(), lists.at(0)->containerWidget->items().indexOf(currentItem));
+    if (settled.size() == stored.size())
+        section.texts = settled;
+    if (!currentItem)
+        return;
     const std::unique_ptr<CTextEditor> editor = openTextEditor(style, &section, this);
     if (!editor)
         return;
@@ -1054,6 +1063,12 @@ void CLayoutManagerDlg::OnTextEdit()
             + LayoutLimits::picturePixels(section.images);
     }
     LayoutDialogs::exec(editor.get());
+    for (int i = 0;
+         settled.size() == stored.size() && i < section.texts.size() && i < stored.size(); ++i) {
+        const QString &text = section.texts.at(i);
+        if (text == settled.at(i) && text.isNull() == settled.at(i).isNull())
+            section.texts[i] = stored.at(i);
+    }
     // The editor writes its lists back on its "Ok" only, changed or not.
     if (currentItem
         && (section.texts != currentItem->texts || section.images != currentItem->images
@@ -1064,6 +1079,35 @@ void CLayoutManagerDlg::OnTextEdit()
         markChanged();
     }
     itemsToSet(currentKind(), currentRow());
+}
+
+QStringList CLayoutManagerDlg::settledTexts(int row, int kind, int index)
+{
+    if (!editable(row) || kind < 0 || kind >= ReportKindCount || index < 0)
+        return QStringList();
+    const LayoutEntry &read = entry(row);
+    // Changed here, its texts may be the user's edits rather than the file's.
+    if (read.changed || !read.file.isValid() || showsFolderPictures(read.file)
+        || !SettledLayout::isKept(read.file.digest))
+        return QStringList();
+    itemsToSet(kind, row);
+    reportSetting layout = settings.at(row);
+    if (index >= layout.items[kind].size())
+        return QStringList();
+    layout.shown = false;
+    const QByteArray digest = read.file.digest;
+    // Read on a worker, the window's events running and its controls still.
+    QFutureWatcher<QStringList> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([layout, digest, kind, index]() mutable {
+        return SettledLayout::apply(digest, &layout) ? layout.items[kind].at(index).texts
+                                                     : QStringList();
+    }));
+    setEnabled(false);
+    loop.exec();
+    setEnabled(true);
+    return watcher.result();
 }
 
 void CLayoutManagerDlg::OnCheckDef()

@@ -221,6 +221,10 @@ private:
     // Renames and deletes the files of skipped layouts as the list now
     // stands; false, with a sentence per failure in problems, when one fails.
     bool storeUnreadFiles(QStringList *problems);
+    // The texts of section index of kind in the shared layout of row as its
+    // readings show them (SettledLayout), read on a worker; empty when none
+    // are kept or the layout was changed here.
+    QStringList settledTexts(int row, int kind, int index);
     // Marks the current layout as the user's own work.
     void markChanged();
 

@@ -13,6 +13,7 @@
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/settledlayout.h"
 #include "reportmanager/imagepreview.h"
 #include "reportmanager/texteditor.h"
 #include "standintrial.h"
@@ -20,6 +21,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void pictureBudget_data();
     void folderPicturesOfSharedLayouts_data();
     void folderPicturesOfSharedLayouts();
+    void settledTextOpened();
     void pictureBudget();
     void fontsColoursAndTitle();
     void ownFontAndColourDialogs_data();
@@ -1138,6 +1141,54 @@ void TestLayoutManager::folderPicturesOfSharedLayouts()
     QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
     QCOMPARE(standingOf(QStringLiteral("Beta")),
              own ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+}
+
+// The section editor opens a shared layout's text as its readings show it,
+// the picture made at the size it is shown at; left as it was, the text is
+// written back as it was stored and the layout keeps its standing.
+void TestLayoutManager::settledTextOpened()
+{
+    QImage photo(400, 400, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
+    QList<reportSetting> settings = standardSettings();
+    repItem &section = settings[1].items[RKNumerology][0]; // Beta's Life Path
+    section.texts[1] = QStringLiteral("<p>Seven <img src=\"data:image/png;base64,%1\" "
+                                      "width=\"40\" height=\"40\"></p>")
+                           .arg(QString::fromLatin1(png.toBase64()));
+    section.useStdText[1] = false;
+    section.defaultStyle = false;
+    writeLayouts(settings);
+    recordFolder({QStringLiteral("Beta")});
+    const QString path = ManagerScript::layoutsFolder() + QStringLiteral("Beta.zqnr");
+    // As the check keeps it.
+    const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    reportSetting read;
+    QVERIFY(readLayoutFile(file, &read, nullptr, false));
+    const QString shown = shownLayout(read, file).items[RKNumerology][0].texts[1];
+    QVERIFY(shown != read.items[RKNumerology][0].texts[1]);
+    QVERIFY(SettledLayout::store(file.digest, shownLayout(read, file)));
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
+    dlg->kindCombo->setCurrentIndex(RKNumerology);
+    dlg->OnItemSelected(orderTiles().at(0));
+    QString opened;
+    onDialog = [&](QDialog *dialog) {
+        if (auto *editor = qobject_cast<CTextEditor *>(dialog)) {
+            editor->entryCombo->setCurrentIndex(editor->entryCombo->findData(1));
+            opened = editor->workTexts.at(1);
+            editor->OnOk();
+        }
+        return int(QDialog::Accepted);
+    };
+    dlg->editButton->click();
+    QCOMPARE(opened, shown);
+    dlg->okButton->click();
+    const QString stored = read.items[RKNumerology][0].texts[1];
+    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
+    QCOMPARE(standingOf(QStringLiteral("Beta")), FileTrial::Standing::Accepted);
 }
 
 namespace {
