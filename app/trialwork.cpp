@@ -21,6 +21,7 @@
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectiontext.h"
+#include "layouts/settledlayout.h"
 #include "reportmanager/layoutmanagerdlg.h"
 #include "reportmanager/texteditor.h"
 #include "style/appstyle.h"
@@ -344,11 +345,26 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     storeTexts(layout, &outcome);
     if (!outcome.accepted)
         return outcome;
+    // As the layout's first use makes its texts, timed on its own so that
+    // pictures that take too long are the file's doing, named as such.
+    m_action(TrialProtocol::Action::Settle,
+             QStringLiteral("preparing the pictures of %1").arg(quoted(layout.name)));
+    m_step(QStringLiteral("making the pictures of its texts at the size they are shown at"));
     layout = shownLayout(layout, file);
+    actionEnded();
+    if (boxShown(&outcome))
+        return outcome;
     // The reader bounds the sections (MaxLayoutSections), so choosing the
     // texts below has a bounded cost too.
     m_step(QStringLiteral("choosing the texts to check"));
     editSections(layout, &outcome);
+    // Kept for the window, which then uses the layout without settling it
+    // again: by the first part alone, as every part made the same texts.
+    if (outcome.accepted && m_part == 0) {
+        m_step(QStringLiteral("keeping the prepared texts"));
+        if (!SettledLayout::store(file.digest, layout, &problem))
+            return {false, oneLine(problem), true};
+    }
     return outcome;
 }
 

@@ -950,6 +950,8 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
             CLayoutManagerDlgWin window(&style, QStringLiteral("Bounds"), nullptr);
             window.show();
             const bool exposed = QTest::qWaitForWindowExposed(&window);
+            // The folder is read on a worker: its tiles once it is listed.
+            window.content->waitForList();
             QApplication::processEvents();
             if (!exposed)
                 return QStringLiteral("not shown");
@@ -1073,6 +1075,8 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
             std::printf("%-52s not shown\n", qPrintable(manager));
             break;
         }
+        // Opened once its list is filled, read on a worker.
+        window.content->waitForList();
         QApplication::processEvents();
         opened.push_back(msSince(timer));
         timer.start();

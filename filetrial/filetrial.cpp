@@ -238,7 +238,8 @@ QHash<QString, double> defaultLimits()
     return {{QLatin1String(Calculate), 3},  {QLatin1String(Show), 3},
             {QLatin1String(Pdf), 10},       {QLatin1String(Board), 1},
             {QLatin1String(Export), 2},     {QLatin1String(Designer), 2},
-            {QLatin1String(EditorOpen), 1}, {QLatin1String(EditorKey), 0.3}};
+            {QLatin1String(EditorOpen), 1}, {QLatin1String(EditorKey), 0.3},
+            {QLatin1String(Settle), 2}};
 }
 
 Options &defaultOptions()

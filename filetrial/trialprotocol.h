@@ -31,6 +31,9 @@ constexpr const char Export[] = "export";
 constexpr const char Designer[] = "designer";
 constexpr const char EditorOpen[] = "editor-open";
 constexpr const char EditorKey[] = "editor-key";
+// A shared layout's texts made as readings show them, their pictures made
+// at the size they are shown at (shownLayout), before its first use.
+constexpr const char Settle[] = "settle";
 } // namespace Action
 
 void beginAction(const char *id, const QString &caption);

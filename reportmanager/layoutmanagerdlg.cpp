@@ -8,6 +8,7 @@
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
+#include "layouts/settledlayout.h"
 #include "reportmanager/layoutdialogs.h"
 #include "reportmanager/texteditor.h"
 #include "reportmanager/wclcontainer.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -47,6 +50,28 @@ QCheckBox *makeCheck(const QString &text, const QRect &geometry, QWidget *parent
     auto *check = new QCheckBox(text, parent);
     check->setGeometry(geometry);
     return check;
+}
+
+} // namespace
+
+struct CLayoutManagerDlg::FolderRead
+{
+    QList<reportSetting> settings;
+    QStringList loadedFiles;
+    QList<FileTrial::SharedFile> files;
+    QList<SkippedLayout> skipped;
+};
+
+namespace {
+
+// The folder's layouts as the list shows them, read on a worker: a
+// layout's pictures are decoded once it is chosen in the list.
+CLayoutManagerDlg::FolderRead readFolder(const QString &folder)
+{
+    CLayoutManagerDlg::FolderRead read;
+    loadReportSettings(&read.settings, folder, &read.loadedFiles, false, nullptr, &read.files,
+                       &read.skipped);
+    return read;
 }
 
 } // namespace
@@ -94,31 +119,7 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
 
     settingsList = new QListWidget(this);
     settingsList->setGeometry(400, 375, 170, 132);
-    // A layout's pictures are decoded once it is chosen in the list.
-    QList<FileTrial::SharedFile> files;
-    QList<SkippedLayout> skipped;
-    loadReportSettings(&settings, m_folder, &m_loadedFiles, false, nullptr, &files, &skipped);
-    // The files the reader skipped stand in the list by their names, as the
-    // folder orders them, with nothing of theirs read.
-    QHash<QString, SkippedLayout> unread;
-    for (const SkippedLayout &skip : qAsConst(skipped)) {
-        reportSetting named;
-        named.name = skip.fileName.chopped(int(qstrlen(LayoutFileSuffix)));
-        settings.append(named);
-        files.append(skip.file);
-        unread.insert(skip.fileName, skip);
-    }
-    settings = inFolderOrder(settings, &files);
-    int chosenRow = -1;
-    for (int i = 0; i < settings.size(); ++i) {
-        settingsList->addItem(settings.at(i).name);
-        if (settings.at(i).name == name)
-            chosenRow = i;
-        const QString fileName = settings.at(i).name + QLatin1String(LayoutFileSuffix);
-        m_entries.append(unread.contains(fileName) ? unreadEntry(unread.value(fileName))
-                                                   : readEntry(files.value(i)));
-    }
-    m_openedRow = chosenRow;
+    m_openerName = name;
     connect(settingsList, &QListWidget::currentRowChanged, this,
             &CLayoutManagerDlg::OnSelectSetting);
     newButton = makeButton(QStringLiteral("New"), QRect(400, 520, 50, 20), this);
@@ -160,15 +161,93 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
     okButton->move(width() / 2 + 10, height() - 30);
     cancelButton->move(width() / 2 - 90, height() - 30);
 
-    if (chosenRow < 0 && !settings.isEmpty())
-        chosenRow = 0;
-    if (chosenRow >= 0)
-        settingsList->setCurrentRow(chosenRow);
     if (parentWidget())
         parentWidget()->setWindowTitle(QStringLiteral("Report Manager"));
     OnRepName(kindCombo->currentIndex());
     updateFields();
+    m_listRead = new QFutureWatcher<FolderRead>(this);
+    connect(m_listRead, &QFutureWatcherBase::finished, this, [this] {
+        const FolderRead read = m_listRead->result();
+        m_listRead->deleteLater();
+        m_listRead = nullptr;
+        listLayouts(read);
+    });
+    m_listRead->setFuture(QtConcurrent::run(readFolder, m_folder));
+    holdWhileListing();
+}
+
+void CLayoutManagerDlg::listLayouts(const FolderRead &read)
+{
+    // Made before the list was filled (by the opener), they follow it.
+    const QList<reportSetting> early = settings;
+    settings = read.settings;
+    m_loadedFiles = read.loadedFiles;
+    m_entries.clear();
+    QList<FileTrial::SharedFile> files = read.files;
+    // The files the reader skipped stand in the list by their names, as the
+    // folder orders them, with nothing of theirs read.
+    QHash<QString, SkippedLayout> unread;
+    for (const SkippedLayout &skip : read.skipped) {
+        reportSetting named;
+        named.name = skip.fileName.chopped(int(qstrlen(LayoutFileSuffix)));
+        settings.append(named);
+        files.append(skip.file);
+        unread.insert(skip.fileName, skip);
+    }
+    settings = inFolderOrder(settings, &files);
+    int chosenRow = -1;
+    {
+        const QSignalBlocker blocker(settingsList);
+        settingsList->clear();
+        for (int i = 0; i < settings.size(); ++i) {
+            settingsList->addItem(settings.at(i).name);
+            if (settings.at(i).name == m_openerName)
+                chosenRow = i;
+            const QString fileName = settings.at(i).name + QLatin1String(LayoutFileSuffix);
+            m_entries.append(unread.contains(fileName) ? unreadEntry(unread.value(fileName))
+                                                       : readEntry(files.value(i)));
+        }
+        for (const reportSetting &made : early) {
+            settings.append(made);
+            m_entries.append(LayoutEntry());
+            settingsList->addItem(made.name);
+        }
+        settingsList->setCurrentRow(-1);
+    }
+    m_openedRow = chosenRow;
+    m_opening = true;
+    if (chosenRow < 0 && !settings.isEmpty())
+        chosenRow = 0;
+    holdWhileListing();
+    if (chosenRow >= 0)
+        settingsList->setCurrentRow(chosenRow);
+    OnRepName(kindCombo->currentIndex());
+    updateFields();
     m_opening = false;
+    emit layoutsListed();
+}
+
+void CLayoutManagerDlg::holdWhileListing()
+{
+    const bool listed = !isListing();
+    for (QWidget *control :
+         {static_cast<QWidget *>(okButton), static_cast<QWidget *>(newButton),
+          static_cast<QWidget *>(deleteButton), static_cast<QWidget *>(renameButton),
+          static_cast<QWidget *>(folderButton), static_cast<QWidget *>(settingsList)})
+        control->setEnabled(listed);
+    if (!listed)
+        copyButton->setEnabled(false);
+}
+
+void CLayoutManagerDlg::waitForList()
+{
+    if (!isListing())
+        return;
+    // The read's end comes as an event of this thread: it cannot pass
+    // before the loop runs.
+    QEventLoop loop;
+    connect(this, &CLayoutManagerDlg::layoutsListed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 CLayoutManagerDlg::~CLayoutManagerDlg() = default;
@@ -218,33 +297,50 @@ CLayoutManagerDlg::LayoutEntry CLayoutManagerDlg::unreadEntry(const SkippedLayou
 
 void CLayoutManagerDlg::listArrivedLayouts()
 {
+    if (isListing() || m_arrivalRead)
+        return;
     const Qt::CaseSensitivity cs = fileNameCaseSensitivity(m_folder);
-    // Files renamed or deleted here stay known until "Ok" is through with them.
+    QStringList known = m_loadedFiles + m_deletedUnread;
+    for (int row = 0; row < settings.size(); ++row)
+        known << settings.at(row).name + QLatin1String(LayoutFileSuffix) << entry(row).unreadFile;
+    const QStringList listed = QDir(m_folder).entryList(
+        QStringList(QLatin1Char('*') + QLatin1String(LayoutFileSuffix)), QDir::Files);
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const QString &fileName) { return !known.contains(fileName, cs); }))
+        return;
+    m_arrivalRead = new QFutureWatcher<FolderRead>(this);
+    connect(m_arrivalRead, &QFutureWatcherBase::finished, this, [this] {
+        const FolderRead read = m_arrivalRead->result();
+        m_arrivalRead->deleteLater();
+        m_arrivalRead = nullptr;
+        appendArrived(read);
+    });
+    m_arrivalRead->setFuture(QtConcurrent::run(readFolder, m_folder));
+}
+
+void CLayoutManagerDlg::appendArrived(const FolderRead &read)
+{
+    // What is known now: the user may have renamed, deleted or made layouts
+    // while the folder was read. Files renamed or deleted here stay known
+    // until "Ok" is through with them.
+    const Qt::CaseSensitivity cs = fileNameCaseSensitivity(m_folder);
     QStringList known = m_loadedFiles + m_deletedUnread;
     for (int row = 0; row < settings.size(); ++row)
         known << settings.at(row).name + QLatin1String(LayoutFileSuffix) << entry(row).unreadFile;
     const auto arrived = [&](const QString &fileName) {
         return !known.contains(fileName, cs);
     };
-    const QStringList listed = QDir(m_folder).entryList(
-        QStringList(QLatin1Char('*') + QLatin1String(LayoutFileSuffix)), QDir::Files);
-    if (std::none_of(listed.begin(), listed.end(), arrived))
-        return;
-    QList<reportSetting> read;
-    QList<FileTrial::SharedFile> files;
-    QList<SkippedLayout> skipped;
-    loadReportSettings(&read, m_folder, nullptr, false, nullptr, &files, &skipped);
     // Appended as New appends, so that no row of the list moves.
-    for (int i = 0; i < read.size(); ++i) {
-        const QString fileName = read.at(i).name + QLatin1String(LayoutFileSuffix);
+    for (int i = 0; i < read.settings.size(); ++i) {
+        const QString fileName = read.settings.at(i).name + QLatin1String(LayoutFileSuffix);
         if (!arrived(fileName))
             continue;
-        settings.append(read.at(i));
-        entry(settings.size() - 1) = readEntry(files.at(i));
+        settings.append(read.settings.at(i));
+        entry(settings.size() - 1) = readEntry(read.files.at(i));
         m_loadedFiles.append(fileName);
-        settingsList->addItem(read.at(i).name);
+        settingsList->addItem(read.settings.at(i).name);
     }
-    for (const SkippedLayout &skip : qAsConst(skipped)) {
+    for (const SkippedLayout &skip : read.skipped) {
         if (!arrived(skip.fileName))
             continue;
         reportSetting named;
@@ -253,6 +349,7 @@ void CLayoutManagerDlg::listArrivedLayouts()
         entry(settings.size() - 1) = unreadEntry(skip);
         settingsList->addItem(named.name);
     }
+    emit layoutsListed();
 }
 
 QString CLayoutManagerDlg::openedLayout() const
@@ -386,7 +483,7 @@ void CLayoutManagerDlg::updateFields()
     kindCombo->setEnabled(canEdit);
     hideAllImagesCheck->setEnabled(!refused);
     // With nothing to copy, Copy starts from the built-in layout.
-    copyButton->setEnabled(!refused);
+    copyButton->setEnabled(!refused && !isListing());
     for (CWCLContainer *list : qAsConst(lists))
         list->setVisible(!refused);
     refusalLabel->setVisible(refused);
@@ -790,6 +887,8 @@ void CLayoutManagerDlg::OnItemSelectedAlt(void *)
 
 void CLayoutManagerDlg::OnOk(bool noClose)
 {
+    // What is stored is the folder's list with the user's changes.
+    waitForList();
     QStringList problems;
     // The skipped files hold no setting to write: they are renamed or
     // deleted as files.
@@ -939,6 +1038,15 @@ void CLayoutManagerDlg::OnTextEdit()
     if (!currentItem)
         return;
     repItem section = currentItem->section();
+    // A shared layout's texts open as its readings show them, which the
+    // check tried; an entry left as it was keeps its stored text.
+    const QStringList stored = section.texts;
+    const QStringList settled = settledTexts(
+        currentRow(), currentKind(), lists.at(0)->containerWidget->items().indexOf(currentItem));
+    if (settled.size() == stored.size())
+        section.texts = settled;
+    if (!currentItem)
+        return;
     const std::unique_ptr<CTextEditor> editor = openTextEditor(style, &section, this);
     if (!editor)
         return;
@@ -955,6 +1063,12 @@ void CLayoutManagerDlg::OnTextEdit()
             + LayoutLimits::picturePixels(section.images);
     }
     LayoutDialogs::exec(editor.get());
+    for (int i = 0;
+         settled.size() == stored.size() && i < section.texts.size() && i < stored.size(); ++i) {
+        const QString &text = section.texts.at(i);
+        if (text == settled.at(i) && text.isNull() == settled.at(i).isNull())
+            section.texts[i] = stored.at(i);
+    }
     // The editor writes its lists back on its "Ok" only, changed or not.
     if (currentItem
         && (section.texts != currentItem->texts || section.images != currentItem->images
@@ -965,6 +1079,35 @@ void CLayoutManagerDlg::OnTextEdit()
         markChanged();
     }
     itemsToSet(currentKind(), currentRow());
+}
+
+QStringList CLayoutManagerDlg::settledTexts(int row, int kind, int index)
+{
+    if (!editable(row) || kind < 0 || kind >= ReportKindCount || index < 0)
+        return QStringList();
+    const LayoutEntry &read = entry(row);
+    // Changed here, its texts may be the user's edits rather than the file's.
+    if (read.changed || !read.file.isValid() || showsFolderPictures(read.file)
+        || !SettledLayout::isKept(read.file.digest))
+        return QStringList();
+    itemsToSet(kind, row);
+    reportSetting layout = settings.at(row);
+    if (index >= layout.items[kind].size())
+        return QStringList();
+    layout.shown = false;
+    const QByteArray digest = read.file.digest;
+    // Read on a worker, the window's events running and its controls still.
+    QFutureWatcher<QStringList> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([layout, digest, kind, index]() mutable {
+        return SettledLayout::apply(digest, &layout) ? layout.items[kind].at(index).texts
+                                                     : QStringList();
+    }));
+    setEnabled(false);
+    loop.exec();
+    setEnabled(true);
+    return watcher.result();
 }
 
 void CLayoutManagerDlg::OnCheckDef()

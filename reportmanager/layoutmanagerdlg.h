@@ -4,6 +4,7 @@
 #include "layouts/reportsetting.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -40,6 +41,11 @@ struct SkippedLayout;
 // was cancelled is neither: it is tried when it is next selected. Layout
 // files that arrive in the folder while the window is open are listed when
 // it is next activated.
+//
+// The folder is read on a worker thread, at the opening and when files
+// arrive, so that no file holds the window still: the list is filled when
+// the read ends (layoutsListed), and until then nothing of it can be chosen
+// or stored; "Ok" waits for it.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
@@ -76,6 +82,13 @@ public:
     // and not written yet. The bytes are kept only where a trial may still
     // need them.
     QList<FileTrial::SharedFile> layoutFiles();
+
+    // What a read of the folder found.
+    struct FolderRead;
+    // Whether the folder's read at the opening has not ended yet.
+    bool isListing() const { return m_listRead != nullptr; }
+    // Returns once the list is filled, the window's events running.
+    void waitForList();
 
     // The setting the opener uses once "Ok" ran: the one selected, unless
     // the selection is not used or was left there by a Delete, when the
@@ -116,6 +129,11 @@ public:
     bool settingsAsStored = false;
     QList<QStringList> itemNames;
     QList<reportSetting> settings;
+
+Q_SIGNALS:
+    // The folder's layouts are in the list: at the opening, or those that
+    // arrived since.
+    void layoutsListed();
 
 public Q_SLOTS:
     void OnOk(bool noClose);
@@ -181,9 +199,16 @@ private:
     static LayoutEntry readEntry(const FileTrial::SharedFile &file);
     // The entry of a file the folder's read skipped.
     static LayoutEntry unreadEntry(const SkippedLayout &skip);
+    // Fills the list with what the folder's read at the opening found, the
+    // layouts made before it ended (by the opener) after them.
+    void listLayouts(const FolderRead &read);
+    // Holds every control but Cancel still while the list is being read.
+    void holdWhileListing();
     // Appends the layouts of files that came into the folder since it was
-    // read; the folder is read again only when its list of files shows any.
+    // read; the folder is read again, on a worker, only when its list of
+    // files shows any.
     void listArrivedLayouts();
+    void appendArrived(const FolderRead &read);
     // The opener's layout under the name it has now; empty when it is the
     // built-in one or was deleted here.
     QString openedLayout() const;
@@ -196,6 +221,10 @@ private:
     // Renames and deletes the files of skipped layouts as the list now
     // stands; false, with a sentence per failure in problems, when one fails.
     bool storeUnreadFiles(QStringList *problems);
+    // The texts of section index of kind in the shared layout of row as its
+    // readings show them (SettledLayout), read on a worker; empty when none
+    // are kept or the layout was changed here.
+    QStringList settledTexts(int row, int kind, int index);
     // Marks the current layout as the user's own work.
     void markChanged();
 
@@ -212,6 +241,11 @@ private:
     bool m_opening = true;
     // The user may have added or changed files there since they were read.
     bool m_folderOpened = false;
+    // The name of the opener's layout, chosen once the list is filled.
+    QString m_openerName;
+    // The folder's reads under way: at the opening, and of arrived files.
+    QFutureWatcher<FolderRead> *m_listRead = nullptr;
+    QFutureWatcher<FolderRead> *m_arrivalRead = nullptr;
 };
 
 // The "Report Manager" window around its content.

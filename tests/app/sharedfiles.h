@@ -2,6 +2,7 @@
 
 #include "designer/reportdocument.h"
 #include "filetrial/filetrial.h"
+#include "hostilepicture.h"
 #include "layouts/layoutfile.h"
 #include "layouts/reportsetting.h"
 #include "testenvironment.h"
@@ -365,6 +366,25 @@ inline QVector<File> layouts()
                  {QStringLiteral("<p style=\"page-break-before:always\">Seven</p>").repeated(15)});
              setting.items[RKNumerology][0].headerFont.setPointSize(96);
              return setting;
+         })},
+        // Some 70 KB that the decoder goes through 800 times, whatever size
+        // the picture is shown at: refused at every try for its preparing,
+        // which has a limit of its own.
+        {"a progressive JPEG whose last scan repeats 800 times",
+         false,
+         layout([] {
+             return sections({QStringLiteral("<p>Seven <img src=\"data:image/jpeg;base64,%1\" "
+                                             "width=\"320\" height=\"320\"></p>")
+                                  .arg(QString::fromLatin1(
+                                      HostilePicture::repeatedScans(2900, 800).toBase64()))});
+         }),
+         QStringLiteral("preparing the pictures of \"Shared\" took longer than"),
+         {{QStringLiteral("settle"), 0.3}}},
+        {"the same picture with its scans once", true, layout([] {
+             return sections({QStringLiteral("<p>Seven <img src=\"data:image/jpeg;base64,%1\" "
+                                             "width=\"320\" height=\"320\"></p>")
+                                  .arg(QString::fromLatin1(
+                                      HostilePicture::repeatedScans(2900, 0).toBase64()))});
          })},
     };
 }

@@ -1,4 +1,6 @@
 #include "filetrial/filetrial.h"
+#include "layouts/layoutfolder.h"
+#include "layouts/settledlayout.h"
 #include "sharedfiles.h"
 #include "simulatedload.h"
 #include "testenvironment.h"
@@ -43,12 +45,22 @@ void TestLayoutTrial::layouts()
     if (!verdict.reason.isEmpty())
         qInfo("%s", qPrintable(verdict.reason));
     if (SharedFiles::trialTakes(file)) {
-        // The work is the section editor's alone.
+        // The work is the section editor's alone, on the texts as prepared.
         static const QRegularExpression editor(
-            QStringLiteral("^(opening the text .* in the section editor|typing in the text .*)"));
+            QStringLiteral("^(preparing the pictures of \"Shared\"|opening the text .* in the "
+                           "section editor|typing in the text .*)"));
         QVERIFY(!run.actions.isEmpty());
         for (const QString &action : run.actions)
             QVERIFY2(editor.match(action).hasMatch(), qPrintable(action));
+        // What it prepared is kept for the window, which takes it as it is.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("Shared.zqnr"));
+        QVERIFY(file.write(path));
+        const FileTrial::SharedFile read = FileTrial::readShared(path, FileTrial::Kind::Layout);
+        reportSetting layout;
+        QVERIFY(readLayoutFile(read, &layout, nullptr, false));
+        QVERIFY(SettledLayout::apply(read.digest, &layout));
+        QVERIFY(layout.shown);
     } else {
         const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));

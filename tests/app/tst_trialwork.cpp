@@ -126,10 +126,12 @@ void TestTrialWork::accepted_data()
     QTest::newRow("template") << int(TrialWork::Kind::Template) << shippedTemplate()
                               << QStringList {QStringLiteral("drawing the Graphic Chart board"),
                                               QStringLiteral("opening it in the chart designer")};
-    QTest::newRow("layout") << int(TrialWork::Kind::Layout) << goldenLayout()
-                            << QStringList {QStringLiteral(
-                                   "opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section "
-                                   "editor|typing in the text \"[^\"]+\" of \"[^\"]+\"")};
+    QTest::newRow("layout")
+        << int(TrialWork::Kind::Layout) << goldenLayout()
+        << QStringList {
+               QStringLiteral("preparing the pictures of \"custom-picture\""),
+               QStringLiteral("opening the text( \"[^\"]+\")? of \"[^\"]+\" in the section "
+                              "editor|typing in the text \"[^\"]+\" of \"[^\"]+\"")};
 }
 
 void TestTrialWork::accepted()

@@ -13,6 +13,7 @@
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/settledlayout.h"
 #include "reportmanager/imagepreview.h"
 #include "reportmanager/texteditor.h"
 #include "standintrial.h"
@@ -20,6 +21,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -78,6 +81,7 @@ private Q_SLOTS:
     void pictureBudget_data();
     void folderPicturesOfSharedLayouts_data();
     void folderPicturesOfSharedLayouts();
+    void settledTextOpened();
     void pictureBudget();
     void fontsColoursAndTitle();
     void ownFontAndColourDialogs_data();
@@ -199,6 +203,12 @@ void recordFolder(const QStringList &accepted = QStringList())
     }
 }
 
+// The manager's folder is read on a worker: its list, once filled.
+void listed(CLayoutManagerDlg *manager)
+{
+    TestEnvironment::waitUntil([manager] { return !manager->isListing(); });
+}
+
 } // namespace
 
 void TestLayoutManager::initTestCase()
@@ -229,6 +239,7 @@ CLayoutManagerDlg *TestLayoutManager::open(const QString &name)
     m_win = new CLayoutManagerDlgWin(m_style, name, nullptr);
     // Shown, so that the lists take their real sizes.
     m_win->show();
+    listed(m_win->content);
     return m_win->content;
 }
 
@@ -474,7 +485,9 @@ void TestLayoutManager::uncheckedLayoutListed()
     QStringList none;
     QVERIFY(saveReportSettings(&shared, layoutsFolder(), &none));
     QEvent activate(QEvent::WindowActivate);
+    QSignalSpy arrived(dlg, &CLayoutManagerDlg::layoutsListed);
     QCoreApplication::sendEvent(m_win, &activate);
+    QVERIFY(arrived.wait(TestEnvironment::WaitMs));
     QCOMPARE(rowNames(), (QStringList {"Alpha", "Beta", "Gamma", "Shared"}));
     QTimer poke;
     connect(&poke, &QTimer::timeout, this, [&] {
@@ -1128,6 +1141,54 @@ void TestLayoutManager::folderPicturesOfSharedLayouts()
     QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
     QCOMPARE(standingOf(QStringLiteral("Beta")),
              own ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+}
+
+// The section editor opens a shared layout's text as its readings show it,
+// the picture made at the size it is shown at; left as it was, the text is
+// written back as it was stored and the layout keeps its standing.
+void TestLayoutManager::settledTextOpened()
+{
+    QImage photo(400, 400, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
+    QList<reportSetting> settings = standardSettings();
+    repItem &section = settings[1].items[RKNumerology][0]; // Beta's Life Path
+    section.texts[1] = QStringLiteral("<p>Seven <img src=\"data:image/png;base64,%1\" "
+                                      "width=\"40\" height=\"40\"></p>")
+                           .arg(QString::fromLatin1(png.toBase64()));
+    section.useStdText[1] = false;
+    section.defaultStyle = false;
+    writeLayouts(settings);
+    recordFolder({QStringLiteral("Beta")});
+    const QString path = ManagerScript::layoutsFolder() + QStringLiteral("Beta.zqnr");
+    // As the check keeps it.
+    const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    reportSetting read;
+    QVERIFY(readLayoutFile(file, &read, nullptr, false));
+    const QString shown = shownLayout(read, file).items[RKNumerology][0].texts[1];
+    QVERIFY(shown != read.items[RKNumerology][0].texts[1]);
+    QVERIFY(SettledLayout::store(file.digest, shownLayout(read, file)));
+
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
+    dlg->kindCombo->setCurrentIndex(RKNumerology);
+    dlg->OnItemSelected(orderTiles().at(0));
+    QString opened;
+    onDialog = [&](QDialog *dialog) {
+        if (auto *editor = qobject_cast<CTextEditor *>(dialog)) {
+            editor->entryCombo->setCurrentIndex(editor->entryCombo->findData(1));
+            opened = editor->workTexts.at(1);
+            editor->OnOk();
+        }
+        return int(QDialog::Accepted);
+    };
+    dlg->editButton->click();
+    QCOMPARE(opened, shown);
+    dlg->okButton->click();
+    const QString stored = read.items[RKNumerology][0].texts[1];
+    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
+    QCOMPARE(standingOf(QStringLiteral("Beta")), FileTrial::Standing::Accepted);
 }
 
 namespace {

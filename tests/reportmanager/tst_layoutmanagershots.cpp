@@ -100,6 +100,7 @@ void TestLayoutManagerShots::manager()
 
     CLayoutManagerDlgWin win(&style, QStringLiteral("Family reading"), nullptr);
     CLayoutManagerDlg *dlg = win.content;
+    QVERIFY(TestEnvironment::waitUntil([dlg] { return !dlg->isListing(); }));
     CWCLContainerWidget *order = dlg->lists.at(0)->containerWidget;
     dlg->OnItemSelected(order->items().at(2));
     dlg->defaultCheck->click();
@@ -149,6 +150,7 @@ void TestLayoutManagerShots::manager()
     // The state without any setting.
     writeLayouts({});
     CLayoutManagerDlgWin empty(&style, QString(), nullptr);
+    QVERIFY(TestEnvironment::waitUntil([&empty] { return !empty.content->isListing(); }));
     shoot(&empty, QStringLiteral("manager-empty-") + tag);
 
     // The text editor and its picture dialog.

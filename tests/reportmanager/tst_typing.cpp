@@ -369,6 +369,7 @@ void TestTyping::nameBoxTakesTyping()
     win.show();
     QVERIFY(QTest::qWaitForWindowExposed(&win, TestEnvironment::WaitMs));
     CLayoutManagerDlg *dlg = win.content;
+    QVERIFY(TestEnvironment::waitUntil([dlg] { return !dlg->isListing(); }));
     // The real modal run of the box; the keys go to whatever has the focus.
     LayoutDialogs::setExecHandler(nullptr);
     int runs = 0;

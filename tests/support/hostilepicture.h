@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 
 // Stored pictures that lie about their size: the one PNG header in bytes
@@ -43,6 +47,29 @@ inline QByteArray animated(QByteArray bytes, quint32 frames)
     qToBigEndian(crc32(chunk.mid(4, 12)), chunk.data() + 16);
     const int at = bytes.indexOf("IHDR");
     return at < 0 ? QByteArray() : bytes.insert(at + 21, chunk);
+}
+
+// A progressive JPEG of side x side in one colour whose last scan, a
+// refinement of the coefficients already read, is repeated repeats times
+// more: a few hundred kilobytes that a decoder goes through a full pass of
+// the picture for each repeat (it only warns). Empty when the writer makes
+// no progressive JPEG.
+inline QByteArray repeatedScans(int side, int repeats)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return QByteArray();
+    const int lastScan = jpeg.lastIndexOf(QByteArray("\xff\xda", 2));
+    const int end = jpeg.lastIndexOf(QByteArray("\xff\xd9", 2));
+    if (lastScan < 0 || end < lastScan || jpeg.count(QByteArray("\xff\xda", 2)) < 2)
+        return QByteArray();
+    return jpeg.insert(end, jpeg.mid(lastScan, end - lastScan).repeated(repeats));
 }
 
 } // namespace HostilePicture
