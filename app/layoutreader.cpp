@@ -1,6 +1,7 @@
 #include "app/layoutreader.h"
 
 #include "filetrial/filetrial.h"
+#include "layouts/settledlayout.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,10 +10,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#if __has_include("layouts/settledlayout.h")
-#include "layouts/settledlayout.h"
-#define LUMARO_HAS_SETTLED 1
-#endif
 
 namespace {
 
@@ -89,10 +86,8 @@ void LayoutReader::readFolder(const QString &folder)
 
 reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::SharedFile &file)
 {
-#ifdef LUMARO_HAS_SETTLED
     if (!showsFolderPictures(file) && SettledLayout::apply(file.digest, &setting))
         return setting;
-#endif
     return shownLayout(std::move(setting), file);
 }
 

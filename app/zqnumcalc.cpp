@@ -359,16 +359,13 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
 
 void CZQNum::tellLeftOutPictures(int row)
 {
-#ifdef LUMARO_HAS_LEFT_OUT
     const QStringList &leftOut = m_Layouts.at(row).leftOutPictures;
     const QByteArray digest = m_LayoutFiles.value(row).digest;
     if (leftOut.isEmpty() || m_PicturesTold.contains(digest))
         return;
     m_PicturesTold.insert(digest);
-    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), leftOut.join(QLatin1Char('\n')));
-#else
-    Q_UNUSED(row)
-#endif
+    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"),
+                                   leftOut.join(QLatin1Char('\n')));
 }
 
 void CZQNum::letGoOfLayouts()
