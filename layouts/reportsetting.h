@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The five text reports a layout describes. A kind indexes the item lists of a
 // reportSetting, the rows of itemNames() and the layout manager's report box.
@@ -74,6 +75,12 @@ struct reportSetting
     // Not a field of a file: set once its texts are as readings show them
     // (shownLayout), which is done when the layout is first used.
     bool shown = false;
+    // Not fields of a file either, set with shown: one sentence for each
+    // section whose texts lost pictures there, naming it and the layout, to
+    // be said once; and the digests of the pictures made for the texts
+    // (TextPictures::digest).
+    QStringList leftOutPictures;
+    QVector<QByteArray> settledPictures;
 };
 
 // The layout that drives a reading: the list entry at position - 1 for a
