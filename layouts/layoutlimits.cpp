@@ -198,23 +198,6 @@ int mostRows(ReportKind kind, int type)
 
 namespace {
 
-// The characters of the pictures a filtered text carries as data, which
-// writes every source quoted and escaped.
-qint64 pictureDataLength(const QString &text)
-{
-    const QLatin1String source("src=\"data:");
-    qint64 length = 0;
-    for (int at = text.indexOf(source); at >= 0; at = text.indexOf(source, at)) {
-        at += source.size();
-        const int end = text.indexOf(QLatin1Char('"'), at);
-        if (end < 0)
-            break;
-        length += end - at;
-        at = end;
-    }
-    return length;
-}
-
 // What a text adds to a reading each time it is shown: itself with its
 // pictures as their tags (the pictures a reading carries are bounded apart,
 // see TextPictures::MaxLength), the mark the builder puts into a
@@ -238,7 +221,7 @@ qint64 shownLength(const QString &text)
     const qint64 perLine
         = LineMarkupLength + (text.contains(QLatin1String("<span")) ? MaxReopenedLength : 0);
     // " comment=\"st_fs\"   " goes into every <p and <td tag.
-    return text.size() - pictureDataLength(text) + 20 * tags + perLine * lines;
+    return text.size() - SectionMarkup::pictureDataLength(text) + 20 * tags + perLine * lines;
 }
 
 } // namespace

@@ -1150,6 +1150,21 @@ int pagesBeyond(qint64 length)
     return beyond <= 0 ? 0 : int((beyond + StoredPageLength - 1) / StoredPageLength);
 }
 
+qint64 pictureDataLength(const QString &html)
+{
+    const QLatin1String source("src=\"data:");
+    qint64 length = 0;
+    for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at)) {
+        at += source.size();
+        const int end = html.indexOf(QLatin1Char('"'), at);
+        if (end < 0)
+            break;
+        length += end - at;
+        at = end;
+    }
+    return length;
+}
+
 int tagCount(const QString &html)
 {
     return int(html.count(QLatin1Char('<')));
@@ -1215,11 +1230,15 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         const qint64 ownLimit = parserLimit(utf8.size());
         bool fileBound = false;
         if (budget) {
-            if (unmarked.size() > budget->parsedLengthLeft)
+            // A later pass reads what an earlier one wrote: the pictures'
+            // data, taken from the file's length there, are not taken
+            // again.
+            const qint64 parsed = unmarked.size() - (pass > 0 ? pictureDataLength(unmarked) : 0);
+            if (parsed > budget->parsedLengthLeft)
                 return refuse(tooLongInFile());
             if (pairs > budget->markupPairsLeft)
                 return refuse(tooMuchInFile());
-            budget->parsedLengthLeft -= unmarked.size();
+            budget->parsedLengthLeft -= parsed;
             budget->markupPairsLeft -= pairs;
             fileBound = budget->parserBytesLeft < ownLimit;
         }

@@ -61,6 +61,11 @@ constexpr qint64 ParserBaseBytes = qint64(1) << 20;
 constexpr qint64 ParserBytesPerTextByte = 64;
 constexpr qint64 MaxLayoutParserBytes = qint64(96) << 20;
 
+// The characters of the pictures a filtered text carries as data: the
+// values of its src="data:..." attributes, which the filter writes quoted
+// and escaped.
+qint64 pictureDataLength(const QString &html);
+
 // The number of '<' in html.
 int tagCount(const QString &html);
 
