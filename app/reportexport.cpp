@@ -9,6 +9,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/textpictures.h"
 #include "panels/peoplefile.h"
 
 #include <QApplication>
@@ -67,16 +68,6 @@ QImage pictureFile(const QString &path, bool *photograph)
     return decodedPicture(&file, photograph);
 }
 
-// The bytes of a data: URI ("data:[type][;base64],payload") as a picture.
-QImage dataPicture(const QString &uri, bool *photograph)
-{
-    *photograph = false;
-    QByteArray bytes = BoundedRead::dataUriBytes(uri);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decodedPicture(&buffer, photograph);
-}
-
 QString documentOf(const CReportTools *reading)
 {
     return reading ? reading->reportHtml : QString();
@@ -120,22 +111,6 @@ QString framedPicture(const QString &path)
     return imageToBase64(framed);
 }
 
-// A picture the document carries as data (a section's own picture), as
-// the saved report carries it.
-QString carriedPicture(const QString &uri)
-{
-    bool photograph = false;
-    const QImage picture = dataPicture(uri, &photograph);
-    return pictureUri(picture, photograph);
-}
-
-// The same pictures recur in every reading and every export.
-CPictureCache &carriedPictures()
-{
-    static CPictureCache cache(carriedPicture);
-    return cache;
-}
-
 CPictureCache &plainPictures()
 {
     static CPictureCache cache(plainPicture);
@@ -150,11 +125,12 @@ CPictureCache &framedPictures()
 
 // html with the source of every picture (every img element as a page reads
 // html, its source attribute wherever it stands in the tag) replaced by a
-// data URI of a picture decoded here and encoded again: a file at a picture
-// place, framed for print when framed is set, or a data: URI that holds a
-// picture (one this program settled is copied as it is). Whatever else a
-// source names becomes the empty picture, so the document fetches nothing
-// and carries no bytes that were not a picture. For print, the tag of a
+// data URI: a file at a picture place decoded here and encoded again,
+// framed for print when framed is set, or a data: URI that this program
+// made (TextPictures::isMade), copied as it is. Whatever else a source
+// names becomes the empty picture, so the document fetches nothing, carries
+// no bytes that were not a picture, and no picture of a shared file is
+// decoded here. For print, the tag of a
 // file's picture and of a refused one begins with the print margin. A tag
 // cut off by the end of html drops the rest of it: a page would read all of
 // it as part of the tag. A document beyond what the markup reader takes
@@ -179,13 +155,11 @@ QString withEmbeddedPictures(const QString &html, bool framed)
             uri = emptyPicture;
             printed = framed;
         } else if (url.scheme() == QLatin1String("data")) {
-            // Pictures carried as data (a section's own picture) print as
-            // they are shown; one that a shared layout's texts were settled
-            // with was written by this program from a picture it decoded,
-            // and is copied as it is.
-            uri = SectionMarkup::isSettledPicture(source.value)
-                ? source.value
-                : carriedPictures().getByContent(source.value);
+            // Pictures carried as data print as they are shown: a
+            // section's own picture and those of settled texts were written
+            // by this program from pictures it decoded within a layout's
+            // bounds. Any other is nobody's the program knows.
+            uri = TextPictures::isMade(source.value) ? source.value : QString(emptyPicture);
         } else if (framed) {
             uri = framedPictures().get(localFilePath(url));
             printed = true;

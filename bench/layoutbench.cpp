@@ -859,6 +859,13 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
                                 .arg(pictureUri(scan, "JPEG", 90)));
         layouts.append({QStringLiteral("text pictures, a 2900 px photo at 300"),
                         withPicture(textSections(texts)), true});
+        // A colleague's camera photos of 1 to 3 megapixels shown 320 wide,
+        // and pictures of one pixel past the count a layout makes.
+        for (const int count : {16, 40})
+            layouts.append({QStringLiteral("text pictures, %1 photos of 1-3 Mpx at 320").arg(count),
+                            SharedFiles::photoLayout(count), true});
+        layouts.append({QStringLiteral("text pictures, 20,000 of 1 px"),
+                        SharedFiles::sections(SharedFiles::dotTexts(20000)), true});
     }
 
     CAppStyle style(getImagesPath());

@@ -2,6 +2,7 @@
 
 #include "layouts/layoutlimits.h"
 #include "layouts/reportsetting.h"
+#include "layouts/textpictures.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -22,13 +23,14 @@ QString embeddedImageTag(const QByteArray &png)
         + QString::fromLatin1(png.toBase64()) + imgClose;
 }
 
+// Marked as this program's own, so that the exports copy it as it is.
 QByteArray pngBytes(const QImage &image)
 {
     QByteArray png;
     QBuffer buffer(&png);
     if (buffer.open(QIODevice::WriteOnly))
         image.save(&buffer, "PNG");
-    return png;
+    return TextPictures::marked(png);
 }
 
 // A section's picture as a reading shows it: no larger than the largest

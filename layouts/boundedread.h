@@ -43,8 +43,8 @@ struct ReadBudget
     // they are read to be kept.
     bool folderPictures = true;
     // Set alike, and only there: the pictures of the texts are made at the
-    // size they are shown at, within the pixels it holds for the layout's
-    // texts rather than pixelsLeft (see SectionMarkup::ShownPictures).
+    // size they are shown at, within the bounds it holds for the layout's
+    // texts rather than pixelsLeft (see TextPictures::Settling).
     SectionMarkup::ShownPictures *shownPictures = nullptr;
     // The pictures decoded so far, by a digest of their stored data, when
     // the reader shares them: a picture the file stores again is then the

@@ -7,6 +7,7 @@
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/textpictures.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -207,14 +208,13 @@ bool showsFolderPictures(const FileTrial::SharedFile &file)
 
 namespace {
 
-// A shared layout's texts as readings show them (see shownLayout), and the
-// digests of the pictures made for them.
+// A layout's texts as readings show them (see shownLayout), with what was
+// said of their pictures.
 struct ShownTexts
 {
     QVector<QString> texts;
+    QStringList leftOut;
     QVector<QByteArray> pictures;
-    // Whether only pictures no longer than their data were kept.
-    bool strict = false;
 };
 
 // Settling a layout's pictures takes a good part of a second at the bounds,
@@ -232,6 +232,15 @@ QCache<QByteArray, ShownTexts> &shownTexts()
     return cache;
 }
 
+// A text of a setting to be settled, where it stands.
+struct SettledText
+{
+    QString *text;
+    int kind;
+    int item;
+    int entry;
+};
+
 } // namespace
 
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file)
@@ -239,21 +248,28 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     if (setting.shown)
         return setting;
     setting.shown = true;
-    if (showsFolderPictures(file))
-        return setting;
+    // The user's own and the shipped layouts keep the pictures of the
+    // user's folder; their pictures carried as data are made alike, so that
+    // no export decodes a picture of a text.
+    const bool folderPictures = showsFolderPictures(file);
     // A text read or stored was filtered: only one with a picture changes,
     // and it comes back the same save for those. Which pictures fit the
-    // budget depends on the texts before them: all of them in order decide.
-    QVector<QString *> texts;
+    // bounds depends on the texts before them: all of them in order decide.
+    QVector<SettledText> texts;
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    for (QList<repItem> &items : setting.items) {
-        for (repItem &item : items) {
-            for (QString &text : item.texts) {
-                if (!text.contains(QLatin1String("<im"), Qt::CaseInsensitive))
+    digest.addData(folderPictures ? "own" : "shared");
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        QList<repItem> &items = setting.items[kind];
+        for (int item = 0; item < items.size(); ++item) {
+            QStringList &itemTexts = items[item].texts;
+            for (int entry = 0; entry < itemTexts.size(); ++entry) {
+                QString &text = itemTexts[entry];
+                if (!text.contains(QLatin1String("<im"), Qt::CaseInsensitive)
+                    || (folderPictures && !text.contains(QLatin1String("data:"))))
                     continue;
-                texts.append(&text);
-                const qint64 length = text.size();
-                digest.addData(reinterpret_cast<const char *>(&length), sizeof length);
+                texts.append({&text, kind, item, entry});
+                const qint64 place[] = {kind, items.at(item).type, entry, text.size()};
+                digest.addData(reinterpret_cast<const char *>(place), sizeof place);
                 digest.addData(reinterpret_cast<const char *>(text.constData()),
                                text.size() * int(sizeof(QChar)));
             }
@@ -261,51 +277,53 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     }
     if (texts.isEmpty())
         return setting;
+    // What is said names the layout.
+    digest.addData(setting.name.toUtf8());
     const QByteArray key = digest.result();
-    QVector<QString> stored;
-    for (const QString *text : qAsConst(texts))
-        stored.append(*text);
     QMutexLocker locker(&shownTextsMutex);
     if (const ShownTexts *kept = shownTexts().object(key)) {
         for (int i = 0; i < texts.size(); ++i)
-            *texts[i] = kept->texts.at(i);
-        // The same texts beside longer others may need the strict form.
-        if (kept->strict || LayoutLimits::readingProblem(setting).isEmpty()) {
-            SectionMarkup::keepSettled(kept->pictures);
-            return setting;
-        }
+            *texts[i].text = kept->texts.at(i);
+        setting.leftOutPictures = kept->leftOut;
+        setting.settledPictures = kept->pictures;
+        return setting;
     }
     locker.unlock();
-    // The pictures are decoded here, once for the texts, where the trial's
-    // watch sees it, at the size they are shown at, within one budget for
-    // the layout's texts.
-    SectionMarkup::ShownPictures pictures;
-    pictures.pixelsLeft = LayoutLimits::MaxPicturePixels;
-    const auto settle = [&] {
-        for (int i = 0; i < texts.size(); ++i) {
-            BoundedRead::ReadBudget budget;
-            budget.folderPictures = false;
-            budget.shownPictures = &pictures;
-            QString made;
-            *texts[i] = SectionMarkup::filter(stored.at(i), &made, &budget) ? made : QString();
-        }
-    };
-    settle();
-    // A picture's new form may be longer than its data: where that takes a
-    // reading past its bound, only those no longer stay (the pictures were
-    // made above, and are not made again).
-    if (!LayoutLimits::readingProblem(setting).isEmpty()) {
-        pictures.strict = true;
-        settle();
-    }
+    // The pictures are decoded here, once for the texts, at the size they
+    // are shown at, within one count and length for the layout's texts.
+    TextPictures::Settling pictures;
+    QHash<int, int> sectionLeftOut;
     auto *shown = new ShownTexts;
     qint64 characters = 0;
-    for (const QString *text : qAsConst(texts)) {
-        shown->texts.append(*text);
-        characters += text->size();
+    for (int i = 0; i < texts.size(); ++i) {
+        const SettledText &place = texts.at(i);
+        const repItem &item = setting.items[place.kind].at(place.item);
+        // A row's text shows in every row its section may have.
+        pictures.uses = place.entry == 0 || place.kind == RKCelebrities
+            ? 1
+            : LayoutLimits::mostRows(ReportKind(place.kind), int(item.type));
+        BoundedRead::ReadBudget budget;
+        budget.folderPictures = folderPictures;
+        budget.shownPictures = &pictures;
+        QString made;
+        const QString stored = *place.text;
+        *place.text = SectionMarkup::filter(stored, &made, &budget) ? made : QString();
+        for (auto it = pictures.leftOut.cbegin(); it != pictures.leftOut.cend(); ++it)
+            sectionLeftOut[it.key()] += it.value();
+        pictures.leftOut.clear();
+        const bool sectionEnds = i + 1 == texts.size() || texts.at(i + 1).kind != place.kind
+            || texts.at(i + 1).item != place.item;
+        if (sectionEnds && !sectionLeftOut.isEmpty()) {
+            setting.leftOutPictures << TextPictures::leftOutSentence(
+                LayoutLimits::sectionName(item), setting.name, sectionLeftOut);
+            sectionLeftOut.clear();
+        }
+        shown->texts.append(*place.text);
+        characters += place.text->size();
     }
+    setting.settledPictures = pictures.settled;
+    shown->leftOut = setting.leftOutPictures;
     shown->pictures = pictures.settled;
-    shown->strict = pictures.strict;
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;

@@ -51,12 +51,14 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 
 // setting as readings are built from it and show it: unless
 // showsFolderPictures(file), its texts without the pictures they name in the
-// user's folder, and with the pictures they carry made once, within one
-// budget of LayoutLimits::MaxPicturePixels for the layout's texts, at the
-// size they are shown at (see SectionMarkup::ShownPictures): the views and
-// the exports take those as they are. The same texts are made once a run.
-// Never what is written back, which keeps them as they were. A setting
-// already shown comes back as it is.
+// user's folder; in every layout, the pictures its texts carry as data made
+// once, at the size they are shown at, within one count and length for the
+// layout's texts (see TextPictures): the views and the exports take those as
+// they are. leftOutPictures then says, a sentence a section, which pictures
+// were left out and why, and settledPictures holds the digests of those
+// made. The same texts are made once a run. Never what is written back,
+// which keeps them as they were. A setting already shown comes back as it
+// is. Safe to call from any thread.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
 
 // Empties list, then appends one migrated setting per readable layout file, in

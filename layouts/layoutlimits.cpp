@@ -198,9 +198,11 @@ int mostRows(ReportKind kind, int type)
 
 namespace {
 
-// What a text adds to a reading each time it is shown: itself, the mark the
-// builder puts into a paragraph's or cell's tag, and the table and reopened
-// tags of every line it is cut into.
+// What a text adds to a reading each time it is shown: itself with its
+// pictures as their tags (the pictures a reading carries are bounded apart,
+// see TextPictures::MaxLength), the mark the builder puts into a
+// paragraph's or cell's tag, and the table and reopened tags of every line
+// it is cut into.
 qint64 shownLength(const QString &text)
 {
     qint64 tags = 0;
@@ -219,7 +221,7 @@ qint64 shownLength(const QString &text)
     const qint64 perLine
         = LineMarkupLength + (text.contains(QLatin1String("<span")) ? MaxReopenedLength : 0);
     // " comment=\"st_fs\"   " goes into every <p and <td tag.
-    return text.size() + 20 * tags + perLine * lines;
+    return text.size() - SectionMarkup::pictureDataLength(text) + 20 * tags + perLine * lines;
 }
 
 } // namespace

@@ -20,8 +20,9 @@ constexpr int SmallPictureSide = 126;
 // The decoded pixels of all pictures of one file together: some forty
 // photos of the larger square (four bytes each once decoded, so one
 // layout's pictures stay under 34 MB in memory and take well under a second
-// to decode and encode). The pictures that a shared layout's texts carry
-// take as many again, whatever size they are shown at (see shownLayout).
+// to decode and encode). Each picture that a layout's texts carry may
+// declare as many, and is decoded at the size it is shown at (see
+// TextPictures).
 constexpr qint64 MaxPicturePixels = qint64(40) * LargePictureSide * LargePictureSide;
 
 // Characters of a section's title or name, a font family, and a key or a
@@ -42,8 +43,9 @@ constexpr int MaxLayoutSections = 300;
 
 // The characters that the HTML of one reading may run to at its widest: for
 // the longest names, every section with as many rows as any person gets and
-// each row with the section's longest text (the pictures a reading carries
-// apart, which MaxPicturePixels bounds). Some 3,000 pages of the section
+// each row with the section's longest text (a picture its texts carry
+// counted as its tag: what a reading carries of pictures TextPictures::
+// MaxLength bounds). Some 3,000 pages of the section
 // editor's text: the window builds a reading of this size in well under a
 // second, and the readings it hands to the views and exports stay bounded.
 constexpr qint64 MaxReadingLength = qint64(16) << 20;

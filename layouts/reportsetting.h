@@ -75,6 +75,10 @@ struct reportSetting
     // Not a field of a file: set once its texts are as readings show them
     // (shownLayout), which is done when the layout is first used.
     bool shown = false;
+    // Not fields of a file either, set with shown: one sentence for each
+    // section whose texts lost pictures there, naming it and the layout, to
+    // be said once; and the digests of the pictures made for the texts
+    // (TextPictures::digest).
     QStringList leftOutPictures;
     QVector<QByteArray> settledPictures;
 };

@@ -5,6 +5,7 @@
 #include "layouts/layoutlimits.h"
 #include "layouts/markupclamps.h"
 #include "layouts/sectiontext.h"
+#include "layouts/textpictures.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -382,62 +383,6 @@ struct TextCosts : MarkupClamps::TextCosts
     qint64 lengthLeft = 0;
 };
 
-// Whether PNG data hold an animation: a control chunk before the image data.
-bool isAnimatedPng(const QByteArray &bytes)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (!bytes.startsWith(signature))
-        return false;
-    for (qint64 at = signature.size(); at + 8 <= bytes.size();) {
-        const quint32 length = (quint32(uchar(bytes[int(at)])) << 24)
-            | (quint32(uchar(bytes[int(at + 1)])) << 16) | (quint32(uchar(bytes[int(at + 2)])) << 8)
-            | quint32(uchar(bytes[int(at + 3)]));
-        const QByteArray type = bytes.mid(int(at + 4), 4);
-        if (type == "acTL")
-            return true;
-        if (type == "IDAT" || type == "IEND")
-            return false;
-        at += 12 + qint64(length);
-    }
-    return false;
-}
-
-// A picture a text carries as data, still: a moving one (an animated PNG,
-// GIF or WebP) as its first frame, encoded as PNG, decoded within the
-// text's share of pixels; a still one as it is. A moving picture beyond
-// that share shows nowhere. A view would play a moving one for as long as
-// the reading is shown.
-std::optional<QString> stillPicture(const QString &value, TextCosts *costs)
-{
-    if (pictureReferenceUrl(value).scheme() != QLatin1String("data"))
-        return value;
-    QByteArray bytes = BoundedRead::dataUriBytes(value);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    bool moving = isAnimatedPng(bytes);
-    if (!moving) {
-        QImageReader reader(&buffer);
-        moving = reader.supportsAnimation() && reader.imageCount() != 1;
-        buffer.seek(0);
-    }
-    if (!moving)
-        return value;
-    const qint64 pixels = BoundedRead::declaredPixels(&buffer);
-    qint64 ownShare = LayoutLimits::MaxPicturePixels;
-    qint64 &left = costs ? costs->stillPixelsLeft : ownShare;
-    if (pixels < 0 || pixels > left)
-        return std::nullopt;
-    left -= pixels;
-    const QImage frame = BoundedRead::readPicture(&buffer);
-    if (frame.isNull())
-        return std::nullopt;
-    QByteArray png;
-    QBuffer out(&png);
-    if (!out.open(QIODevice::WriteOnly) || !frame.save(&out, "PNG"))
-        return std::nullopt;
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-}
-
 // A picture a text names is the layout's: one it carries as data, which the
 // layout's trial and digest cover, or one the program ships. A picture of
 // the user's folder only where folderPictures allows it. Data that declare
@@ -495,151 +440,6 @@ std::optional<QSizeF> givenSides(const QString &width, const QString &height, co
     if (!shownWidth || !shownHeight)
         return std::nullopt;
     return QSizeF(*shownWidth, *shownHeight);
-}
-
-// The size a picture of natural size is decoded to where it is shown at
-// given sides (see givenSides): a given side as given, rounded up, the other
-// after the picture's aspect, never larger than natural. natural itself
-// when every given side is as large as the picture's, so that a picture
-// made at its shown size is left as it is.
-QSize decodedSize(const QSize &natural, const QSizeF &given)
-{
-    const auto held = [](double side, int naturalSide) {
-        return std::max(1, std::min(naturalSide, int(std::ceil(side - 1e-9))));
-    };
-    const bool byWidth = given.width() >= 0;
-    const bool byHeight = given.height() >= 0;
-    QSize size = natural;
-    if (byWidth)
-        size.setWidth(held(given.width(), natural.width()));
-    if (byHeight)
-        size.setHeight(held(given.height(), natural.height()));
-    if ((!byWidth || size.width() == natural.width())
-        && (!byHeight || size.height() == natural.height()))
-        return natural;
-    if (!byHeight)
-        size.setHeight(
-            held(double(natural.height()) * given.width() / natural.width(), natural.height()));
-    else if (!byWidth)
-        size.setWidth(
-            held(double(natural.width()) * given.height() / natural.height(), natural.width()));
-    return size;
-}
-
-// The digests of the pictures ShownPictures made, the latest kept.
-constexpr int KeptSettledPictures = 1 << 16;
-
-QMutex settledMutex;
-
-QCache<QByteArray, bool> &settledPictures()
-{
-    static QCache<QByteArray, bool> cache(KeptSettledPictures);
-    return cache;
-}
-
-QByteArray pictureDigest(const QString &uri)
-{
-    return QCryptographicHash::hash(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(uri.constData()),
-                                uri.size() * int(sizeof(QChar))),
-        QCryptographicHash::Sha256);
-}
-
-// A decoded picture in a form that PNG stores as compactly as its source
-// did: grey, palette and two-tone pictures as they are, anything else in 8
-// bits a channel, with an alpha channel only where it has one.
-QImage storable(const QImage &picture)
-{
-    switch (picture.format()) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-        return picture;
-    case QImage::Format_Grayscale16:
-        return picture.convertToFormat(QImage::Format_Grayscale8);
-    default:
-        return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                 : QImage::Format_RGB32);
-    }
-}
-
-// The picture that source carries, decoded at size (its own when not
-// valid) and written as a data: URI, a JPEG as a JPEG (a photo as PNG takes
-// many times the bytes), anything else as PNG, of at most longest
-// characters; empty when it does not decode or no form tried is that short.
-// The quick form first, which does for all but texts near their bounds:
-// zlib's fastest level (some 10 % longer than its default on a photo, in a
-// quarter of the time), a JPEG's common quality.
-QString settledPicture(QBuffer *buffer, const QSize &size, qint64 longest)
-{
-    QByteArray format;
-    const QImage decoded
-        = BoundedRead::readPicture(buffer, &format, LayoutLimits::MaxPicturePixels, size);
-    if (decoded.isNull())
-        return QString();
-    const bool jpeg = format == "jpeg" || format == "jpg";
-    const QImage picture
-        = jpeg && decoded.format() == QImage::Format_Grayscale8 ? decoded : storable(decoded);
-    // Qt's PNG quality q is zlib's level (100 - q) * 9 / 91.
-    static const QVector<int> pngTries {85, -1};
-    static const QVector<int> jpegTries {90, 60, 30};
-    for (const int quality : jpeg ? jpegTries : pngTries) {
-        QByteArray encoded;
-        QBuffer out(&encoded);
-        if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, jpeg ? "JPEG" : "PNG", quality))
-            return QString();
-        const QLatin1String prefix(jpeg ? "data:image/jpeg;base64," : "data:image/png;base64,");
-        if (prefix.size() + (encoded.size() + 2) / 3 * 4 <= longest)
-            return prefix + QString::fromLatin1(encoded.toBase64());
-    }
-    return QString();
-}
-
-// A picture a text carries as data as the page shows it at given sides
-// (see givenSides, -1 for a side not given): made to show as ShownPictures
-// says, in at most longest characters. Nothing when it shows nowhere.
-std::optional<QString> shownPicture(const QString &source, const QSizeF &given, qint64 longest,
-                                    SectionMarkup::ShownPictures *shown)
-{
-    // A kept source that begins so is a data: URI (see keptPicture).
-    if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-        return source;
-    const QByteArray sides = ' ' + QByteArray::number(given.width(), 'g', 12) + ' '
-        + QByteArray::number(given.height(), 'g', 12);
-    const QByteArray key = pictureDigest(source) + sides;
-    const auto found = shown->made.constFind(key);
-    QString made;
-    if (found != shown->made.constEnd()) {
-        made = found.value();
-    } else {
-        QByteArray bytes = BoundedRead::dataUriBytes(source);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize natural = BoundedRead::declaredSize(&buffer);
-        const qint64 pixels = natural.isValid() ? qint64(natural.width()) * natural.height() : -1;
-        if (pixels >= 0 && pixels <= shown->pixelsLeft) {
-            shown->pixelsLeft -= pixels;
-            const QSize size = decodedSize(natural, given);
-            // Made here before, at this size: the picture as it is.
-            if (size == natural && SectionMarkup::isSettledPicture(source))
-                made = source;
-            else
-                made = settledPicture(&buffer, size == natural ? QSize() : size, longest);
-        }
-        shown->made.insert(key, made);
-        if (!made.isEmpty()) {
-            // Filtered again, the text holds what was made: as it is, and
-            // counted once.
-            const QByteArray digest = pictureDigest(made);
-            shown->made.insert(digest + sides, made);
-            shown->settled.append(digest);
-            SectionMarkup::keepSettled({digest});
-        }
-    }
-    if (made.isEmpty() || made.size() > longest)
-        return std::nullopt;
-    return made;
 }
 
 // costs, when given, counts the text's page breaks and heights and leaves
@@ -724,7 +524,12 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
         // Made to show, a picture is decoded still all the same.
         if (costs && costs->shownPictures)
             return trimmed;
-        return stillPicture(trimmed, costs);
+        if (pictureReferenceUrl(trimmed).scheme() != QLatin1String("data"))
+            return trimmed;
+        if (costs)
+            return TextPictures::still(trimmed, &costs->stillPixelsLeft);
+        qint64 ownShare = LayoutLimits::MaxPicturePixels;
+        return TextPictures::still(trimmed, &ownShare);
     }
     if (!kept)
         return std::nullopt;
@@ -791,10 +596,9 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
         // Given otherwise than in pixels, its size depends on the page.
         const QSizeF given = givenSides(width, height, style).value_or(QSizeF(-1, -1));
         // Escaping leaves a data: URI as it is.
-        const qint64 longest = picture.size()
-            + (costs->shownPictures->strict ? 0 : std::max<qint64>(0, costs->lengthLeft));
+        const qint64 longest = picture.size() + std::max<qint64>(0, costs->lengthLeft);
         const std::optional<QString> shown
-            = shownPicture(picture, given, longest, costs->shownPictures);
+            = TextPictures::shown(picture, given, longest, costs->shownPictures);
         if (!shown)
             return false;
         const QString escaped = shown->toHtmlEscaped();
@@ -1346,6 +1150,21 @@ int pagesBeyond(qint64 length)
     return beyond <= 0 ? 0 : int((beyond + StoredPageLength - 1) / StoredPageLength);
 }
 
+qint64 pictureDataLength(const QString &html)
+{
+    const QLatin1String source("src=\"data:");
+    qint64 length = 0;
+    for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at)) {
+        at += source.size();
+        const int end = html.indexOf(QLatin1Char('"'), at);
+        if (end < 0)
+            break;
+        length += end - at;
+        at = end;
+    }
+    return length;
+}
+
 int tagCount(const QString &html)
 {
     return int(html.count(QLatin1Char('<')));
@@ -1381,7 +1200,12 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         return true;
     }
     QString current = html;
+    // Each pass takes the text's pictures from the layout's again.
+    TextPictures::Settling *settling = budget ? budget->shownPictures : nullptr;
+    const qint64 pictureLength = settling ? settling->lengthLeft : 0;
     for (int pass = 0; pass < MaxPasses; ++pass) {
+        if (settling)
+            settling->lengthLeft = pictureLength;
         // Each pass's text is one the next filter may be given: it meets
         // the same limits, and comes back as it is without markup.
         if (pass > 0 && !current.contains(QLatin1Char('<'))
@@ -1406,11 +1230,15 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         const qint64 ownLimit = parserLimit(utf8.size());
         bool fileBound = false;
         if (budget) {
-            if (unmarked.size() > budget->parsedLengthLeft)
+            // A later pass reads what an earlier one wrote: the pictures'
+            // data, taken from the file's length there, are not taken
+            // again.
+            const qint64 parsed = unmarked.size() - (pass > 0 ? pictureDataLength(unmarked) : 0);
+            if (parsed > budget->parsedLengthLeft)
                 return refuse(tooLongInFile());
             if (pairs > budget->markupPairsLeft)
                 return refuse(tooMuchInFile());
-            budget->parsedLengthLeft -= unmarked.size();
+            budget->parsedLengthLeft -= parsed;
             budget->markupPairsLeft -= pairs;
             fileBound = budget->parserBytesLeft < ownLimit;
         }
@@ -1443,19 +1271,10 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
 
 bool isSettledPicture(const QString &uri)
 {
-    if (!uri.startsWith(QLatin1String("data:")))
-        return false;
-    const QByteArray digest = pictureDigest(uri);
-    QMutexLocker locker(&settledMutex);
-    return settledPictures().object(digest) != nullptr;
+    return TextPictures::isMade(uri);
 }
 
-void keepSettled(const QVector<QByteArray> &digests)
-{
-    QMutexLocker locker(&settledMutex);
-    for (const QByteArray &digest : digests)
-        settledPictures().insert(digest, new bool(true));
-}
+void keepSettled(const QVector<QByteArray> &) { }
 
 bool isVectorData(const QString &uri)
 {

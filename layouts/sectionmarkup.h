@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layouts/textpictures.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -59,6 +61,11 @@ constexpr qint64 ParserBaseBytes = qint64(1) << 20;
 constexpr qint64 ParserBytesPerTextByte = 64;
 constexpr qint64 MaxLayoutParserBytes = qint64(96) << 20;
 
+// The characters of the pictures a filtered text carries as data: the
+// values of its src="data:..." attributes, which the filter writes quoted
+// and escaped.
+qint64 pictureDataLength(const QString &html);
+
 // The number of '<' in html.
 int tagCount(const QString &html);
 
@@ -78,40 +85,17 @@ struct AttributeBound
 };
 AttributeBound attributeBound(const QString &html);
 
-// The pictures of a shared layout's texts as readings show them, made once
-// for the layout by filter: every picture a text carries as data is decoded
-// here, within pixelsLeft however large or small it is shown, and written
-// again as a PNG (a JPEG for a JPEG) at the size it is shown at, in CSS
-// pixels given by its width and height attributes or its style (one side
-// given, the other follows; not given, or given otherwise, its own size),
-// never larger than its own. Its declared pixels are taken from pixelsLeft,
-// those of the same data at the same size once for all texts this serves;
-// a picture beyond them, one that no raster decoder reads and one whose
-// form would take its text past MaxTextLength show nowhere. The web engine
-// and every export then take pictures that this program wrote, each at
-// most the size it is drawn at (see isSettledPicture).
-struct ShownPictures
-{
-    qint64 pixelsLeft = 0;
-    // Whether a picture shows only where its form is no longer than its
-    // data, so that no text grows: for texts whose readings would otherwise
-    // run past their bound.
-    bool strict = false;
-    // By a digest of the source and the size given: the source it is shown
-    // with, an empty one for none.
-    QHash<QByteArray, QString> made;
-    // Digests of the sources made here, as isSettledPicture knows them.
-    QVector<QByteArray> settled;
-};
+// The pictures of a layout's texts as readings show them, made once for the
+// layout by filter (see TextPictures::shown): each at the size the page
+// shows it at, in CSS pixels given by its width and height attributes or
+// its style (one side given, the other follows; not given, or given
+// otherwise, its own size), never larger than its own.
+using ShownPictures = TextPictures::Settling;
 
-// Whether uri is a picture that ShownPictures made in this run: PNG or JPEG
-// data written here from a picture decoded within a layout's budget, which
-// an export may copy as it is. The digests of the latest made are kept (see
-// keepSettled), some tens of thousands.
+// Whether uri is a picture this program made (TextPictures::isMade).
 bool isSettledPicture(const QString &uri);
-// Keeps the digests that ShownPictures::settled holds as those of pictures
-// made here, as when they were made: a layout's settled texts kept for
-// later use tell isSettledPicture about their pictures again.
+// Nothing: a made picture carries its mark, which needs no record. Left for
+// callers that hand back a settled layout's pictures.
 void keepSettled(const QVector<QByteArray> &digests);
 
 // Whether a data: URI declares a vector (or scripted) picture, SVG, which a
@@ -135,7 +119,8 @@ bool isVectorData(const QString &uri);
 // file: its tags and parser memory are taken from it, its folderPictures
 // says whether pictures of the user's folder are kept, and its
 // shownPictures, when set, makes pictures as they are shown (see
-// ShownPictures); the result is then filter's fixed point with the same.
+// ShownPictures) and counts those left out; the result is then filter's
+// fixed point with the same.
 bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget = nullptr,
             QString *problem = nullptr);
 

@@ -138,6 +138,69 @@ inline QStringList greyPictureTexts(int count)
     return texts;
 }
 
+// A camera's photo of size as a JPEG of some 100 to 200 KB: light across
+// the frame, and grain.
+inline QByteArray cameraPhoto(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(6U));
+            line[x] = qRgb((x * 200 / size.width() + grain + int(seed) * 7) % 256,
+                           (y * 180 / size.height() + grain) % 256, (120 + grain) % 256);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return jpeg;
+}
+
+// A colleague's Numerology sections, two paragraphs of their own words and
+// two photos of 1.2 to 3 megapixels shown 320 wide each, count photos in
+// all; without photos, the same words.
+inline reportSetting photoLayout(int count, bool photos = true)
+{
+    static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0)
+            texts << QStringLiteral("<p>%1</p><p>%1</p>")
+                         .arg(QStringLiteral("In my years of practice I have seen this number "
+                                             "bring patience and a quiet strength. ")
+                                  .repeated(6));
+        if (photos)
+            texts.last()
+                += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" "
+                                  "width=\"320\"></p>")
+                       .arg(QString::fromLatin1(cameraPhoto(sizes[i % 3], quint32(i)).toBase64()));
+    }
+    return sections(texts);
+}
+
+// Texts of a thousand pictures of one pixel each, count in all, each of a
+// colour of its own.
+inline QStringList dotTexts(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i) {
+        QImage dot(1, 1, QImage::Format_RGB32);
+        dot.setPixel(0, 0, 0xff000000U | quint32(i));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        dot.save(&buffer, "PNG");
+        if (i % 1000 == 0)
+            texts << QString();
+        texts.last() += QStringLiteral("<img src=\"data:image/png;base64,%1\">")
+                            .arg(QString::fromLatin1(png.toBase64()));
+    }
+    return texts;
+}
+
 // An SVG picture of a few KB whose filters take a renderer seconds.
 inline QString filteredSvgText()
 {
@@ -293,6 +356,16 @@ inline QVector<File> layouts()
         // section editor: left out.
         {"a filtered SVG picture in a Psycho Matrix text", true,
          layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
+        // Decoded at the size shown, a colleague's photos are all shown.
+        {"a colleague's 16 camera photos shown 320 wide", true,
+         layout([] { return photoLayout(16); })},
+        {"a colleague's 40 camera photos shown 320 wide", true,
+         layout([] { return photoLayout(40); })},
+        {"the same colleague's words without photos", true,
+         layout([] { return photoLayout(40, false); })},
+        // Past the count of pictures a layout makes, the rest are left out.
+        {"20,000 pictures of one pixel", true, layout([] { return sections(dotTexts(20000)); })},
+        {"1,000 pictures of one pixel", true, layout([] { return sections(dotTexts(1000)); })},
         {"a 30-page essay in one section", true, layout([] {
              reportSetting setting = defaultLayout();
              repItem &item = setting.items[RKNumerology][2];

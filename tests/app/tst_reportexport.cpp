@@ -8,6 +8,7 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/textpictures.h"
 #include "testenvironment.h"
 #include "tests/engine/readingfixtures.h"
 
@@ -62,15 +63,16 @@ QImage decodePicture(const QString &payload)
     return QImage::fromData(QByteArray::fromBase64(payload.toLatin1()));
 }
 
-// The test picture as a data URI of the given format.
-QString dataUri(const QImage &picture, const char *format, const QString &type)
+// The test picture as a data URI of the given format; made, as this
+// program writes its own pictures.
+QString dataUri(const QImage &picture, const char *format, const QString &type, bool made = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, format);
     return QStringLiteral("data:") + type + QStringLiteral(";base64,")
-        + QString::fromLatin1(bytes.toBase64());
+        + QString::fromLatin1((made ? TextPictures::marked(bytes) : bytes).toBase64());
 }
 
 QByteArray readAll(const QString &path)
@@ -218,6 +220,8 @@ private:
     QString m_ampersand; // a picture whose name needs a character reference
     QString m_pngUri; // the picture as data: URIs
     QString m_jpgUri;
+    QString m_madePngUri; // as this program writes them
+    QString m_madeJpgUri;
     QString m_svgUri;
     QString m_hugeUri; // a PNG declaring 100000 x 100000 pixels
     QString m_settledUri; // the picture as a shared layout's texts were settled with it
@@ -260,6 +264,8 @@ void tst_ReportExport::initTestCase()
 
     m_pngUri = dataUri(picture, "PNG", QStringLiteral("image/png"));
     m_jpgUri = dataUri(picture, "JPG", QStringLiteral("image/jpeg"));
+    m_madePngUri = dataUri(picture, "PNG", QStringLiteral("image/png"), true);
+    m_madeJpgUri = dataUri(picture, "JPG", QStringLiteral("image/jpeg"), true);
     QImage dot(1, 1, QImage::Format_RGB32);
     dot.fill(Qt::red);
     QByteArray dotBytes;
@@ -271,7 +277,6 @@ void tst_ReportExport::initTestCase()
     m_hugeUri = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(huge.toBase64());
 
     SectionMarkup::ShownPictures shown;
-    shown.pixelsLeft = 48;
     BoundedRead::ReadBudget budget;
     budget.shownPictures = &shown;
     QString settled;
@@ -375,8 +380,11 @@ void tst_ReportExport::stringForm_data()
            "<img hspace=\"50\"   src=\"data:image/png;base64,#\">"
         << QList<QSize> {QSize(0, 0), QSize(0, 0)};
     QTest::newRow("builder's own data uri, drawn as it is")
-        << "<img src = \"%I\" />"
+        << "<img src = \"%K\" />"
         << "<img src = \"data:image/png;base64,#\" />" << QList<QSize> {QSize(8, 6)};
+    QTest::newRow("data uri not made here is left out")
+        << "<img src = \"%I\" />"
+        << "<img src = \"data:image/png;base64,#\" />" << QList<QSize> {QSize(0, 0)};
     QTest::newRow("data uri that is no picture reads as missing")
         << "<img src = \"data:image/png;base64,AAAA\" />"
         << "<img src = \"data:image/png;base64,#\" />" << QList<QSize> {QSize(0, 0)};
@@ -412,6 +420,7 @@ void tst_ReportExport::stringForm()
     QFETCH(QString, expected);
     QFETCH(QList<QSize>, pictures);
     html.replace("%I", m_pngUri)
+        .replace("%K", m_madePngUri)
         .replace("%P", m_png)
         .replace("%J", m_jpg)
         .replace("%M", m_dir.filePath("missing.png"));
@@ -525,14 +534,24 @@ void tst_ReportExport::streamForm_data()
     QTest::newRow("name written with a reference")
         << "<img src=\"file://%A\">"
         << "<img src=\"data:image/png;base64,#\">" << QSize(8, 6);
+    // Made here: its bytes as they are.
     QTest::newRow("builder's own data uri")
-        << "<img src = \"%I\" />"
+        << "<img src = \"%K\" />"
         << "<img src = \"data:image/png;base64,#\" />" << QSize(8, 6);
-    // Its bytes as they are.
     QTest::newRow("settled data uri") << "<img src=\"%Z\">"
                                       << "<img src=\"data:image/png;base64,#\">" << QSize(8, 6);
-    QTest::newRow("jpeg data uri") << "<img src=\"%G\">"
-                                   << "<img src=\"data:image/jpeg;base64,#\">" << QSize(8, 6);
+    QTest::newRow("made jpeg data uri") << "<img src=\"%E\">"
+                                        << "<img src=\"data:image/jpeg;base64,#\">" << QSize(8, 6);
+    // Not known as made here: left out, never decoded.
+    QTest::newRow("png data uri not made here")
+        << "<img src=\"%I\">"
+        << "<img src=\"data:image/png;base64,#\">" << QSize(0, 0);
+    QTest::newRow("jpeg data uri not made here")
+        << "<img src=\"%G\">"
+        << "<img src=\"data:image/png;base64,#\">" << QSize(0, 0);
+    QTest::newRow("made picture with a byte changed")
+        << "<img src=\"%X\">"
+        << "<img src=\"data:image/png;base64,#\">" << QSize(0, 0);
     QTest::newRow("missing file") << "<img src=\"file:///%M\">x"
                                   << "<img src=\"data:image/png;base64,#\">x" << QSize(0, 0);
     QTest::newRow("file that is no picture")
@@ -555,7 +574,7 @@ void tst_ReportExport::streamForm_data()
     QTest::newRow("unclosed reference drops the rest") << "x<img src=\"%P<p>y</p>"
                                                        << "x" << QSize();
     QTest::newRow("unquoted source behind another attribute")
-        << "<img width=\"8\" src=%I>"
+        << "<img width=\"8\" src=%K>"
         << "<img width=\"8\" src=\"data:image/png;base64,#\">" << QSize(8, 6);
     QTest::newRow("relative file URL") << "<img src=\"file:%L\">"
                                        << "<img src=\"data:image/png;base64,#\">" << QSize(0, 0);
@@ -580,14 +599,22 @@ void tst_ReportExport::streamForm()
         .replace("%V", m_svgUri)
         .replace("%H", m_hugeUri)
         .replace("%Z", m_settledUri)
+        .replace("%K", m_madePngUri)
+        .replace("%E", m_madeJpgUri)
         .replace("%L", QDir::current().relativeFilePath(m_png));
+    // The last pixel's data, where the mark's digest no longer holds.
+    QString changed = m_madePngUri;
+    changed[changed.size() - 20] = changed.at(changed.size() - 20) == 'A' ? 'B' : 'A';
+    html.replace("%X", changed);
 
     QString out;
     QTextStream stream(&out);
     embedImagesToHtml(html, stream);
     stream.flush();
-    if (html.contains(m_settledUri))
-        QCOMPARE(out, html);
+    for (const QString &made : {m_settledUri, m_madePngUri, m_madeJpgUri}) {
+        if (html.contains(QStringLiteral("\"%1\"").arg(made)))
+            QCOMPARE(out, html);
+    }
     QStringList payloads;
     QCOMPARE(maskPayloads(out, &payloads), expected);
     if (!picture.isValid()) {
@@ -623,6 +650,17 @@ void tst_ReportExport::savedReadingMatchesGolden()
         QVERIFY(QFile::copy(data + QLatin1Char('/') + QLatin1String(name),
                             pictures + QLatin1Char('/') + QLatin1String(name)));
     reading.replace(QStringLiteral("%DATA%"), pictures);
+    // The section's picture as the builder writes it now, with this
+    // program's mark.
+    const QString prefix = QStringLiteral("data:image/png;base64,");
+    const int start = reading.indexOf(prefix) + prefix.size();
+    const int end = reading.indexOf(QLatin1Char('"'), start);
+    QVERIFY(start >= prefix.size() && end > start);
+    reading.replace(
+        start, end - start,
+        QString::fromLatin1(
+            TextPictures::marked(QByteArray::fromBase64(reading.mid(start, end - start).toLatin1()))
+                .toBase64()));
 
     const QString target = m_dir.filePath(QStringLiteral("golden-out.html"));
     QString error;

@@ -3,7 +3,9 @@
 #include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/textpictures.h"
 
 #include "heavylayouts.h"
 #include "hostilepicture.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +71,22 @@ QByteArray withoutFlags(const reportSetting &setting)
     stream << setting.flags;
     bytes.chop(flags.size());
     return bytes;
+}
+
+// A camera's photo: light across the frame, and grain.
+QImage photo(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(6U));
+            line[x] = qRgb((x * 200 / size.width() + grain + int(seed) * 7) % 256,
+                           (y * 180 / size.height() + grain) % 256, (120 + grain) % 256);
+        }
+    }
+    return image;
 }
 
 QList<int> typesOf(const QList<repItem> &items)
@@ -204,9 +223,12 @@ void TestLayoutFolder::textPictures()
     QCOMPARE(readings.contains(QLatin1String("<img")), shown);
     // A layout shown once is used as it is.
     QCOMPARE(shownText(shownLayout(list.at(0), files.at(0)), files.at(0)), readings);
-    // Once the user's own, the layout shows all that it stores.
+    // Once the user's own, the layout shows all that it stores, a picture
+    // carried as data made as in every layout.
     FileTrial::recordOwn(FileTrial::Kind::Layout, readBytes(path("Pictures.zqnr")));
-    QCOMPARE(shownText(again.at(0), written.at(0)), text);
+    const QString ownShown = shownText(again.at(0), written.at(0));
+    QCOMPARE(ownShown.contains(QLatin1String("<img")), stored);
+    QCOMPARE(ownShown == text, !stored || !source.startsWith(QLatin1String("data:")));
 }
 
 // A shared layout's texts show their data pictures made here, at the size
@@ -222,33 +244,49 @@ void TestLayoutFolder::shownPictureSizes_data()
     QTest::addColumn<int>("pictures"); // different ones
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<int>("kept"); // pictures shown
+    QTest::addColumn<int>("leftOut"); // said to be left out
 
     const QSize square(2900, 2900);
     const QSize wide(2900, 1450);
     QTest::newRow("2900 px at 120, 200 times")
         << square << QByteArray("PNG") << "width=\"120\" height=\"120\"" << 200 << 1
-        << QSize(120, 120) << 1;
+        << QSize(120, 120) << 1 << 0;
     QTest::newRow("width, height after it")
-        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << 1 << QSize(120, 60) << 1;
-    QTest::newRow("height in the style")
-        << wide << QByteArray("PNG") << "style=\"height:30px\"" << 1 << 1 << QSize(60, 30) << 1;
+        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << 1 << QSize(120, 60) << 1 << 0;
+    QTest::newRow("height in the style") << wide << QByteArray("PNG") << "style=\"height:30px\""
+                                         << 1 << 1 << QSize(60, 30) << 1 << 0;
     QTest::newRow("JPEG, rounded up") << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\""
-                                      << 1 << 1 << QSize(300, 104) << 1;
+                                      << 1 << 1 << QSize(300, 104) << 1 << 0;
     QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << square
-                                << 1;
+                                << 1 << 0;
     QTest::newRow("style over attribute")
         << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << 1 << square
-        << 1;
-    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << square << 1;
+        << 1 << 0;
+    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << square << 1
+                             << 0;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
-                                  << 1 << QSize(100, 50) << 1;
-    // Each decoded whole to be shown: the first takes the budget.
-    QTest::newRow("150 of 2900 px at their size")
-        << square << QByteArray("PNG") << QString() << 1 << 150 << square << 1;
-    QTest::newRow("150 of 2900 px at 120")
-        << square << QByteArray("PNG") << "width=\"120\"" << 1 << 150 << QSize(120, 120) << 1;
-    QTest::newRow("JPEGs at their size")
-        << QSize(1000, 1000) << QByteArray("JPEG") << QString() << 2 << 9 << QSize(1000, 1000) << 8;
+                                  << 1 << QSize(100, 50) << 1 << 0;
+    // Bounded by a count, not by their pixels at full size.
+    QTest::newRow("12 of 2900 px at their size")
+        << square << QByteArray("PNG") << QString() << 1 << 12 << square << 12 << 0;
+    QTest::newRow("12 of 2900 px at 120")
+        << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(120, 120) << 12 << 0;
+    QTest::newRow("JPEGs at their size") << QSize(1000, 1000) << QByteArray("JPEG") << QString()
+                                         << 2 << 9 << QSize(1000, 1000) << 9 << 0;
+    // Camera photos, decoded at the size shown.
+    QTest::newRow("16 photos of 2 Mpx at 320")
+        << QSize(1800, 1200) << QByteArray("photo") << "width=\"320\"" << 1 << 16 << QSize(320, 214)
+        << 16 << 0;
+    QTest::newRow("40 photos of 3 Mpx at 320")
+        << QSize(2000, 1500) << QByteArray("photo") << "width=\"320\"" << 1 << 40 << QSize(320, 240)
+        << 40 << 0;
+    QTest::newRow("photos of 9 Mpx, too large")
+        << QSize(3000, 3000) << QByteArray("photo") << "width=\"320\"" << 1 << 2 << QSize(320, 320)
+        << 0 << 0;
+    QTest::newRow("as many 1 px pictures as a layout makes")
+        << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 1000 << QSize(1, 1) << 1000 << 0;
+    QTest::newRow("20,000 of 1 px") << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 20000
+                                    << QSize(1, 1) << 1000 << 19000;
 }
 
 void TestLayoutFolder::shownPictureSizes()
@@ -260,51 +298,91 @@ void TestLayoutFolder::shownPictureSizes()
     QFETCH(int, pictures);
     QFETCH(QSize, shown);
     QFETCH(int, kept);
+    QFETCH(int, leftOut);
+    const bool photos = format == "photo";
+    if (photos)
+        format = "JPEG";
     QImage picture(natural, QImage::Format_Mono);
     picture.fill(0);
     for (int y = 0; y < natural.height() / 2; ++y)
         std::memset(picture.scanLine(y), 0xff, size_t(natural.width() / 16));
-    QString tags;
+    // Photos two to a text, as a text holds some megabyte; small pictures a
+    // thousand.
+    const int perText = !photos ? 1000 : natural.width() * natural.height() > 4000000 ? 1 : 2;
+    QStringList tags;
     for (int i = 0; i < pictures; ++i) {
-        // Each its own: a dot apart.
+        // Each its own: a dot apart, a colour of its own, another photo.
         picture.setPixel(i % natural.width(), natural.height() - 1, 1);
+        const QImage drawn = photos  ? photo(natural, quint32(i))
+            : natural == QSize(1, 1) ? QImage(1, 1, QImage::Format_RGB32)
+                                     : picture;
+        if (natural == QSize(1, 1))
+            const_cast<QImage &>(drawn).setPixel(0, 0, 0xff000000U | quint32(i));
         QByteArray bytes;
         QBuffer buffer(&bytes);
         // Compressed as far as it goes, so that 200 fit in one text; a
         // photo as cameras write them.
         QVERIFY(buffer.open(QIODevice::WriteOnly)
-                && picture.save(&buffer, format.constData(), format == "JPEG" ? 90 : 0));
+                && drawn.save(&buffer, format.constData(),
+                              photos                 ? 85
+                                  : format == "JPEG" ? 90
+                                                     : 0));
         const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
-        tags += QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses);
+        if (i % perText == 0)
+            tags << QString();
+        tags.last() += QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses);
     }
     reportSetting setting = defaultLayout(QStringLiteral("Sizes"));
     repItem &item = setting.items[RKNumerology][0];
-    item.texts[1] = QStringLiteral("<p>%1</p>").arg(tags);
-    item.useStdText[1] = false;
+    for (int t = 0; t < tags.size(); ++t) {
+        item.texts[1 + t] = QStringLiteral("<p>%1</p>").arg(tags.at(t));
+        item.useStdText[1 + t] = false;
+    }
     QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Sizes.zqnr"), fileBytes(setting)));
     QList<reportSetting> list;
     QList<FileTrial::SharedFile> files;
-    loadReportSettings(&list, folder(), nullptr, false, nullptr, &files);
-    QCOMPARE(list.size(), 1);
-    QVector<SectionMarkup::PictureSource> stored;
-    QVERIFY(SectionMarkup::pictureSources(list.at(0).items[RKNumerology][0].texts[1], &stored));
-    QCOMPARE(stored.size(), pictures * uses);
+    QStringList refused;
+    loadReportSettings(&list, folder(), nullptr, false, &refused, &files);
+    QVERIFY2(list.size() == 1, qPrintable(refused.join('\n')));
+    const auto picturesOf = [&tags](const reportSetting &layout) {
+        QVector<SectionMarkup::PictureSource> all;
+        for (int t = 0; t < tags.size(); ++t) {
+            QVector<SectionMarkup::PictureSource> sources;
+            if (!SectionMarkup::pictureSources(layout.items[RKNumerology][0].texts[1 + t],
+                                               &sources))
+                return QVector<SectionMarkup::PictureSource>();
+            all += sources;
+        }
+        return all;
+    };
+    // Pictures declaring more than a picture may have the reader keeps in
+    // no text.
+    QCOMPARE(picturesOf(list.at(0)).size(), kept + leftOut > 0 ? pictures * uses : 0);
 
     const reportSetting shownSetting = shownLayout(list.at(0), files.at(0));
-    const QString text = shownSetting.items[RKNumerology][0].texts[1];
-    QVector<SectionMarkup::PictureSource> sources;
-    QVERIFY(SectionMarkup::pictureSources(text, &sources));
+    const QVector<SectionMarkup::PictureSource> sources = picturesOf(shownSetting);
     QCOMPARE(sources.size(), kept * uses);
-    QCOMPARE(text.count(sources.at(0).value), uses);
+    if (pictures == 1)
+        QCOMPARE(shownSetting.items[RKNumerology][0].texts[1].count(sources.at(0).value), uses);
     for (const SectionMarkup::PictureSource &source : qAsConst(sources)) {
         // Made here: an export copies it as it is.
-        QVERIFY(SectionMarkup::isSettledPicture(source.value));
+        QVERIFY(TextPictures::isMade(source.value));
         QByteArray made = BoundedRead::dataUriBytes(source.value);
         QBuffer madeBuffer(&made);
         QVERIFY(madeBuffer.open(QIODevice::ReadOnly));
         QCOMPARE(QImageReader(&madeBuffer, format).size(), shown);
     }
-    QCOMPARE(shownLayout(shownSetting, files.at(0)).items[RKNumerology][0].texts[1], text);
+    // Said once, naming the section and the layout.
+    QCOMPARE(shownSetting.leftOutPictures.size(), leftOut > 0 ? 1 : 0);
+    if (leftOut > 0)
+        QVERIFY2(
+            shownSetting.leftOutPictures.first().startsWith(
+                QStringLiteral("In the section \"%1\" of \"Sizes\", %2 pictures are left out: ")
+                    .arg(LayoutLimits::sectionName(item))
+                    .arg(leftOut)),
+            qPrintable(shownSetting.leftOutPictures.first()));
+    QCOMPARE(shownSetting.settledPictures.size(), kept);
+    QCOMPARE(picturesOf(shownLayout(shownSetting, files.at(0))).size(), sources.size());
 }
 
 void TestLayoutFolder::init()

@@ -1,0 +1,442 @@
+#include "layouts/textpictures.h"
+
+#include "base/apppaths.h"
+#include "layouts/boundedread.h"
+#include "layouts/layoutlimits.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLockFile>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace TextPictures {
+
+namespace {
+
+// The mark is a keyed digest of the picture's bytes. The key is the
+// user's, kept beside the program's other data, so that the window and the
+// check's child know each other's pictures and a settled layout kept on
+// disk is known in the next run; nobody who writes a layout has it.
+constexpr int KeyBytes = 32;
+const char MarkWord[] = "lumaro-made";
+constexpr int MarkWordLength = int(sizeof(MarkWord)) - 1;
+// The hex digits of the keyed SHA-256.
+constexpr int MarkDigestLength = 64;
+
+QString keyPath()
+{
+    return getDataLocation() + QStringLiteral("picturekey");
+}
+
+QByteArray readKey(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray key = file.read(KeyBytes + 1);
+    return key.size() == KeyBytes ? key : QByteArray();
+}
+
+QByteArray newKey()
+{
+    QByteArray key(KeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(key.data()),
+                                          KeyBytes / int(sizeof(quint32)));
+    return key;
+}
+
+// Read, or made once under a lock so that two processes starting together
+// agree. Where it cannot be kept, this run's own: its pictures are known
+// for the run.
+QByteArray loadKey()
+{
+    const QString path = keyPath();
+    QByteArray key = readKey(path);
+    if (!key.isEmpty())
+        return key;
+    if (!QDir().mkpath(getDataLocation()))
+        return newKey();
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000))
+        return newKey();
+    key = readKey(path);
+    if (!key.isEmpty())
+        return key;
+    key = newKey();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(key) == KeyBytes)
+        file.commit();
+    return key;
+}
+
+const QByteArray &key()
+{
+    static const QByteArray kept = loadKey();
+    return kept;
+}
+
+QByteArray markDigest(const QByteArray &before, const QByteArray &after)
+{
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, key());
+    code.addData(before);
+    code.addData(after);
+    return code.result().toHex();
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320U ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffU;
+    for (const char byte : data)
+        c = table[(c ^ uchar(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffU;
+}
+
+const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+// The signature and the header chunk, which is first and of fixed length.
+constexpr int PngHeadLength = 8 + 4 + 4 + 13 + 4;
+// A PNG's mark: a text chunk right behind the header.
+constexpr int PngMarkData = MarkWordLength + 1 + MarkDigestLength;
+constexpr int PngMarkLength = 4 + 4 + PngMarkData + 4;
+// A JPEG's: a comment right behind the start of the image.
+constexpr int JpegMarkData = MarkWordLength + 1 + MarkDigestLength;
+constexpr int JpegMarkLength = 2 + 2 + JpegMarkData;
+
+bool isPng(const QByteArray &bytes)
+{
+    return bytes.size() > PngHeadLength && bytes.startsWith(pngSignature)
+        && bytes.mid(12, 4) == "IHDR" && qFromBigEndian<quint32>(bytes.constData() + 8) == 13;
+}
+
+bool isJpeg(const QByteArray &bytes)
+{
+    return bytes.size() > 4 && bytes.startsWith("\xff\xd8\xff");
+}
+
+QString dataUri(const QByteArray &bytes)
+{
+    return QLatin1String(isJpeg(bytes) ? "data:image/jpeg;base64," : "data:image/png;base64,")
+        + QString::fromLatin1(bytes.toBase64());
+}
+
+// Whether PNG data hold an animation: a control chunk before the image data.
+bool isAnimatedPng(const QByteArray &bytes)
+{
+    if (!bytes.startsWith(pngSignature))
+        return false;
+    for (qint64 at = pngSignature.size(); at + 8 <= bytes.size();) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        const QByteArray type = bytes.mid(int(at + 4), 4);
+        if (type == "acTL")
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        at += 12 + qint64(length);
+    }
+    return false;
+}
+
+// The size a picture of natural size is decoded to where it is shown at
+// given sides: a given side as given, rounded up, the other after the
+// picture's aspect, never larger than natural. natural itself when every
+// given side is as large as the picture's, so that a picture made at its
+// shown size is left as it is.
+QSize decodedSize(const QSize &natural, const QSizeF &given)
+{
+    const auto held = [](double side, int naturalSide) {
+        return std::max(1, std::min(naturalSide, int(std::ceil(side - 1e-9))));
+    };
+    const bool byWidth = given.width() >= 0;
+    const bool byHeight = given.height() >= 0;
+    QSize size = natural;
+    if (byWidth)
+        size.setWidth(held(given.width(), natural.width()));
+    if (byHeight)
+        size.setHeight(held(given.height(), natural.height()));
+    if ((!byWidth || size.width() == natural.width())
+        && (!byHeight || size.height() == natural.height()))
+        return natural;
+    if (!byHeight)
+        size.setHeight(
+            held(double(natural.height()) * given.width() / natural.width(), natural.height()));
+    else if (!byWidth)
+        size.setWidth(
+            held(double(natural.width()) * given.height() / natural.height(), natural.width()));
+    return size;
+}
+
+// A decoded picture in a form that PNG stores as compactly as its source
+// did: grey, palette and two-tone pictures as they are, anything else in 8
+// bits a channel, with an alpha channel only where it has one.
+QImage storable(const QImage &picture)
+{
+    switch (picture.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return picture;
+    case QImage::Format_Grayscale16:
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    default:
+        return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                 : QImage::Format_RGB32);
+    }
+}
+
+// The picture buffer holds, decoded at size (its own when not valid) and
+// written as a data: URI of at most longest characters, a JPEG as a JPEG
+// (a photo as PNG takes many times the bytes), anything else as PNG; empty
+// when it does not decode (*why Unreadable) or no form tried is that short
+// (TextTooLong). The quick form first, which does for all but texts near
+// their bounds: zlib's fastest level (some 10 % longer than its default on
+// a photo, in a quarter of the time), a JPEG's common quality.
+QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut *why)
+{
+    QByteArray format;
+    // The JPEG decoder scales by eighths as it reads: a photo shown small
+    // is decoded at little more than its shown size.
+    const QImage decoded
+        = BoundedRead::readPicture(buffer, &format, LayoutLimits::MaxPicturePixels, size);
+    *why = LeftOut::Unreadable;
+    if (decoded.isNull())
+        return QString();
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    const QImage picture
+        = jpeg && decoded.format() == QImage::Format_Grayscale8 ? decoded : storable(decoded);
+    // Qt's PNG quality q is zlib's level (100 - q) * 9 / 91.
+    static const QVector<int> pngTries {85, -1};
+    static const QVector<int> jpegTries {90, 60, 30};
+    for (const int quality : jpeg ? jpegTries : pngTries) {
+        QByteArray encoded;
+        QBuffer out(&encoded);
+        if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, jpeg ? "JPEG" : "PNG", quality))
+            return QString();
+        encoded = marked(encoded);
+        const qint64 length = 23 + (encoded.size() + 2) / 3 * 4;
+        if (length <= longest)
+            return dataUri(encoded);
+    }
+    *why = LeftOut::TextTooLong;
+    return QString();
+}
+
+Settling::Made make(const QString &source, const QSizeF &given, qint64 longest, Settling *settling)
+{
+    Settling::Made made;
+    if (settling->picturesLeft <= 0) {
+        made.why = LeftOut::TooMany;
+        return made;
+    }
+    --settling->picturesLeft;
+    QByteArray bytes = BoundedRead::dataUriBytes(source);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize natural = BoundedRead::declaredSize(&buffer);
+    if (!natural.isValid())
+        return made;
+    if (qint64(natural.width()) * natural.height() > LayoutLimits::MaxPicturePixels) {
+        made.why = LeftOut::TooLarge;
+        return made;
+    }
+    const QSize size = decodedSize(natural, given);
+    // Made here before, at this size: the picture as it is.
+    if (size == natural && isMade(source) && source.size() <= longest)
+        made.uri = source;
+    else
+        made.uri = madePicture(&buffer, size == natural ? QSize() : size, longest, &made.why);
+    return made;
+}
+
+} // namespace
+
+std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 longest,
+                             Settling *settling)
+{
+    // A kept source that begins so is a data: URI (see keptPicture).
+    if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return source;
+    const QByteArray sides = ' ' + QByteArray::number(given.width(), 'g', 12) + ' '
+        + QByteArray::number(given.height(), 'g', 12);
+    const QByteArray key = digest(source) + sides;
+    auto found = settling->made.constFind(key);
+    if (found == settling->made.constEnd()) {
+        const Settling::Made made = make(source, given, longest, settling);
+        found = settling->made.insert(key, made);
+        if (!made.uri.isEmpty()) {
+            // Settled again, the text holds what was made: as it is, and
+            // counted once.
+            const QByteArray madeDigest = digest(made.uri);
+            settling->made.insert(madeDigest + sides, made);
+            settling->settled.append(madeDigest);
+        }
+    }
+    const Settling::Made &made = found.value();
+    LeftOut why = made.why;
+    const qint64 taken = qint64(made.uri.size()) * std::max(1, settling->uses);
+    if (!made.uri.isEmpty()) {
+        if (made.uri.size() > longest)
+            why = LeftOut::TextTooLong;
+        else if (taken > settling->lengthLeft)
+            why = LeftOut::TooMuch;
+        else {
+            settling->lengthLeft -= taken;
+            return made.uri;
+        }
+    }
+    ++settling->leftOut[int(why)];
+    return std::nullopt;
+}
+
+std::optional<QString> still(const QString &uri, qint64 *pixelsLeft)
+{
+    QByteArray bytes = BoundedRead::dataUriBytes(uri);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    bool moving = isAnimatedPng(bytes);
+    if (!moving) {
+        QImageReader reader(&buffer);
+        moving = reader.supportsAnimation() && reader.imageCount() != 1;
+        buffer.seek(0);
+    }
+    if (!moving)
+        return uri;
+    const qint64 pixels = BoundedRead::declaredPixels(&buffer);
+    if (pixels < 0 || pixels > *pixelsLeft)
+        return std::nullopt;
+    *pixelsLeft -= pixels;
+    const QImage frame = BoundedRead::readPicture(&buffer);
+    if (frame.isNull())
+        return std::nullopt;
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !frame.save(&out, "PNG"))
+        return std::nullopt;
+    return dataUri(marked(png));
+}
+
+QByteArray marked(const QByteArray &encoded)
+{
+    if (isPng(encoded)) {
+        const QByteArray head = encoded.left(PngHeadLength);
+        const QByteArray rest = encoded.mid(PngHeadLength);
+        QByteArray chunk;
+        chunk.reserve(PngMarkLength);
+        chunk.resize(4);
+        qToBigEndian<quint32>(PngMarkData, chunk.data());
+        const QByteArray typed = QByteArray("tEXt") + MarkWord + '\0' + markDigest(head, rest);
+        chunk += typed;
+        chunk.resize(chunk.size() + 4);
+        qToBigEndian<quint32>(crc32(typed), chunk.data() + chunk.size() - 4);
+        return head + chunk + rest;
+    }
+    if (isJpeg(encoded)) {
+        const QByteArray rest = encoded.mid(2);
+        QByteArray segment("\xff\xfe", 2);
+        segment.resize(4);
+        qToBigEndian<quint16>(quint16(2 + JpegMarkData), segment.data() + 2);
+        segment += QByteArray(MarkWord) + ' ' + markDigest(encoded.left(2), rest);
+        return encoded.left(2) + segment + rest;
+    }
+    return QByteArray();
+}
+
+bool isMade(const QString &uri)
+{
+    const bool png = uri.startsWith(QLatin1String("data:image/png;base64,"));
+    if (!png && !uri.startsWith(QLatin1String("data:image/jpeg;base64,")))
+        return false;
+    const QByteArray bytes = QByteArray::fromBase64(uri.midRef(png ? 22 : 23).toLatin1());
+    // Written as the program writes it, or not its picture.
+    if (dataUri(bytes) != uri)
+        return false;
+    if (png) {
+        if (!isPng(bytes) || bytes.size() < PngHeadLength + PngMarkLength)
+            return false;
+        const QByteArray chunk = bytes.mid(PngHeadLength, PngMarkLength);
+        const QByteArray word = QByteArray("tEXt") + MarkWord + '\0';
+        if (qFromBigEndian<quint32>(chunk.constData()) != quint32(PngMarkData)
+            || chunk.mid(4, word.size()) != word)
+            return false;
+        const QByteArray rest = bytes.mid(PngHeadLength + PngMarkLength);
+        return chunk.mid(4 + word.size(), MarkDigestLength)
+            == markDigest(bytes.left(PngHeadLength), rest);
+    }
+    if (!isJpeg(bytes) || bytes.size() < 2 + JpegMarkLength)
+        return false;
+    const QByteArray segment = bytes.mid(2, JpegMarkLength);
+    const QByteArray word = QByteArray(MarkWord) + ' ';
+    if (!segment.startsWith("\xff\xfe")
+        || qFromBigEndian<quint16>(segment.constData() + 2) != quint16(2 + JpegMarkData)
+        || segment.mid(4, word.size()) != word)
+        return false;
+    return segment.mid(4 + word.size()) == markDigest(bytes.left(2), bytes.mid(2 + JpegMarkLength));
+}
+
+QByteArray digest(const QString &uri)
+{
+    return QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(uri.constData()),
+                                uri.size() * int(sizeof(QChar))),
+        QCryptographicHash::Sha256);
+}
+
+QString leftOutSentence(const QString &section, const QString &layout,
+                        const QHash<int, int> &leftOut)
+{
+    int count = 0;
+    QStringList reasons;
+    const auto reason = [](LeftOut why) {
+        switch (why) {
+        case LeftOut::TooMany:
+            return QStringLiteral("the layout's texts hold more than %1 pictures").arg(MaxPictures);
+        case LeftOut::TooLarge:
+            return QStringLiteral("they hold more pixels than a picture of a layout may have");
+        case LeftOut::Unreadable:
+            return QStringLiteral("they are no pictures that can be read");
+        case LeftOut::TextTooLong:
+            return QStringLiteral("they would make their text longer than a section text can be");
+        case LeftOut::TooMuch:
+            return QStringLiteral("the layout's pictures together are more than its readings "
+                                  "can carry");
+        }
+        return QString();
+    };
+    for (const LeftOut why : {LeftOut::TooMany, LeftOut::TooLarge, LeftOut::Unreadable,
+                              LeftOut::TextTooLong, LeftOut::TooMuch}) {
+        const int n = leftOut.value(int(why));
+        if (n <= 0)
+            continue;
+        count += n;
+        reasons << reason(why);
+    }
+    if (count == 0)
+        return QString();
+    return QStringLiteral("In the section \"%1\" of \"%2\", %3 left out: %4.")
+        .arg(section, layout,
+             count == 1 ? QStringLiteral("1 picture is")
+                        : QStringLiteral("%1 pictures are").arg(count),
+             reasons.join(QLatin1String("; ")));
+}
+
+} // namespace TextPictures

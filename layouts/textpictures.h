@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+
+#include <optional>
+
+class QImage;
+
+// The pictures that section texts carry as data, from the file that brings
+// them to the documents that leave the program. A layout's texts are
+// settled once for the readings (see shownLayout): every picture they carry
+// is decoded at the size a page shows it, the JPEG decoder scaling as it
+// reads, and written again by this program, a JPEG as a JPEG and anything
+// else as a PNG, with a mark that only this program's pictures bear. The
+// views and every export take the pictures so made as they are; an export
+// leaves out any other picture carried as data rather than decode it.
+namespace TextPictures {
+
+// The distinct pictures (data and size shown) one layout's texts may have
+// made: a numerologist's layout shows some tens to a few hundred. Each is
+// bounded on its own (LayoutLimits::MaxPicturePixels declared, decoded at
+// most at that size), so this bounds the work, whatever the pictures cost.
+constexpr int MaxPictures = 1000;
+// The characters of the pictures made for one layout's texts, each counted
+// as often as a reading may show the text (a row's text in every row its
+// section may have): what readings carry of pictures stays as bounded as
+// their text (LayoutLimits::MaxReadingLength).
+constexpr qint64 MaxLength = qint64(16) << 20;
+
+// Why a picture is not shown.
+enum class LeftOut {
+    TooMany, // past MaxPictures
+    TooLarge, // declaring more pixels than a picture may have
+    Unreadable, // no raster picture, or damaged
+    TextTooLong, // its new form would take its text past a text's length
+    TooMuch, // past MaxLength
+};
+
+// The pictures made for one layout's texts, filled by SectionMarkup::filter
+// as it settles each of them (see BoundedRead::ReadBudget::shownPictures).
+struct Settling
+{
+    int picturesLeft = MaxPictures;
+    qint64 lengthLeft = MaxLength;
+    // The readings a text may show in at most, for the text being settled:
+    // its pictures are taken from lengthLeft that often.
+    int uses = 1;
+    struct Made
+    {
+        QString uri; // empty for none
+        LeftOut why = LeftOut::Unreadable;
+    };
+    // By a digest of the source and the sides given.
+    QHash<QByteArray, Made> made;
+    // Digests of the pictures made (see digest).
+    QVector<QByteArray> settled;
+    // The pictures left out of the text being settled, by reason.
+    QHash<int, int> leftOut;
+};
+
+// The picture a text carries as source, as a page shows it at given sides
+// (CSS pixels, -1 for a side not given; its own size where none is), made
+// within settling and in at most longest characters; nothing when it is
+// left out, which settling->leftOut then counts. A source other than data
+// comes back as it is.
+std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 longest,
+                             Settling *settling);
+
+// A picture a text carries as data, still: a moving one (an animated PNG,
+// GIF or WebP) as its first frame, written by this program, decoded within
+// *pixelsLeft, which it takes; a still one as it is. Nothing for a moving
+// one beyond them or one that does not decode. A page would play a moving
+// one for as long as the reading is shown.
+std::optional<QString> still(const QString &uri, qint64 *pixelsLeft);
+
+// Whether uri is a picture this program made (see shown), found by its
+// mark without decoding anything: an export copies it as it is.
+bool isMade(const QString &uri);
+
+// PNG or JPEG data as written here, with this program's mark.
+QByteArray marked(const QByteArray &encoded);
+
+// A digest of a made picture's URI, as Settling::settled holds them.
+QByteArray digest(const QString &uri);
+
+// One sentence for the user on the pictures left out of one section,
+// naming the section and the layout; empty when none were.
+QString leftOutSentence(const QString &section, const QString &layout,
+                        const QHash<int, int> &leftOut);
+
+} // namespace TextPictures
