@@ -517,7 +517,7 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     window->m_NumerologistCombo->setCurrentIndex(1);
     QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
     // The watch stands still until the render process is held where the row
-    // ends it: as it starts, before it can load, or once the page prints.
+    // ends it: as the load starts, or once the page prints.
     CReportExport *exporter = window->m_Export;
     const auto watchPdf = exporter->watchPdf;
     exporter->watchPdf = [&] {
@@ -541,8 +541,7 @@ void TestWatchedWork::pdfStoppedTellsOnce()
         connect(page, &QWebEnginePage::loadFinished, watch,
                 [=] { hold(page->renderProcessPid()); });
     else
-        connect(page, &QWebEnginePage::loadStarted, watch,
-                [=] { hold(page->renderProcessPid()); });
+        connect(page, &QWebEnginePage::loadStarted, watch, [=] { hold(page->renderProcessPid()); });
     // The stop and the job's end are held, to be let go in the row's order.
     HoldCalls stop;
     watch->installEventFilter(&stop);
