@@ -27,6 +27,17 @@ GenPDFfromHTML::GenPDFfromHTML(const QString &htmlPath, const QString &pdfPath,
     MyQWebEngineView::restrictToDocument(m_page);
     ReportAccess::allowPageFile(m_htmlPath);
     connect(m_page, &QWebEnginePage::loadFinished, this, &GenPDFfromHTML::loadFinished);
+    // A print is never answered once the page's render process is gone,
+    // and the job would wait for it for good.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_done)
+            return;
+        m_loadHandled = true;
+        QFile::remove(m_htmlPath);
+        qDebug().noquote() << tr("the page's render process ended");
+        m_done = true;
+        emit finished(false);
+    });
 }
 
 GenPDFfromHTML::~GenPDFfromHTML()
@@ -38,7 +49,8 @@ GenPDFfromHTML::~GenPDFfromHTML()
 
 QWebEnginePage *GenPDFfromHTML::releasePage()
 {
-    if (!m_done || !m_page)
+    // A print still owed would answer into this job once it is gone.
+    if (!m_done || m_printing || !m_page)
         return nullptr;
     disconnect(m_page, nullptr, this, nullptr);
     return std::exchange(m_page, nullptr);
@@ -78,9 +90,11 @@ void GenPDFfromHTML::loadFinished(bool ok)
                              QMarginsF(0, 0, 0, 0));
     // The PDF comes back in memory and is written through QSaveFile, so an
     // existing file is replaced only by a complete one.
+    m_printing = true;
     m_page->printToPdf(
         [this](const QByteArray &pdf) {
-            if (!m_closing)
+            m_printing = false;
+            if (!m_closing && !m_done)
                 writePdf(pdf);
         },
         layout);

@@ -41,7 +41,8 @@ public:
 
 signals:
     // true once the PDF is written and handed to the URL handler; false
-    // after a failed load, print or write.
+    // after a failed load, print or write, or once the page's render
+    // process has ended during the run.
     void finished(bool success);
 
 public slots:
@@ -56,6 +57,7 @@ private:
     QWebEnginePage *m_page = nullptr;
     bool m_loadHandled = false;
     bool m_done = false; // finished() was emitted
+    bool m_printing = false; // the page owes the answer to a print
     // Set while the destructor runs: the page answers a pending print with
     // an empty result when it is deleted, which must not end a run.
     bool m_closing = false;

@@ -553,6 +553,13 @@ void CReportExport::pdfStopped()
 
 void CReportExport::OnBgTaskFinished(bool success)
 {
+    // The watch ends the render process before its stop reaches this
+    // thread, so the job's failure may come first: the stop's message says
+    // what happened, whichever arrives first.
+    if (m_pdfWatch && m_pdfWatch->isStopped()) {
+        pdfStopped();
+        return;
+    }
     m_reportInProgress = false;
     setBusy(false);
     if (m_pdfWatch)

@@ -753,9 +753,11 @@ void CZQNum::OnPreCalcNum()
     const QDate birth = m_BirthDate->date();
     const PreparedNames names = prepareNames(m_FullName->text(), m_ShortName->text());
     m_Person->setMasterNumbersMode(m_Settings.masterNumbersMode);
+    // A preview writes no reading, so no layout is tried for it: a check at
+    // the first key typed would put its window in the way of the typing, and
+    // a space typed there cancels it and drops the layout chosen.
     m_Person->calculate(names.fullName, names.shortName, m_NameOverrides, m_ShortNameOverrides,
-                        chaldean, birth, m_ForecastDate->date(), &m_Layouts, layoutIndex(), vowels,
-                        true);
+                        chaldean, birth, m_ForecastDate->date(), &m_Layouts, 0, vowels, true);
 
     showPreview(m_PersonFeatures, m_PersonNamePanel, m_Person, names);
 }
@@ -771,7 +773,7 @@ void CZQNum::OnPreCalcNumP()
     m_Partner->setMasterNumbersMode(m_Settings.masterNumbersMode);
     m_Partner->calculate(names.fullName, names.shortName, m_PartnerNameOverrides,
                          m_PartnerShortNameOverrides, chaldean, birth, m_ForecastDate->date(),
-                         &m_Layouts, layoutIndex(), vowels, true);
+                         &m_Layouts, 0, vowels, true);
 
     showPreview(m_PartnerFeatures, m_PartnerNamePanel, m_Partner, names);
 }

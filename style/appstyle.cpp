@@ -1,5 +1,6 @@
 #include "appstyle.h"
 
+#include "dialogsupport.h"
 #include "stylesheets.h"
 
 #include <QPainter>
@@ -211,6 +212,7 @@ void CAppStyle::setGlobalStyle(int index)
             currentSheets[size_t(i)] = scheme->sheets[size_t(i)];
     }
     psqImage = updateImage(psqSourceImage);
+    setFileDialogStyleSheet(updateColor(StyleSheets::fileDialogSheet()));
 }
 
 int CAppStyle::sheetIndexForType(int type)

@@ -1,10 +1,52 @@
 #include "dialogsupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 QString qsGlobalDlgStyle;
+
+namespace {
+
+// The file dialogs are opened by the static functions of QFileDialog in
+// many places: their sheet is given as each one is shown. A sheet on the
+// dialog itself is the nearest one to its lists and fields, so it wins over
+// the opener's.
+class FileDialogLook : public QObject
+{
+public:
+    using QObject::QObject;
+    QString sheet;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *dialog = qobject_cast<QFileDialog *>(watched);
+            if (dialog && dialog->styleSheet() != sheet)
+                dialog->setStyleSheet(sheet);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setFileDialogStyleSheet(const QString &sheet)
+{
+    static QPointer<FileDialogLook> look;
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!application)
+        return;
+    if (!look) {
+        look = new FileDialogLook(application);
+        application->installEventFilter(look);
+    }
+    look->sheet = sheet;
+}
 
 QString globalDialogStyleSheet(const QString &imagesFolder)
 {

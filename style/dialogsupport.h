@@ -14,6 +14,11 @@ extern QString qsGlobalDlgStyle;
 // with a path separator.
 QString globalDialogStyleSheet(const QString &imagesFolder);
 
+// The sheet every file dialog of the program takes as it is shown, whatever
+// the sheets of the window that opens it; the dialogs keep their own look
+// while it is empty.
+void setFileDialogStyleSheet(const QString &sheet);
+
 // Where a window at window.topLeft() of window.size() goes so that it stays
 // inside the available area: the right and bottom edges are pulled in
 // first, then the left and top edges win when the window is too large.

@@ -271,6 +271,30 @@ QString progressBarSheet()
     });
 }
 
+QString fileDialogSheet()
+{
+    return joined({
+        QStringLiteral("QFileDialog { background: #2c2420; }"),
+        QStringLiteral("QLabel { color: rgb(237,219,178); background: none; border: none; }"),
+        QStringLiteral("QAbstractItemView { background: #1e1917; color: rgb(237,219,178); "
+                       "border: 1px solid #5c524c; selection-background-color: #5b4a3f; "
+                       "selection-color: rgb(255,255,255); }"),
+        QStringLiteral("QHeaderView { background: #44372f; border: none; }"),
+        QStringLiteral("QHeaderView::section { background: #44372f; color: rgb(237,219,178); "
+                       "border: none; border-right: 1px solid #5c524c; padding: 2px 6px; }"),
+        QStringLiteral("QLineEdit, QComboBox { background: #1e1917; color: rgb(237,219,178); "
+                       "border: 1px solid #5c524c; padding: 2px 4px; "
+                       "selection-background-color: #5b4a3f; selection-color: rgb(255,255,255); }"),
+        QStringLiteral("QPushButton { background: #44372f; color: rgb(237,219,178); border: 0px; "
+                       "border-radius: 4px; min-width: 80px; min-height: 23px; }"),
+        QStringLiteral("QPushButton:hover { background: #54443a; }"),
+        QStringLiteral("QPushButton:disabled { color: rgb(150,140,120); }"),
+        QStringLiteral("QToolButton { background: #44372f; border: none; border-radius: 3px; "
+                       "padding: 2px; }"),
+        QStringLiteral("QSplitter::handle { background: #44372f; }"),
+    });
+}
+
 QString chocolateSheet(int index, const QString &folder)
 {
     switch (index) {

@@ -13,4 +13,9 @@ QString chocolateSheet(int index, const QString &folder);
 // Sheet 7 of every scheme: the progress bars, never re-tinted.
 QString progressBarSheet();
 
+// The file dialogs' sheet, set on each dialog itself: whichever window opens
+// one, its lists, headers and fields read in cream on the scheme's dark
+// colours, not in the platform's dark text on the opener's dark background.
+QString fileDialogSheet();
+
 } // namespace StyleSheets

@@ -134,6 +134,8 @@ private slots:
     void refusedLayoutKeepsChoice();
     void layoutReadAgainBeforeUse_data();
     void layoutReadAgainBeforeUse();
+    void layoutChosenBeforePerson_data();
+    void layoutChosenBeforePerson();
     void managerOkKeepsItsList_data();
     void managerOkKeepsItsList();
     void layoutsHeldWhileUsed_data();
@@ -547,6 +549,65 @@ void TestMainWindow::layoutReadAgainBeforeUse()
     QCOMPARE(window->m_Layouts.at(0).items[RKNumerology].at(0).title, then);
     QCOMPARE(readFile(runs), QByteArray("run\nrun\n"));
     QCOMPARE(boxes, QStringList {QStringLiteral("Warning")});
+    CNumerology::s_criticalMessage = quiet;
+}
+
+// A layout chosen while nobody is entered is the one the person's first
+// readings are built with, tried then. Typing the person tries nothing: the
+// check's window would take the keys typed, and a space would cancel it.
+void TestMainWindow::layoutChosenBeforePerson_data()
+{
+    QTest::addColumn<bool>("before");
+
+    QTest::newRow("chosen before the person") << true;
+    QTest::newRow("chosen after the person") << false;
+}
+
+void TestMainWindow::layoutChosenBeforePerson()
+{
+    QFETCH(bool, before);
+    QList<reportSetting> layouts;
+    for (const char *name : {"Colleague", "Other"}) {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        setting.name = QLatin1String(name);
+        setting.items[RKNumerology][0].defaultStyle = false;
+        setting.items[RKNumerology][0].title = setting.name + QStringLiteral(" opening");
+        layouts.append(setting);
+    }
+    QStringList loaded;
+    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    const QString runs = TestEnvironment::homePath() + QStringLiteral("/runs.txt");
+    QFile::remove(runs);
+    const StandInTrial standIn(QStringLiteral("echo run >> '%1'; echo 'accepted 0 0'").arg(runs));
+    static QStringList boxes;
+    boxes.clear();
+    const auto quiet = std::exchange(CNumerology::s_criticalMessage,
+                                     [](QWidget *, const QString &title, const QString &text) {
+                                         boxes << title + QLatin1Char('|') + text;
+                                     });
+
+    auto window = makeWindow();
+    window->OnFinishedSU();
+    const auto choose = [&] {
+        window->m_NumerologistCombo->setCurrentIndex(
+            window->m_NumerologistCombo->findText(QStringLiteral("Colleague")));
+    };
+    if (before)
+        choose();
+    window->OnNameSel();
+    QTest::keyClicks(window->m_FullName, QStringLiteral("Oliver James Whitfield"));
+    QTest::keyClicks(window->m_PartnerFullName, QStringLiteral("Ann Whitfield"));
+    QCOMPARE(readFile(runs), QByteArray());
+    if (!before)
+        choose();
+    window->OnNameSel();
+
+    QCOMPARE(readFile(runs), QByteArray("run\n"));
+    QCOMPARE(window->m_NumerologistCombo->currentText(), QStringLiteral("Colleague"));
+    QCOMPARE(window->m_ReadingsLayout, 1);
+    QVERIFY(window->m_Person->reportHtml.contains(QStringLiteral("Colleague opening")));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
     CNumerology::s_criticalMessage = quiet;
 }
 

@@ -187,6 +187,8 @@ private slots:
     void stopped();
     void realistic_data();
     void realistic();
+    void pdfStoppedTellsOnce_data();
+    void pdfStoppedTellsOnce();
 };
 
 void TestWatchedWork::stopped_data()
@@ -472,6 +474,98 @@ void TestWatchedWork::realistic()
     QVERIFY(QFileInfo(pdf).size() > 0);
     QCOMPARE(window->m_NumerologistCombo->currentIndex(),
              window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
+}
+
+// Holds back the queued calls to an object: here the news of a watch's stop,
+// which its thread posts once it has ended the render process.
+class HoldCalls : public QObject
+{
+public:
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        held += event->type() == QEvent::MetaCall;
+        return event->type() == QEvent::MetaCall;
+    }
+};
+
+// The watch ends the page's render process as it loads the readings or
+// prints them; the job's failure and the stop then reach the export in
+// either order, and the user is told of the stop alone.
+void TestWatchedWork::pdfStoppedTellsOnce_data()
+{
+    QTest::addColumn<bool>("printing"); // else the render process ends in the load
+    QTest::addColumn<bool>("jobFirst");
+
+    QTest::newRow("ended in the load, the job's end first") << false << true;
+    QTest::newRow("ended in the load, the stop first") << false << false;
+    QTest::newRow("ended in printing, the job's end first") << true << true;
+    QTest::newRow("ended in printing, the stop first") << true << false;
+}
+
+void TestWatchedWork::pdfStoppedTellsOnce()
+{
+    QFETCH(bool, printing);
+    QFETCH(bool, jobFirst);
+    for (double &each : FileTrial::defaultOptions().limits)
+        each = 600;
+    FileTrial::defaultOptions().limits[QStringLiteral("pdf")] = 0.3;
+    reportSetting layout = entries({PersonalYear}, 1, 12, QStringLiteral("<p>A year.</p>"));
+    layout.name = QStringLiteral("Shared");
+    QVERIFY(SharedFiles::writeLayout(layout, getUserFolder() + QStringLiteral("/Shared.zqnr")));
+    auto window = makeWindow();
+    window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
+    window->m_NumerologistCombo->setCurrentIndex(1);
+    QVERIFY(TestEnvironment::waitUntil([&] { return window->m_ReadingWatch->isFinished(); }));
+    // The watch stands still until the render process is held where the row
+    // ends it: as the load starts, or once the page prints.
+    CReportExport *exporter = window->m_Export;
+    const auto watchPdf = exporter->watchPdf;
+    exporter->watchPdf = [&] {
+        FileTrial::UseWatch *watch = watchPdf();
+        watch->setPaused(true);
+        return watch;
+    };
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
+    exporter->generateReport(pdf);
+    const QPointer<FileTrial::UseWatch> watch = exporter->pdfWatch();
+    GenPDFfromHTML *job = exporter->currentJob();
+    QVERIFY(watch && job);
+    QWebEnginePage *page = job->page();
+    const auto hold = [watch](qint64 pid) {
+        ::kill(pid_t(pid), SIGSTOP);
+        watch->setPaused(false);
+    };
+    QSignalSpy loads(page, &QWebEnginePage::loadFinished);
+    if (printing)
+        connect(page, &QWebEnginePage::loadFinished, watch,
+                [=] { hold(page->renderProcessPid()); });
+    else
+        connect(page, &QWebEnginePage::loadStarted, watch, [=] { hold(page->renderProcessPid()); });
+    // The stop and the job's end are held, to be let go in the row's order.
+    HoldCalls stop;
+    watch->installEventFilter(&stop);
+    QVERIFY(disconnect(job, &GenPDFfromHTML::finished, exporter, nullptr));
+    QSignalSpy ended(job, &GenPDFfromHTML::finished);
+    QVERIFY(TestEnvironment::waitUntil([&] { return stop.held > 0 && !ended.isEmpty(); }));
+    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(!loads.isEmpty() && loads.first().first().toBool(), printing);
+    watch->removeEventFilter(&stop);
+    connect(job, &GenPDFfromHTML::finished, exporter, &CReportExport::OnBgTaskFinished);
+    if (jobFirst)
+        emit job->finished(false);
+    emit watch->stopped();
+    if (!jobFirst)
+        emit job->finished(false);
+    QTest::qWait(100);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith("\"Shared.zqnr\": printing the readings to PDF"),
+             qPrintable(told.first()));
+    QVERIFY(!exporter->reportInProgress());
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 QTEST_MAIN(TestWatchedWork)

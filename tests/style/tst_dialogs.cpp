@@ -9,8 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +23,14 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -122,6 +131,9 @@ private Q_SLOTS:
     void eulaResult();
 
     void makerAddresses();
+
+    void fileDialogReadable_data();
+    void fileDialogReadable();
 
 private:
     CAppStyle *m_style = nullptr;
@@ -754,6 +766,89 @@ void TestDialogs::makerAddresses()
         + QStringLiteral("?Subject=Support request for Lumaro Numerology Omnara for Win"));
     QVERIFY(mail.isValid());
     QCOMPARE(mail.path(), QString::fromLatin1(MakerInfo::supportMailbox));
+}
+
+namespace {
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a widget shows in a rectangle of it, as the contrast of its commonest
+// colour (the background) with the colour standing out most from it (the
+// text's core).
+double shownContrast(QWidget *widget, const QRect &area)
+{
+    const QImage shot = widget->grab(area).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                             [](auto a, auto b) { return a.second < b.second; })
+                                .base()
+                                .key();
+    double best = 1;
+    for (auto at = counts.keyBegin(); at != counts.keyEnd(); ++at)
+        best = std::max(best, contrast(QColor(*at), QColor(background)));
+    return best;
+}
+
+} // namespace
+
+// A file dialog opened from a window of each look reads clearly in every
+// scheme: the names in its list, its headers and its fields.
+void TestDialogs::fileDialogReadable_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<int>("opener"); // the opener's sheet, -1: no opener
+    for (int scheme = 0; scheme < m_style->schemes.size(); ++scheme) {
+        const QByteArray name = m_style->schemeNames.at(scheme).toUtf8();
+        QTest::newRow(name + ", people files (no opener)") << scheme << -1;
+        QTest::newRow(name + ", pictures, layouts, exports (a window)") << scheme << int(WTWindow);
+        QTest::newRow(name + ", the colour dialog's pictures") << scheme << int(WTNone);
+    }
+}
+
+void TestDialogs::fileDialogReadable()
+{
+    QFETCH(int, scheme);
+    QFETCH(int, opener);
+    m_style->setGlobalStyle(scheme);
+    QTemporaryDir folder;
+    QFile(folder.filePath(QStringLiteral("picture.png"))).open(QIODevice::WriteOnly);
+    QWidget window;
+    if (opener == WTNone)
+        window.setStyleSheet(m_style->updateColor(qsGlobalDlgStyle));
+    else
+        m_style->setWidgetStyle(&window, WidgetType(opener));
+    QFileDialog dialog(opener < 0 ? nullptr : &window, QStringLiteral("Open File"), folder.path(),
+                       QStringLiteral("Image Files (*.png)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *list = dialog.findChild<QTreeView *>();
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+    dialog.findChild<QLineEdit *>()->setText(QStringLiteral("new picture"));
+    // The type column: the name's holds the file's icon too.
+    const QModelIndex type = list->model()->index(0, 2, list->rootIndex());
+    const QRect text = list->visualRect(type).translated(list->viewport()->pos());
+    QVERIFY2(shownContrast(list, text) >= 4.5, "list");
+    QVERIFY2(shownContrast(list->header(), list->header()->rect()) >= 4.5, "header");
+    for (QWidget *field : std::initializer_list<QWidget *> {dialog.findChild<QLineEdit *>(),
+                                                            dialog.findChild<QComboBox *>()})
+        QVERIFY2(shownContrast(field, field->rect()) >= 4.5, field->metaObject()->className());
 }
 
 QTEST_MAIN(TestDialogs)
