@@ -317,6 +317,26 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
         Outcome box;
         if (boxShown(&box))
             return box;
+        // Then as the user goes on: the window painted again, and each press
+        // of Zoom In up to the largest zoom, each holding the window as a
+        // click on the board does, and so within the board's limit.
+        CReportPE *view = designer.creator->editor;
+        m_action(TrialProtocol::Action::Board,
+                 QStringLiteral("painting it again in the chart designer"));
+        designer.firstPaint();
+        actionEnded();
+        if (boxShown(&box))
+            return box;
+        while (view->zoom() < CReportPE::MaxZoom) {
+            m_action(TrialProtocol::Action::Board,
+                     QStringLiteral("zooming in to %1 % in the chart designer")
+                         .arg(qRound(CReportPE::zoomedIn(view->zoom()) * 100)));
+            view->OnZoomIn();
+            view->viewport()->grab();
+            actionEnded();
+            if (boxShown(&box))
+                return box;
+        }
     }
     return {true, QString()};
 }

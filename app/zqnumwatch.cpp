@@ -70,13 +70,16 @@ FileTrial::UseWatch *CZQNum::watchLayoutWork(const char *action, const QString &
     const FileTrial::SharedFile file = layoutFileOf(layout);
     const QString name = layout > 0 ? m_Layouts.value(layout - 1).name : QString();
     const bool pdf = qstrcmp(action, TrialProtocol::Action::Pdf) == 0;
+    // The template the PDF draws, taken now: by the stop the window may have
+    // gone back to the choice before.
+    const FileTrial::SharedFile chart = pdf ? m_ChartSource.file() : FileTrial::SharedFile();
     QElapsedTimer started;
     started.start();
     connect(watch, &FileTrial::UseWatch::stopped, this, [=] {
         watch->setProperty(ToldProperty, true);
         // The chart of the PDF was being drawn: the template's doing.
         const FileTrial::SharedFile blamed
-            = pdf && m_Export && m_Export->stoppedInChart() ? m_ChartSource.file() : file;
+            = pdf && m_Export && m_Export->stoppedInChart() ? chart : file;
         // Work the same file drove since before another stop of it was told
         // (a layout chosen, which calculates, then APPLY) is that stop's.
         // The monotonic clock: a change of the date must not tell a stop twice.

@@ -18,6 +18,8 @@
 #include "base/apppaths.h"
 #include "designer/repage.h"
 #include "designer/reportdocument.h"
+#include "designer/reportpe.h"
+#include "designer/templatepicture.h"
 #include "filetrial/filetrial.h"
 #include "testenvironment.h"
 #include "tests/designer/designerfixture.h"
@@ -143,8 +145,73 @@ int writeTemplateRenders(const QString &folder)
     return failures ? 1 : 0;
 }
 
+namespace {
+
+// The designer's view on templates of large pictures: its first paint, a
+// paint again and each press of Zoom In up to its largest zoom, beside the
+// second a press may hold the window.
+void benchDesignerPictures(const std::function<bool(const QString &)> &wanted)
+{
+    struct Case
+    {
+        const char *name;
+        int pictures;
+        int copies;
+        int side;
+        QSizeF units;
+    };
+    const Case cases[] = {
+        {"3 pictures of 6000 x 6000, a third of the page each", 3, 1, 6000, QSizeF(840, 396)},
+        {"60 page-covering copies of one 4096 x 4096 picture", 1, 60, 4096, QSizeF(840, 1188)},
+        {"80 copies of one 4000 x 4000 picture, 200 units", 1, 80, 4000, QSizeF(200, 200)},
+    };
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("designer ") + QLatin1String(c.name);
+        if (!wanted(name))
+            continue;
+        QByteArray bytes;
+        {
+            CReportDocument doc(nullptr, nullptr);
+            HostileTemplates::pictureCopies(doc, c.pictures, c.copies, c.side, c.units.width(),
+                                            c.units.height());
+            bytes = HostileTemplates::write(doc);
+        }
+        DesignerTest::Person people;
+        CReportPE view(&people.container, nullptr);
+        view.resize(900, 700);
+        if (!view.loadFromBytes(bytes))
+            continue;
+        const qint64 decodes = TemplatePicture::decodes();
+        QElapsedTimer timer;
+        timer.start();
+        view.grab();
+        const double first = timer.nsecsElapsed() / 1e6;
+        timer.start();
+        view.grab();
+        const double again = timer.nsecsElapsed() / 1e6;
+        double slowest = 0;
+        qint64 copyBytes = 0;
+        while (view.zoom() < CReportPE::MaxZoom) {
+            timer.start();
+            view.OnZoomIn();
+            view.grab();
+            slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
+            copyBytes = std::max(copyBytes, TemplatePicture::scaledCopyBytes());
+        }
+        std::printf("%-66s first paint %7.1f  again %7.1f  slowest zoom press %7.1f ms "
+                    "(a press may take 1000)  decodes %lld  copies %6.1f MB\n",
+                    qPrintable(name), first, again, slowest,
+                    static_cast<long long>(TemplatePicture::decodes() - decodes),
+                    copyBytes / 1048576.0);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
 void benchTemplates(const std::function<bool(const QString &)> &wanted)
 {
+    benchDesignerPictures(wanted);
     QTemporaryDir folder;
     QList<QPair<QString, QString>> templates; // name, file
     for (const QString &path : chartTemplates())

@@ -105,9 +105,9 @@ void CREPage::draw(QPainter *p, CDrawMode *mode, CStyle *drawStyle, bool paper)
         if (picture.isNull())
             p->fillRect(sheet, pageBackground.color);
         else if (pageBackground.mode == 2)
-            p->drawImage(sheet, picture.toImage());
+            picture.draw(p, sheet, mode->pictureReserve);
         else if (pageBackground.mode == 1)
-            p->drawImage(QPointF(0, 0), picture.toImage());
+            picture.draw(p, QRectF(QPointF(0, 0), QSizeF(picture.size())), mode->pictureReserve);
         else
             p->fillRect(sheet, pageBackground.color);
     }
@@ -152,7 +152,7 @@ void CREPage::drawTrackers(QPainter *p, CDrawMode *mode, CStyle *drawStyle,
         item->drawTracker(p, mode, drawStyle, false);
 }
 
-void CREPage::generateThumbnail(bool frame)
+void CREPage::generateThumbnail(bool frame, bool fullPictures)
 {
     int offX = 0;
     int offY = 0;
@@ -170,6 +170,10 @@ void CREPage::generateThumbnail(bool frame)
     mode.thumbnailMode = true;
     mode.outputMode = false;
     mode.showBoundaries = true;
+    // The designer shows the page at up to its largest zoom: its pictures
+    // are decoded once for that, whichever of the two draws first.
+    if (s > 0 && !fullPictures)
+        mode.pictureReserve = CDrawMode::LargestZoom / s;
     {
         QPainter p(thumbnail);
         draw(&p, QRectF(0, 0, size.width(), size.height()), &mode, style, true);

@@ -54,7 +54,10 @@ public:
     void drawTrackers(QPainter *p, CDrawMode *mode, CStyle *style,
                       const QList<CREPageItem *> &items);
     // Renders the thumbnail (at most 256 x 256), with a black frame on request.
-    void generateThumbnail(bool frame);
+    // With fullPictures its pictures are drawn from their full size, as
+    // for the preview a file carries, which must not depend on what the
+    // designer has decoded them for.
+    void generateThumbnail(bool frame, bool fullPictures = false);
     // Called by the renderer before each output pass; nothing to prepare here.
     void prefillData() { }
 

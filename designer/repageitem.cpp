@@ -336,47 +336,7 @@ void CREPageItem::drawFitted(QPainter *p, const QImage &picture, QSize size)
 
 void CREPageItem::drawPicture(QPainter *p, const QRectF &target, const QImage &picture)
 {
-    // Below this size scaling on the fly costs no more than copying, and
-    // the picture is drawn exactly as the painter samples it.
-    constexpr qint64 CachedFrom = 512 * 512;
-    constexpr qint64 CachedUpTo = 2048 * 2048;
-    // The world transform: a painter redirected to a widget adds its offset
-    // to the copy as to everything else.
-    const QTransform device = p->worldTransform();
-    if (qint64(picture.width()) * picture.height() >= CachedFrom
-        && device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
-        const QRectF onDevice = device.mapRect(target);
-        const QSize size(qRound(onDevice.width()), qRound(onDevice.height()));
-        if (size.width() >= 1 && size.height() >= 1 && size.width() < picture.width()
-            && size.height() < picture.height()
-            && qint64(size.width()) * size.height() <= CachedUpTo) {
-            const bool smooth = p->testRenderHint(QPainter::SmoothPixmapTransform);
-            if (scaled.source != picture.cacheKey() || scaled.size != size
-                || scaled.smooth != smooth) {
-                // Scaled the way the painter would draw it, so that the copy
-                // costs only its own pixels, and opaque when the picture is.
-                scaled.image
-                    = QImage(size,
-                             picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                       : QImage::Format_RGB32);
-                scaled.image.fill(Qt::transparent);
-                QPainter copy(&scaled.image);
-                copy.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-                copy.setCompositionMode(QPainter::CompositionMode_Source);
-                copy.drawImage(QRect(QPoint(0, 0), size), picture);
-                copy.end();
-                scaled.source = picture.cacheKey();
-                scaled.size = size;
-                scaled.smooth = smooth;
-            }
-            p->save();
-            p->setWorldTransform(QTransform());
-            p->drawImage(QPoint(qRound(onDevice.x()), qRound(onDevice.y())), scaled.image);
-            p->restore();
-            return;
-        }
-    }
-    p->drawImage(target, picture);
+    TemplatePicture(picture).draw(p, target, 0);
 }
 
 void CREPageItem::drawText(QPainter *p)
@@ -494,7 +454,7 @@ void CREPageItem::draw(QPainter *p, CDrawMode *mode, CStyle *style)
     switch (type) {
     case Frame: {
         if (inner && inner->type == Image && !rectangularOn(p->deviceTransform())) {
-            inner->fillPictureInto(p, shape);
+            inner->fillPictureInto(p, shape, mode->pictureReserve);
         } else if (inner) {
             if (inner->type != Path)
                 p->setClipPath(shape, Qt::IntersectClip);
@@ -515,8 +475,7 @@ void CREPageItem::draw(QPainter *p, CDrawMode *mode, CStyle *style)
         break;
     }
     case Image:
-        if (!image.isNull())
-            drawPicture(p, box, image.toImage());
+        image.draw(p, box, mode->pictureReserve);
         break;
     case Text: {
         if (!readable)

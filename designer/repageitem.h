@@ -221,7 +221,8 @@ private:
     // An image item's picture filled into outline (its frame's), as it
     // would show clipped by it: the painter clips to an outline span by
     // span, many times slower.
-    void fillPictureInto(QPainter *p, const QPainterPath &outline);
+    // reserve as CDrawMode::pictureReserve.
+    void fillPictureInto(QPainter *p, const QPainterPath &outline, double reserve);
     void drawTables(QPainter *p);
     // picture, taken to be of size (its own when empty), fitted into the box
     // and placed by alignment.
@@ -229,18 +230,8 @@ private:
     void drawText(QPainter *p);
     void drawSymbol(QPainter *p, const QString &symbolText);
     void drawPath(QPainter *p);
-    // picture stretched over target; a large picture drawn smaller is scaled
-    // once for the size it takes on the device and then only copied.
+    // picture stretched over target, as TemplatePicture::draw draws it.
     void drawPicture(QPainter *p, const QRectF &target, const QImage &picture);
-
-    struct ScaledPicture
-    {
-        qint64 source = 0;
-        QSize size;
-        bool smooth = false;
-        QImage image;
-    };
-    ScaledPicture scaled;
     // The measure of a long text, with what it was measured for.
     struct TextBounds
     {

@@ -470,11 +470,12 @@ bool CREPageItem::rectangularOn(const QTransform &device) const
     return true;
 }
 
-void CREPageItem::fillPictureInto(QPainter *p, const QPainterPath &outline)
+void CREPageItem::fillPictureInto(QPainter *p, const QPainterPath &outline, double reserve)
 {
     if (image.isNull() || boundSize.isEmpty())
         return;
-    const QImage picture = image.toImage();
+    const QImage picture = image.toImage(
+        TemplatePicture::useSize(transform * p->worldTransform(), boundSize, reserve));
     if (picture.isNull())
         return;
     QBrush brush(picture);

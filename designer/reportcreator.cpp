@@ -486,6 +486,7 @@ bool CReportCreatorWin::loadTemplate(FileTrial::SharedFile file)
     // The document keeps the pictures' data itself; the strips and the
     // first paint decode pictures beside it.
     file.bytes = QByteArray();
+    creator->loadedShared = read ? file : FileTrial::SharedFile();
     if (read && creator->container) {
         m_partnerView = ChartBinding::partnerView(*creator->container);
         ChartBinding::bind(creator->editor, &m_partnerView);
@@ -497,6 +498,8 @@ bool CReportCreatorWin::loaded(const QString &path, bool read)
 {
     // A file that could not be read is not replaced by the next save.
     creator->loadedFile = read ? path : QString();
+    if (!read)
+        creator->loadedShared = FileTrial::SharedFile();
     // The strips must not keep tiles of the pages the load replaced.
     creator->init();
     // What was read is what the file holds: only a change from here on is

@@ -120,6 +120,9 @@ public:
     // The template file being edited; empty for a new template. After a
     // successful save it names the file written.
     QString loadedFile;
+    // That file as it was read or last written, without its bytes: a save
+    // with no change gives the new bytes its standing.
+    FileTrial::SharedFile loadedShared;
     QPushButton *saveButton = nullptr;
     QPushButton *closeButton = nullptr;
     QPushButton *zoomNormalButton = nullptr;

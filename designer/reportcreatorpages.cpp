@@ -139,8 +139,15 @@ void CReportCreator::OnOk()
                                    : QStringLiteral("Can't save report!\r\n") + why);
         return;
     }
-    // What the user made here is the program's own: it is never tried.
-    FileTrial::recordOwn(FileTrial::Kind::Template, written);
+    // What the user made or changed here is the program's own: it is never
+    // tried. A template from elsewhere saved as it was read is what it was,
+    // whatever bytes the writer made of it (the preview is drawn anew).
+    if (isModified() || !loadedShared.isValid() || FileTrial::isShipped(loadedShared))
+        FileTrial::recordOwn(FileTrial::Kind::Template, written);
+    else
+        FileTrial::carryStanding(loadedShared, written);
+    loadedShared = FileTrial::fromBytes(file, FileTrial::Kind::Template, written);
+    loadedShared.bytes = QByteArray();
     if (!loadedFile.isEmpty() && !sameFile(loadedFile, file))
         QFile::remove(loadedFile);
     loadedFile = file;

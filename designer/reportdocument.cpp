@@ -287,6 +287,12 @@ QString CReportDocument::pictureTooLargeText(const QSize &declared)
         .arg(side);
 }
 
+QString CReportDocument::overfullPictureText()
+{
+    return QStringLiteral("A picture of the template holds far more data\r\nthan its pixels "
+                          "need.\r\nSave the picture again with a picture editor.");
+}
+
 QString CReportDocument::noRoomForPageText()
 {
     return QStringLiteral("A chart template holds at most\r\n%1 pages and blocks together.")
@@ -339,14 +345,14 @@ int CReportDocument::save(QDataStream &s)
         if (content && content->type == CREPageItem::BlockReference && content->blockPage
             && blocks.contains(content->blockPage) && !shown.contains(content->blockPage)) {
             shown.insert(content->blockPage);
-            content->blockPage->generateThumbnail(false);
+            content->blockPage->generateThumbnail(false, true);
         }
     }
     {
         // The preview a file carries shows the template, not the person the
         // document is being drawn for.
         const PeopleAside aside(first);
-        first->generateThumbnail(true);
+        first->generateThumbnail(true, true);
         s << qint32(MagicLength);
         s.writeRawData(Magic, MagicLength);
         s << qint32(FormatVersion) << name << qint32(1) << *first->thumbnail;
@@ -462,6 +468,8 @@ bool CReportDocument::readBody(QDataStream &s, int version)
             m_loadError = pictureTooLargeText(reading.oversize);
         if (reading.budget.pixelsLeft < 0 && m_loadError.isEmpty())
             m_loadError = tooManyPixelsText();
+        if (reading.overfull && m_loadError.isEmpty())
+            m_loadError = overfullPictureText();
         return false;
     };
     TemplatePicture::Reading reading;

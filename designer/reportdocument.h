@@ -63,6 +63,8 @@ public:
     static QString noRoomForPictureText();
     static QString noRoomForPageText();
     static QString tooManyPixelsText();
+    // A picture refused for data that inflate far past its pixels.
+    static QString overfullPictureText();
     static QString pictureTooLargeText(const QSize &declared);
     static QString nameTooLongText();
     // 0 when read; -1 for a foreign or newer file or damaged data, after which

@@ -369,6 +369,7 @@ void CReportPE::paintEvent(QPaintEvent *event)
         const QTransform view = calcDocViewTransform();
         p.save();
         p.setTransform(view);
+        drawMode->pictureReserve = MaxZoom / m_zoom;
         currentPage->draw(&p, drawMode, CReportDocument::style, true);
         p.restore();
 
@@ -753,19 +754,26 @@ void CReportPE::dropEvent(QDropEvent *event)
 
 void CReportPE::OnZoomIn()
 {
-    m_zoom = zoomedIn(m_zoom);
-    updateView();
+    setZoom(zoomedIn(m_zoom));
 }
 
 void CReportPE::OnZoomOut()
 {
-    m_zoom = zoomedOut(m_zoom);
-    updateView();
+    setZoom(zoomedOut(m_zoom));
 }
 
 void CReportPE::OnZoomNormal()
 {
-    m_zoom = NormalZoom;
+    setZoom(NormalZoom);
+}
+
+void CReportPE::setZoom(double zoom)
+{
+    // The pictures' copies scaled for the zoom left are of no more use: the
+    // pictures themselves are decoded for the largest zoom already.
+    if (zoom != m_zoom)
+        TemplatePicture::dropScaledCopies();
+    m_zoom = zoom;
     updateView();
 }
 

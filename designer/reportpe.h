@@ -2,6 +2,7 @@
 
 #include "designer/repageitem.h"
 #include "designer/reportdocument.h"
+#include "designer/style.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -39,7 +40,7 @@ public:
     };
 
     static constexpr double MinZoom = 0.2;
-    static constexpr double MaxZoom = 2.0;
+    static constexpr double MaxZoom = CDrawMode::LargestZoom;
     static constexpr double NormalZoom = 0.75;
     static constexpr int HandleCount = 11;
 
@@ -159,6 +160,7 @@ private:
     };
 
     QSize docSize() const;
+    void setZoom(double zoom);
     void recordStart(const QPointF &point);
     void addFade(CREPageItem *item, bool fadeIn);
     void dropFadesOf(const CREPageItem *item);

@@ -44,6 +44,13 @@ public:
     // Page units between grid lines; no grid unless both are above 1.
     double gridStepX = 0;
     double gridStepY = 0;
+    // The largest zoom of the designer's view.
+    static constexpr double LargestZoom = 2.0;
+    // In the designer's drawings, how much larger than now the same page may
+    // yet be drawn (LargestZoom over the scale it is drawn at): its pictures
+    // are decoded once for that (TemplatePicture::draw). 0 elsewhere, where
+    // they are decoded at full size.
+    double pictureReserve = 0;
 };
 
 // Rounds half up to digits decimals (a negative count rounds to tens, ...).

@@ -5,9 +5,14 @@
 #include <QDataStream>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -34,6 +39,45 @@ uint dataHash(const QByteArray &png)
 {
     // Any seed but 0 lets Qt hash with the processor's CRC instructions.
     return qHash(png, 0x4c756d61U);
+}
+
+// The caches are shared by the window and the thread that draws the board.
+QMutex &cacheLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::atomic<qint64> decodeCount {0};
+
+// A picture as drawn at a size on the device: its key, the size it was
+// decoded at and the size drawn, and whether it was scaled smoothly. A copy
+// is made from exactly one decoding, so that a drawing that must not depend
+// on what was decoded before (a file's preview) never meets another's copy.
+struct CopyKey
+{
+    qint64 picture;
+    QSize source;
+    QSize size;
+    bool smooth;
+    bool operator==(const CopyKey &o) const
+    {
+        return picture == o.picture && source == o.source && size == o.size && smooth == o.smooth;
+    }
+};
+
+uint qHash(const CopyKey &key, uint seed = 0)
+{
+    return ::qHash(key.picture, seed) ^ ::qHash(key.size.width() * 65599 + key.size.height(), seed)
+        ^ ::qHash(key.source.width() * 65599 + key.source.height(), seed) ^ uint(key.smooth);
+}
+
+// The scaled copies, shared by every object and page drawing a picture at
+// one size; their cost is their kibibytes.
+QCache<CopyKey, QImage> &scaledCopies()
+{
+    static QCache<CopyKey, QImage> cache {int(TemplatePicture::ScaledCopyBytes >> 10)};
+    return cache;
 }
 
 // The pictures' data encoded for the document being saved, by key.
@@ -76,22 +120,159 @@ TemplatePicture::TemplatePicture(const QImage &image)
 
 QImage TemplatePicture::toImage() const
 {
+    return toImage(QSize());
+}
+
+QImage TemplatePicture::toImage(const QSize &use) const
+{
     if (m_png.isEmpty())
         return m_image;
-    QCache<uint, Decoded> &cache = decodedPictures();
+    QSize wanted = m_size;
+    if (use.isValid() && !use.isEmpty())
+        wanted = use.boundedTo(m_size).expandedTo(QSize(1, 1));
     const uint hash = dataHash(m_png);
-    if (const Decoded *known = cache.object(hash)) {
-        if (known->png.constData() == m_png.constData() || known->png == m_png)
-            return known->image;
+    {
+        QMutexLocker locked(&cacheLock());
+        QCache<uint, Decoded> &cache = decodedPictures();
+        if (const Decoded *known = cache.object(hash)) {
+            if (known->png.constData() == m_png.constData() || known->png == m_png) {
+                // A pixel short is rounding, not a larger use.
+                const QImage &held = known->image;
+                if (held.isNull()
+                    || (held.width() + 1 >= wanted.width() && held.height() + 1 >= wanted.height()))
+                    return held;
+                wanted = m_size;
+            }
+        }
     }
-    const QImage decoded = BoundedRead::decodeStoredImage(m_png);
+    ++decodeCount;
+    const QImage decoded = wanted == m_size ? BoundedRead::decodeStoredImage(m_png)
+                                            : BoundedRead::decodeStoredImage(m_png, wanted);
     // A picture that does not decode is kept too, so that it is not tried
     // at every draw; one larger than the whole cache is not kept.
     const qint64 cost
         = qMax<qint64>(1, qint64(decoded.width()) * decoded.height()) + m_png.size() / 4;
-    if (cost <= KeptPixels)
-        cache.insert(hash, new Decoded {m_png, decoded}, int(cost));
+    if (cost <= KeptPixels) {
+        QMutexLocker locked(&cacheLock());
+        decodedPictures().insert(hash, new Decoded {m_png, decoded}, int(cost));
+    }
     return decoded;
+}
+
+QSize TemplatePicture::useSize(const QTransform &t, const QSizeF &size, double reserve)
+{
+    if (!(reserve > 0))
+        return QSize();
+    // How far the transform stretches each of the picture's sides.
+    const double sx = std::hypot(t.m11(), t.m12()) * reserve;
+    const double sy = std::hypot(t.m21(), t.m22()) * reserve;
+    const double w = size.width() * sx;
+    const double h = size.height() * sy;
+    // Up to the largest side a picture is kept at; beyond it the full size.
+    constexpr double Largest = BoundedRead::MaxPictureSide;
+    if (!std::isfinite(w) || !std::isfinite(h) || w > Largest || h > Largest)
+        return QSize();
+    return QSize(qMax(1, qRound(w)), qMax(1, qRound(h)));
+}
+
+void TemplatePicture::draw(QPainter *p, const QRectF &target, double reserve) const
+{
+    if (isNull() || target.isEmpty())
+        return;
+    // The world transform: a painter redirected to a widget adds its offset
+    // to the copy as to everything else.
+    const QTransform device = p->worldTransform();
+    // What the painter shows of a raster device; a PDF's pages are drawn
+    // whole.
+    if (p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster) {
+        QRectF shown(0, 0, p->device()->width(), p->device()->height());
+        if (p->hasClipping())
+            shown &= p->deviceTransform().mapRect(p->clipBoundingRect());
+        if (!shown.intersects(p->deviceTransform().mapRect(target)))
+            return;
+    }
+    const QImage picture = toImage(useSize(device, target.size(), reserve));
+    if (picture.isNull())
+        return;
+    // Below this size scaling on the fly costs no more than copying, and
+    // the picture is drawn exactly as the painter samples it.
+    constexpr qint64 CachedFrom = 512 * 512;
+    constexpr qint64 CachedUpTo = 2048 * 2048;
+    if (qint64(picture.width()) * picture.height() >= CachedFrom
+        && device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const QRectF onDevice = device.mapRect(target);
+        const QSize size(qRound(onDevice.width()), qRound(onDevice.height()));
+        const QPoint at(qRound(onDevice.x()), qRound(onDevice.y()));
+        if (qAbs(size.width() - picture.width()) <= 1
+            && qAbs(size.height() - picture.height()) <= 1) {
+            // Decoded at the size it is shown: drawn as it is.
+            p->save();
+            p->setWorldTransform(QTransform());
+            p->drawImage(at, picture);
+            p->restore();
+            return;
+        }
+        if (size.width() >= 1 && size.height() >= 1 && size.width() < picture.width()
+            && size.height() < picture.height()
+            && qint64(size.width()) * size.height() <= CachedUpTo) {
+            const bool smooth = p->testRenderHint(QPainter::SmoothPixmapTransform);
+            const CopyKey key {m_key, picture.size(), size, smooth};
+            QImage copy;
+            {
+                QMutexLocker locked(&cacheLock());
+                if (const QImage *known = ::scaledCopies().object(key))
+                    copy = *known;
+            }
+            if (copy.isNull()) {
+                // Scaled the way the painter would draw it, so that the copy
+                // costs only its own pixels, and opaque when the picture is.
+                copy = QImage(size,
+                              picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                        : QImage::Format_RGB32);
+                copy.fill(Qt::transparent);
+                QPainter scaling(&copy);
+                scaling.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                scaling.setCompositionMode(QPainter::CompositionMode_Source);
+                scaling.drawImage(QRect(QPoint(0, 0), size), picture);
+                scaling.end();
+                QMutexLocker locked(&cacheLock());
+                ::scaledCopies().insert(key, new QImage(copy), int(copy.sizeInBytes() >> 10) + 1);
+            }
+            p->save();
+            p->setWorldTransform(QTransform());
+            p->drawImage(at, copy);
+            p->restore();
+            return;
+        }
+    }
+    p->drawImage(target, picture);
+}
+
+void TemplatePicture::dropScaledCopies()
+{
+    QMutexLocker locked(&cacheLock());
+    ::scaledCopies().clear();
+}
+
+qint64 TemplatePicture::decodes()
+{
+    return decodeCount;
+}
+
+int TemplatePicture::scaledCopies()
+{
+    QMutexLocker locked(&cacheLock());
+    return ::scaledCopies().size();
+}
+
+qint64 TemplatePicture::scaledCopyBytes()
+{
+    QMutexLocker locked(&cacheLock());
+    QCache<CopyKey, QImage> &cache = ::scaledCopies();
+    qint64 bytes = 0;
+    for (const CopyKey &key : cache.keys())
+        bytes += cache.object(key)->sizeInBytes();
+    return bytes;
 }
 
 bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *reading)
@@ -110,6 +291,14 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     if (known && !known->isNull()) {
         *picture = *known;
         return true;
+    }
+    // Its cost is its decoding: data that inflate past its rows would cost
+    // the decoder what the pixels it is charged never show. Checked once
+    // for each picture the file stores, on every read alike.
+    if (reading && !BoundedRead::pngInflatesWithin(png)) {
+        reading->overfull = true;
+        s.setStatus(QDataStream::ReadCorruptData);
+        return false;
     }
     const QSize size = decodedSize(png);
     const qint64 pixels = qint64(size.width()) * size.height();

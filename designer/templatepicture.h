@@ -9,6 +9,10 @@
 #include <QVector>
 
 class QDataStream;
+class QPainter;
+class QRectF;
+class QSizeF;
+class QTransform;
 
 // A picture of a chart template: a page background or an image object.
 // What the designer adds is held as the image it is; what a file brings is
@@ -38,6 +42,38 @@ public:
     // (the editor's view, a chart read again for its export) does not
     // decode the same data again.
     QImage toImage() const;
+    // The same, decoded at no more than use where its data must be decoded
+    // (each side within the picture's own): what a view draws small needs
+    // no more pixels than it shows. A copy decoded before that is at least
+    // use is taken as it is; a use larger than it decodes the picture at
+    // its full size, so that no picture is decoded more than twice however
+    // its uses grow. An invalid use is the full size.
+    QImage toImage(const QSize &use) const;
+
+    // Draws the picture stretched over target, in the painter's units. A
+    // picture drawn smaller than it is comes from one copy scaled for its
+    // size on the device, shared by every object and page that draws the
+    // same picture at that size and kept, with all others, within
+    // ScaledCopyBytes. A picture that falls outside what the painter shows
+    // is neither decoded nor scaled. reserve is how much larger than now the
+    // same painter may yet draw it (the designer's zoom still to come); the
+    // picture is decoded once for that largest use. At 0 it is decoded at
+    // its full size.
+    void draw(QPainter *p, const QRectF &target, double reserve) const;
+    // The pixels a picture of size units drawn through t takes at its
+    // largest use, reserve times as large; invalid for a reserve of 0 (the
+    // full size).
+    static QSize useSize(const QTransform &t, const QSizeF &size, double reserve);
+
+    // The bytes the scaled copies of pictures are kept within.
+    static constexpr qint64 ScaledCopyBytes = qint64(128) << 20;
+    // Drops every scaled copy: those of a zoom no longer shown.
+    static void dropScaledCopies();
+    // For tests and the benchmark: the pictures' data decoded so far, and the
+    // scaled copies held with their bytes.
+    static qint64 decodes();
+    static int scaledCopies();
+    static qint64 scaledCopyBytes();
 
     // Reads a picture as QDataStream's QImage operator writes it, checked
     // as BoundedRead::readImage checks it but kept as its data. reading is
@@ -52,6 +88,9 @@ public:
         QHash<QByteArray, TemplatePicture> read;
         // The size declared by a picture refused for its size alone.
         QSize oversize;
+        // Whether a picture was refused for data that inflate far past
+        // what its pixels need (BoundedRead::pngInflatesWithin).
+        bool overfull = false;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
 

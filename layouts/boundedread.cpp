@@ -15,9 +15,12 @@
 #include <QSize>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace BoundedRead {
 
@@ -256,6 +259,158 @@ QImage decodeStoredImage(const QByteArray &png)
     if (!keptSize(&reader).isValid() || !reader.read(&image))
         return QImage();
     return image;
+}
+
+QImage decodeStoredImage(const QByteArray &png, const QSize &size)
+{
+    QImage image;
+    if (png.isEmpty() || !size.isValid() || size.isEmpty())
+        return image;
+    QByteArray bytes = png;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize kept = keptSize(&reader);
+    if (!kept.isValid())
+        return QImage();
+    const QSize wanted = size.boundedTo(kept);
+    reader.setScaledSize(wanted);
+    if (!reader.read(&image))
+        return QImage();
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+namespace {
+
+// The bytes a PNG's image data inflate to, filter bytes included, for its
+// header's fields; -1 for fields no decoder takes.
+qint64 pngRowBytes(quint32 width, quint32 height, int depth, int colour, int interlace)
+{
+    static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour < 0 || colour > 6 || channels[colour] == 0 || depth < 1 || depth > 16 || width == 0
+        || height == 0 || width > 0x7fffffffU || height > 0x7fffffffU)
+        return -1;
+    const qint64 bits = qint64(channels[colour]) * depth;
+    const auto bytes = [bits](qint64 columns, qint64 rows) {
+        return columns > 0 && rows > 0 ? rows * (1 + (columns * bits + 7) / 8) : 0;
+    };
+    if (interlace == 0)
+        return bytes(width, height);
+    // The seven passes of the interlaced order, each with its own rows.
+    static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 total = 0;
+    for (const auto &pass : passes)
+        total += bytes((qint64(width) - pass[0] + pass[2] - 1) / pass[2],
+                       (qint64(height) - pass[1] + pass[3] - 1) / pass[3]);
+    return total;
+}
+
+// One zlib stream inflated piece by piece, as a decoder takes it, into a
+// scratch buffer: only what comes out is counted.
+class Inflation
+{
+public:
+    Inflation() { m_ok = inflateInit(&m_stream) == Z_OK; }
+    ~Inflation() { inflateEnd(&m_stream); }
+    Inflation(const Inflation &) = delete;
+    Inflation &operator=(const Inflation &) = delete;
+
+    // Feeds the next piece of the stream; false once it is damaged or has
+    // passed limit.
+    bool feed(const char *data, qint64 size, qint64 limit)
+    {
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        m_stream.avail_in = uInt(size);
+        while (m_ok && m_stream.avail_in > 0 && !m_ended) {
+            m_stream.next_out = m_scratch;
+            m_stream.avail_out = sizeof m_scratch;
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            m_inflated += qint64(sizeof m_scratch - m_stream.avail_out);
+            if (m_inflated > limit)
+                return false;
+            if (result == Z_STREAM_END)
+                m_ended = true;
+            else if (result != Z_OK)
+                m_ok = false;
+        }
+        return m_ok;
+    }
+    qint64 inflated() const { return m_inflated; }
+
+private:
+    z_stream m_stream {};
+    Bytef m_scratch[16384];
+    qint64 m_inflated = 0;
+    bool m_ok = false;
+    bool m_ended = false;
+};
+
+} // namespace
+
+bool pngInflatesWithin(const QByteArray &png)
+{
+    const char *data = png.constData();
+    const qint64 size = png.size();
+    qint64 at = 8;
+    qint64 needed = -1;
+    qint64 texts = 0;
+    std::unique_ptr<Inflation> image;
+    while (at + 12 <= size) {
+        const quint32 length = qFromBigEndian<quint32>(data + at);
+        const char *type = data + at + 4;
+        const char *body = data + at + 8;
+        if (length > 0x7fffffffU || at + 12 + qint64(length) > size)
+            return false;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && needed < 0) {
+            needed = pngRowBytes(qFromBigEndian<quint32>(body), qFromBigEndian<quint32>(body + 4),
+                                 quint8(body[8]), quint8(body[9]), quint8(body[12]));
+            if (needed < 0)
+                return false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (needed < 0)
+                return false;
+            if (!image)
+                image = std::make_unique<Inflation>();
+            // A stream rounds its last bytes; a kibibyte is more than any
+            // encoder adds.
+            if (!image->feed(body, length, needed + 1024))
+                return false;
+        } else if (std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0
+                   || std::memcmp(type, "iCCP", 4) == 0) {
+            // A keyword ended by a zero, then for an iTXt its flag of
+            // compression, the method, and two more strings ended alike.
+            const char *end = body + length;
+            const char *stream = static_cast<const char *>(std::memchr(body, 0, length));
+            bool compressed = stream != nullptr;
+            if (stream && type[0] == 'i' && type[1] == 'T') {
+                compressed = stream + 3 <= end && stream[1] != 0;
+                for (int strings = 0; compressed && strings < 2; ++strings) {
+                    const char *from = strings == 0 ? stream + 3 : stream + 1;
+                    stream = from < end
+                        ? static_cast<const char *>(std::memchr(from, 0, size_t(end - from)))
+                        : nullptr;
+                    compressed = stream != nullptr;
+                }
+                if (compressed)
+                    ++stream;
+            } else if (stream) {
+                stream += 2; // the zero and the method
+            }
+            if (compressed && stream < end) {
+                Inflation text;
+                if (!text.feed(stream, end - stream, PngTextBytes - texts))
+                    return false;
+                texts += text.inflated();
+            }
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return true;
+        }
+        at += 12 + qint64(length);
+    }
+    return false;
 }
 
 QSize declaredSize(QIODevice *device)

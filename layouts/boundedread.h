@@ -74,6 +74,20 @@ qint64 storedImagePixels(const QByteArray &png);
 // A picture kept by readStoredImage as readImage would have decoded it; null
 // when its data turn out to be damaged.
 QImage decodeStoredImage(const QByteArray &png);
+// The same picture decoded at size instead (each side no larger than the
+// picture is kept at), scaled smoothly while it is decoded where the
+// decoder can.
+QImage decodeStoredImage(const QByteArray &png, const QSize &size);
+
+// Whether the compressed streams of PNG data inflate to no more than its
+// pixels need: its image data to the bytes of its rows (as its header
+// declares them) and a little more, its compressed texts and colour
+// profile to PngTextBytes together. A decoder inflates every byte of a
+// stream that goes on past the last row, for pixels that are charged
+// nothing. The work is bounded by those sizes: inflating stops as soon as
+// one is passed. False too for data whose chunks or streams are damaged.
+constexpr qint64 PngTextBytes = qint64(4) << 20;
+bool pngInflatesWithin(const QByteArray &png);
 
 // The characters of the string that a QDataStream holds next, read ahead
 // without taking anything: 0 for a null or an empty string, -1 when the

@@ -9,7 +9,9 @@
 #include "app/updatecheck.h"
 #include "app/zqnum.h"
 #include "base/apppaths.h"
+#include "designer/reportcreator.h"
 #include "designer/reportdocument.h"
+#include "designer/reportpe.h"
 #include "engine/numerology.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
@@ -300,7 +302,9 @@ void TestChartExport::sameChart()
 
 void TestChartExport::stopped_data()
 {
-    QTest::addColumn<QString>("standing"); // shared, own or shipped
+    // shared, own or shipped; or shared, then saved in the designer with no
+    // change or with one.
+    QTest::addColumn<QString>("standing");
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<double>("limit");
     QTest::addColumn<bool>("quiet");
@@ -312,6 +316,10 @@ void TestChartExport::stopped_data()
     QTest::newRow("the user's own, PNG") << "own" << false << 0.2 << true;
     QTest::newRow("the user's own, PDF") << "own" << true << 0.005 << true;
     QTest::newRow("shipped, PNG") << "shipped" << false << 0.01 << true;
+    QTest::newRow("shared, saved unchanged in the designer, PNG")
+        << "saved unchanged" << false << 0.2 << true;
+    QTest::newRow("shared, changed in the designer, PNG")
+        << "changed in the designer" << false << 0.2 << true;
 }
 
 // A template whose export passes the limit is stopped with one message that
@@ -341,9 +349,25 @@ void TestChartExport::stopped()
         if (standing == QLatin1String("own"))
             FileTrial::recordOwn(FileTrial::Kind::Template, bytes);
     }
+    const bool designed = standing.contains(QLatin1String("designer"))
+        || standing == QLatin1String("saved unchanged");
+    if (designed) {
+        // Opened in the designer (checked as it opens) and saved there.
+        calcNumContainer people;
+        CReportCreatorWin designer(&people, nullptr, nullptr, 1);
+        QVERIFY(designer.loadTemplate(inUserFolder(file)));
+        if (standing != QLatin1String("saved unchanged")) {
+            designer.creator->editor->currentPage->items.first()->move(1, 1);
+            designer.creator->setModified();
+        }
+        designer.creator->OnOk();
+        QFile saved(inUserFolder(file));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        bytes = saved.readAll();
+    }
     const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Template, bytes);
     const QString base = QFileInfo(file).completeBaseName();
-    const bool shared = standing == QLatin1String("shared");
+    const bool shared = standing == QLatin1String("shared") || standing == "saved unchanged";
 
     QTemporaryDir dir;
     auto w = makeWindow(longName(), true, false);

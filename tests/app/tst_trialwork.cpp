@@ -123,9 +123,12 @@ void TestTrialWork::accepted_data()
     // The user actions in order, as patterns; the last one repeats.
     QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("template") << int(TrialWork::Kind::Template) << shippedTemplate()
-                              << QStringList {QStringLiteral("drawing the Graphic Chart board"),
-                                              QStringLiteral("opening it in the chart designer")};
+    QTest::newRow("template")
+        << int(TrialWork::Kind::Template) << shippedTemplate()
+        << QStringList {QStringLiteral("drawing the Graphic Chart board"),
+                        QStringLiteral("opening it in the chart designer"),
+                        QStringLiteral("painting it again in the chart designer"),
+                        QStringLiteral("zooming in to [0-9]+ % in the chart designer")};
     QTest::newRow("layout")
         << int(TrialWork::Kind::Layout) << goldenLayout()
         << QStringList {
@@ -286,7 +289,7 @@ void TestTrialWork::parts()
         QVERIFY2(run.outcome.accepted, qPrintable(run.outcome.message));
         if (isTemplate) {
             const QStringList expected = part == 0 ? QStringList {whole.actions.at(0)}
-                : part == 1                        ? QStringList {whole.actions.at(1)}
+                : part == 1                        ? whole.actions.mid(1)
                                                    : QStringList {};
             QCOMPARE(run.actions, expected);
         }

@@ -11,6 +11,9 @@
 #include <QDataStream>
 #include <QPainterPath>
 #include <QVector>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <functional>
@@ -332,6 +335,21 @@ inline void pageCovers(CReportDocument &doc, int type, int count)
     }
 }
 
+// count different pictures of side x side pixels, one colour each, each
+// placed copies times over w x h units of one A4 page; grey ones hold a
+// quarter of the memory while they are built.
+inline void pictureCopies(CReportDocument &doc, int count, int copies, int side, double w, double h,
+                          bool grey = false)
+{
+    CREPage *page = a4Page(doc, QStringLiteral("Pictures"));
+    for (int i = 0; i < count; ++i) {
+        QImage image(side, side, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        image.fill(QColor(40 + 60 * i, 120, 200));
+        for (int c = 0; c < copies; ++c)
+            place(page, CREPageItem::Image, (i * copies + c) % 4 * 10.0, 0, w, h)->image = image;
+    }
+}
+
 // A text whose other strings, and its page's name, hold characters each.
 inline void longStrings(CReportDocument &doc, int characters)
 {
@@ -463,6 +481,68 @@ inline QByteArray declaredPictures(int count, int copies, int side)
          next = HostilePicture::declareSize(bytes, quint32(side), quint32(side)))
         bytes = next;
     return bytes;
+}
+
+// zeros bytes of zero after head, deflated by zlib at its fastest: zeros
+// cost it little.
+inline QByteArray deflated(const QByteArray &head, qint64 zeros)
+{
+    z_stream z {};
+    deflateInit(&z, Z_BEST_SPEED);
+    QByteArray out;
+    const QByteArray block(1 << 20, '\0');
+    char buffer[1 << 16];
+    const auto feed = [&](const QByteArray &in, qint64 size, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, int(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(head, head.size(), Z_NO_FLUSH);
+    for (qint64 left = zeros; left > 0; left -= block.size())
+        feed(block, qMin<qint64>(left, block.size()), Z_NO_FLUSH);
+    feed(QByteArray(), 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A 1 x 1 PNG of one RGBA pixel whose image data inflate to its row and
+// then zeros bytes more; with text, a zTXt chunk before them inflating to
+// text bytes.
+inline QByteArray overfullPng(qint64 zeros, qint64 text = 0)
+{
+    const auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray length(4, '\0');
+        qToBigEndian(quint32(data.size()), length.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian(HostilePicture::crc32(body), crc.data());
+        return length + body + crc;
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += chunk("IHDR", QByteArray::fromHex("00000001000000010806000000"));
+    if (text > 0)
+        png += chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated(QByteArray(), text));
+    png += chunk("IDAT", deflated(QByteArray::fromHex("00ff0000ff"), zeros));
+    return png + chunk("IEND", QByteArray());
+}
+
+// A template whose one picture holds png as its data.
+inline QByteArray templateWithPng(const QByteArray &png)
+{
+    CReportDocument doc(nullptr, nullptr);
+    QImage one(1, 1, QImage::Format_ARGB32);
+    one.fill(qRgba(255, 0, 0, 255));
+    place(a4Page(doc, QStringLiteral("Overfull")), CREPageItem::Image, 0, 0, 50, 50)->image = one;
+    QByteArray bytes = write(doc);
+    // The page's picture is the file's last PNG: the preview comes first.
+    const int at = bytes.lastIndexOf("\x89PNG\r\n\x1a\n");
+    const int end = bytes.indexOf("IEND", at) + 8;
+    return at < 0 || end < 8 ? QByteArray() : bytes.replace(at, end - at, png);
 }
 
 inline int read(CReportDocument &doc, const QByteArray &bytes)

@@ -1,6 +1,8 @@
 #include "designer/lnrstream.h"
 #include "designer/managerthumbnaildlg.h"
 #include "designer/reportdocument.h"
+#include "designer/reportpe.h"
+#include "designer/templatepicture.h"
 #include "designerfixture.h"
 #include "hostiletemplates.h"
 #include "testenvironment.h"
@@ -114,6 +116,10 @@ private slots:
     void heavyItems_data();
     void heavyItems();
     void longStringDeclared();
+    void designerPictures_data();
+    void designerPictures();
+    void overfullPictures_data();
+    void overfullPictures();
 
 private:
     void loadsOrIsRefused();
@@ -622,6 +628,100 @@ void TestHostileTemplate::pictureBudget()
         ->image
         = more;
     QCOMPARE(reader.limitProblem(), CReportDocument::tooManyPixelsText());
+}
+
+void TestHostileTemplate::designerPictures_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QSizeF>("units"); // of each object
+    // The most scaled copies held at one zoom.
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("3 pictures of 6000 x 6000, a third of the page each")
+        << 3 << 1 << 6000 << QSizeF(840, 396) << 3;
+    QTest::newRow("80 page-covering copies of one 4096 x 4096 picture")
+        << 1 << 80 << 4096 << QSizeF(840, 1188) << 1;
+    // Shown at most 200 pixels wide: drawn as it is, with no copy.
+    QTest::newRow("80 small copies of one 4000 x 4000 picture")
+        << 1 << 80 << 4000 << QSizeF(100, 100) << 0;
+}
+
+// The designer decodes each picture of a template once, at the size its
+// largest zoom shows it, and draws every object of one picture from one
+// copy scaled for the zoom shown: painting again and zooming in up to the
+// largest zoom decode nothing again and keep no more.
+void TestHostileTemplate::designerPictures()
+{
+    QFETCH(int, pictures);
+    QFETCH(int, copies);
+    QFETCH(int, side);
+    QFETCH(QSizeF, units);
+    QFETCH(int, kept);
+
+    QByteArray bytes;
+    {
+        CReportDocument doc(nullptr, nullptr);
+        HostileTemplates::pictureCopies(doc, pictures, copies, side, units.width(), units.height(),
+                                        true);
+        bytes = HostileTemplates::write(doc);
+    }
+    Person person;
+    CReportPE view(&person.container, nullptr);
+    view.resize(900, 700);
+    QVERIFY(view.loadFromBytes(bytes));
+    TemplatePicture::dropScaledCopies();
+    const qint64 before = TemplatePicture::decodes();
+    view.grab();
+    QCOMPARE(TemplatePicture::decodes() - before, qint64(pictures));
+    QCOMPARE(TemplatePicture::scaledCopies(), kept);
+    view.grab();
+    while (view.zoom() < CReportPE::MaxZoom) {
+        view.OnZoomIn();
+        view.grab();
+        QVERIFY(TemplatePicture::scaledCopies() <= kept);
+        QVERIFY(TemplatePicture::scaledCopyBytes() <= TemplatePicture::ScaledCopyBytes);
+    }
+    QCOMPARE(TemplatePicture::decodes() - before, qint64(pictures));
+}
+
+void TestHostileTemplate::overfullPictures_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("refused");
+
+    const qint64 mib = 1 << 20;
+    QTest::newRow("1 x 1 with 300 MiB of zeros after its row")
+        << HostileTemplates::overfullPng(300 * mib) << true;
+    QTest::newRow("1 x 1 with a kibibyte after its row")
+        << HostileTemplates::overfullPng(1024) << false;
+    QTest::newRow("1 x 1 with a text inflating to 100 MiB")
+        << HostileTemplates::overfullPng(0, 100 * mib) << true;
+    QTest::newRow("1 x 1 with a text of a kibibyte")
+        << HostileTemplates::overfullPng(0, 1024) << false;
+}
+
+// A picture whose data inflate far past what its pixels need is refused as
+// it is read, with the reason, at every try alike; one whose data end about
+// where its rows do is read and drawn.
+void TestHostileTemplate::overfullPictures()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(bool, refused);
+
+    const QByteArray bytes = HostileTemplates::templateWithPng(png);
+    QVERIFY(!bytes.isEmpty());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Person person;
+        CReportDocument reader(&person.container, nullptr);
+        QCOMPARE(HostileTemplates::read(reader, bytes), refused ? -1 : 0);
+        QCOMPARE(reader.loadError(), refused ? CReportDocument::overfullPictureText() : QString());
+        if (!refused)
+            QCOMPARE(reader.pageLists.first()->first()->items.first()->inner->image.toImage().pixel(
+                         0, 0),
+                     qRgba(255, 0, 0, 255));
+    }
 }
 
 QTEST_MAIN(TestHostileTemplate)
