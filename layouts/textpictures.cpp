@@ -260,6 +260,12 @@ Settling::Made make(const QString &source, const QSizeF &given, qint64 longest, 
         return made;
     }
     const QSize size = decodedSize(natural, given);
+    const qint64 shownPixels = qint64(size.width()) * size.height();
+    if (shownPixels > settling->pixelsLeft) {
+        made.why = LeftOut::TooMuch;
+        return made;
+    }
+    settling->pixelsLeft -= shownPixels;
     // Made here before, at this size: the picture as it is.
     if (size == natural && isMade(source) && source.size() <= longest)
         made.uri = source;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layouts/layoutlimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSizeF>
@@ -32,6 +34,11 @@ constexpr int MaxPictures = 1000;
 // section may have): what readings carry of pictures stays as bounded as
 // their text (LayoutLimits::MaxReadingLength).
 constexpr qint64 MaxLength = qint64(16) << 20;
+// The pixels of the pictures made for one layout's texts, at the size they
+// are shown at: what a page decodes and draws of them stays bounded (some
+// 136 MB decoded), however many of them are shown at their own large size.
+// Forty camera photos shown at a section picture's size take a fifth of it.
+constexpr qint64 MaxShownPixels = 4 * LayoutLimits::MaxPicturePixels;
 
 // Why a picture is not shown.
 enum class LeftOut {
@@ -39,7 +46,7 @@ enum class LeftOut {
     TooLarge, // declaring more pixels than a picture may have
     Unreadable, // no raster picture, or damaged
     TextTooLong, // its new form would take its text past a text's length
-    TooMuch, // past MaxLength
+    TooMuch, // past MaxLength or MaxShownPixels
 };
 
 // The pictures made for one layout's texts, filled by SectionMarkup::filter
@@ -48,6 +55,7 @@ struct Settling
 {
     int picturesLeft = MaxPictures;
     qint64 lengthLeft = MaxLength;
+    qint64 pixelsLeft = MaxShownPixels;
     // The readings a text may show in at most, for the text being settled:
     // its pictures are taken from lengthLeft that often.
     int uses = 1;

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -468,7 +469,15 @@ void TestWatchedWork::realistic()
     const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
     window->m_Export->generateReport(pdf);
     QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
-    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    // Pictures a layout leaves out are said, once; nothing else is.
+    QStringList stops = told;
+    stops.erase(std::remove_if(stops.begin(), stops.end(),
+                               [](const QString &text) {
+                                   return text.startsWith(QLatin1String("In the section "));
+                               }),
+                stops.end());
+    QVERIFY2(stops.isEmpty(), qPrintable(stops.join(QLatin1Char('\n'))));
+    QVERIFY(told.size() - stops.size() <= 1);
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(window->m_Export->pdfWatch() && !window->m_Export->pdfWatch()->isStopped());
     QVERIFY(QFileInfo(pdf).size() > 0);

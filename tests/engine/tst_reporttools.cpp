@@ -1,5 +1,6 @@
 #include "engine/reporttools.h"
 #include "layouts/reportsetting.h"
+#include "layouts/textpictures.h"
 
 #include "tests/support/testenvironment.h"
 
@@ -47,7 +48,9 @@ QString embeddedTag(const QImage &image)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return "<img src = \"data:image/png;base64," + QString::fromLatin1(png.toBase64()) + imgClose;
+    // The program marks the pictures it makes, for the exports to copy.
+    return "<img src = \"data:image/png;base64,"
+        + QString::fromLatin1(TextPictures::marked(png).toBase64()) + imgClose;
 }
 
 // A custom text as the layout manager's editor stores it.
