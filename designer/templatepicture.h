@@ -65,8 +65,11 @@ public:
     // full size).
     static QSize useSize(const QTransform &t, const QSizeF &size, double reserve);
 
-    // The bytes the scaled copies of pictures are kept within.
-    static constexpr qint64 ScaledCopyBytes = qint64(128) << 20;
+    // The bytes the scaled copies of pictures are kept within: a few
+    // screens' worth at the largest zoom, beside the decoded pictures
+    // (KeptPixels), so that the designer's whole stays within the program's
+    // memory.
+    static constexpr qint64 ScaledCopyBytes = qint64(32) << 20;
     // Drops every scaled copy: those of a zoom no longer shown.
     static void dropScaledCopies();
     // For tests and the benchmark: the pictures' data decoded so far, and the

@@ -266,9 +266,9 @@ void TestLayoutFolder::shownPictureSizes_data()
                              << 0;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
-    // Bounded by a count, not by their pixels at full size.
+    // Bounded by their pixels as shown, not at full size.
     QTest::newRow("12 of 2900 px at their size")
-        << square << QByteArray("PNG") << QString() << 1 << 12 << square << 12 << 0;
+        << square << QByteArray("PNG") << QString() << 1 << 12 << square << 4 << 8;
     QTest::newRow("12 of 2900 px at 120")
         << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(120, 120) << 12 << 0;
     QTest::newRow("JPEGs at their size") << QSize(1000, 1000) << QByteArray("JPEG") << QString()
