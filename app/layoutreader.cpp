@@ -10,12 +10,19 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <future>
+#include <vector>
+
 
 namespace {
 
 // How long work may keep the user waiting before a window says so: about
 // a glance, so that an ordinary layout never flashes one.
 constexpr int WaitingWindowMs = 400;
+
+// The layout files read side by side: a large one takes a core a second.
+constexpr int FilesAtOnce = 4;
 
 } // namespace
 
@@ -65,16 +72,28 @@ void LayoutReader::readFolder(const QString &folder)
             Qt::QueuedConnection);
     };
     QThreadPool::globalInstance()->start([folder, run, deliver] {
-        for (const QString &fileName : layoutFileNames(folder)) {
-            if (run->abandoned)
-                return;
+        // What the list keeps until the layout is used, when the file is
+        // read again.
+        const auto read = [folder](const QString &fileName) {
             FolderEntry entry = readFolderEntry(folder, fileName);
-            // What the list keeps until the layout is used, when the file
-            // is read again.
             if (entry.read)
                 entry.setting = unheld(entry.setting.name);
             entry.file.bytes = QByteArray();
-            deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
+            return entry;
+        };
+        // A few files at once, handed on in the folder's order; each holds
+        // its bytes and texts only while it is read.
+        const QStringList names = layoutFileNames(folder);
+        for (int first = 0; first < names.size(); first += FilesAtOnce) {
+            if (run->abandoned)
+                return;
+            std::vector<std::future<FolderEntry>> reads;
+            for (int i = first; i < std::min(first + FilesAtOnce, int(names.size())); ++i)
+                reads.push_back(std::async(std::launch::async, read, names.at(i)));
+            for (std::future<FolderEntry> &each : reads) {
+                const FolderEntry entry = each.get();
+                deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
+            }
         }
         deliver([](LayoutReader *reader) {
             reader->m_reading = false;

@@ -394,11 +394,14 @@ void benchLargeFolder(const Wanted &wanted)
         reportSetting setting;
         initialDefSetting(&setting);
         setting.name = QStringLiteral("Large %1").arg(i);
+        // Spread over the readings, each of which stays within its bound.
         int sections = 0;
         for (QList<repItem> &items : setting.items) {
+            int ofKind = 0;
             for (repItem &item : items) {
-                if (sections == 30 || item.texts.size() < 100)
+                if (sections == 30 || ofKind == 8 || item.texts.size() < 100)
                     continue;
+                ++ofKind;
                 item.texts[99] = prose + dot + QString::number(i);
                 item.useStdText[99] = false;
                 ++sections;
