@@ -352,7 +352,10 @@ void TestWatchedWork::stopped()
     // user is told once.
     QVERIFY(TestEnvironment::waitUntil([&] { return watch && watch->isStopped(); }));
     QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
-    QTest::qWait(100);
+    // Both ends are in; what either tells is posted to run at once.
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCOMPARE(told.size(), 1);
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
@@ -569,7 +572,10 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     emit watch->stopped();
     if (!jobFirst)
         emit job->finished(false);
-    QTest::qWait(100);
+    // Both ends are in; what either tells is posted to run at once.
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().startsWith("\"Shared.zqnr\": printing the readings to PDF"),
              qPrintable(told.first()));
