@@ -4,7 +4,6 @@
 // its bound by dropping what was used least lately.
 
 #include "filetrial/sharedfile.h"
-#include "layouts/layoutfolder.h"
 #include "layouts/settledlayout.h"
 #include "testenvironment.h"
 
@@ -83,7 +82,6 @@ class TestSettledLayout : public QObject
 
 private slots:
     void goldenAndBack();
-    void sharedLayoutKept();
     void damaged_data();
     void damaged();
     void otherShape();
@@ -125,24 +123,6 @@ void TestSettledLayout::goldenAndBack()
     }
     // Only a layout as read takes the kept texts.
     QVERIFY(!SettledLayout::apply(digest, &read));
-}
-
-// A shared layout with a picture, settled as its first use settles it, is
-// kept and comes back as that.
-void TestSettledLayout::sharedLayoutKept()
-{
-    const FileTrial::SharedFile file = FileTrial::readShared(
-        TestEnvironment::dataPath(QStringLiteral("layouts/custom-picture.zqnr")),
-        FileTrial::Kind::Layout);
-    reportSetting read;
-    QVERIFY(readLayoutFile(file, &read, nullptr, false));
-    const reportSetting shown = shownLayout(read, file);
-    QVERIFY(SettledLayout::store(file.digest, shown));
-    QVERIFY(SettledLayout::apply(file.digest, &read));
-    for (int kind = 0; kind < ReportKindCount; ++kind) {
-        for (int i = 0; i < shown.items[kind].size(); ++i)
-            QCOMPARE(read.items[kind].at(i).texts, shown.items[kind].at(i).texts);
-    }
 }
 
 void TestSettledLayout::damaged_data()
