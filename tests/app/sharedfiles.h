@@ -2,6 +2,7 @@
 
 #include "designer/reportdocument.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/processtree.h"
 #include "hostilepicture.h"
 #include "layouts/layoutfile.h"
 #include "layouts/reportsetting.h"
@@ -20,6 +21,8 @@
 #include <QVector>
 
 #include <functional>
+
+#include <unistd.h>
 
 // Shared files of the kinds that beat every estimate of their cost, each
 // written through the program's own writer and taken by its reader, and the
@@ -587,6 +590,9 @@ inline Tried tried(const File &file, FileTrial::Kind kind, const QString &suffix
         return result;
     FileTrial::Options options;
     options.useCache = false;
+    // The program's total is this test's and its children's: the test holds
+    // every file of the table, far more than a window holds.
+    options.memoryBytes += ProcessTree::proportionalBytes(QVector<pid_t> {getpid()});
     // A busy machine stretches the wall time of a check many times.
     options.wholeSeconds = 600;
     for (auto limit = options.limits.begin(); limit != options.limits.end(); ++limit)
