@@ -26,8 +26,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -42,6 +42,19 @@
 namespace {
 
 QStringList told;
+
+// What was told but the pictures a layout leaves out, which are said as it
+// is first used.
+QStringList stopsTold()
+{
+    QStringList stops = told;
+    stops.erase(std::remove_if(stops.begin(), stops.end(),
+                               [](const QString &text) {
+                                   return text.startsWith(QLatin1String("In the section "));
+                               }),
+                stops.end());
+    return stops;
+}
 
 void tell(QWidget *, const QString &, const QString &text)
 {
@@ -316,7 +329,7 @@ void TestWatchedWork::stopped()
         // Never watched: it runs to its end, however long that takes.
         QVERIFY(!window->m_ReadingWatch);
         QTest::qWait(1500);
-        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        QVERIFY2(stopsTold().isEmpty(), qPrintable(stopsTold().join(QLatin1Char('\n'))));
         QCOMPARE(window->m_NumerologistCombo->currentIndex(), shared);
         QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
         return;
@@ -328,14 +341,14 @@ void TestWatchedWork::stopped()
     QString html;
     if (action == QLatin1String("pdf")) {
         QVERIFY(TestEnvironment::waitUntil([&] { return watch->isFinished(); }));
-        QVERIFY(told.isEmpty());
+        QVERIFY(stopsTold().isEmpty());
         QTemporaryDir folder;
         window->m_Export->generateReport(folder.filePath(QStringLiteral("all.pdf")));
         watch = window->m_Export->pdfWatch();
         QVERIFY(watch);
         if (window->m_Export->currentJob())
             html = window->m_Export->currentJob()->htmlPath();
-        QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
+        QVERIFY(TestEnvironment::waitUntil([&] { return !stopsTold().isEmpty(); }));
         QVERIFY(!window->m_Export->reportInProgress());
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
@@ -351,12 +364,9 @@ void TestWatchedWork::stopped()
     // Choosing the layout calculated too: both actions are stopped, and the
     // user is told once.
     QVERIFY(TestEnvironment::waitUntil([&] { return watch && watch->isStopped(); }));
-    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
-    // Both ends are in; what either tells is posted to run at once.
-    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCOMPARE(told.size(), 1);
+    QVERIFY(TestEnvironment::waitUntil([&] { return !stopsTold().isEmpty(); }));
+    QTest::qWait(100);
+    QCOMPARE(stopsTold().size(), 1);
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
         : show ? QStringLiteral("showing the reading")
@@ -367,7 +377,7 @@ void TestWatchedWork::stopped()
         : QStringLiteral("\"Shared.zqnr\": %1 could not be finished now because the computer is "
                          "busy, and was stopped.")
               .arg(caption);
-    QVERIFY2(told.first().startsWith(expected), qPrintable(told.first()));
+    QVERIFY2(stopsTold().first().startsWith(expected), qPrintable(stopsTold().first()));
     // The readings the layout drove leave nothing behind.
     QVERIFY(html.isEmpty() || !QFileInfo::exists(html));
     // Kept where the machine had a core to spare, and only there.
@@ -396,15 +406,15 @@ void TestWatchedWork::stopped()
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
         QTest::qWait(100);
-        const int toldOfStops = told.size();
+        const int toldOfStops = stopsTold().size();
         window->m_Export->generateReport(pdf);
         QVERIFY(!window->m_Export->pdfWatch());
         QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QTest::qWait(100);
-        QCOMPARE(told.size(), toldOfStops);
+        QCOMPARE(stopsTold().size(), toldOfStops);
     }
-    const int toldBefore = told.size();
+    const int toldBefore = stopsTold().size();
     // A good shared layout chosen next works as it did: nothing of the stop
     // reaches it.
     for (double &each : FileTrial::defaultOptions().limits)
@@ -418,7 +428,7 @@ void TestWatchedWork::stopped()
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(comesToShow(window->m_NumerologyView, QStringLiteral("A good year.")));
     QTest::qWait(300);
-    QCOMPARE(told.size(), toldBefore);
+    QCOMPARE(stopsTold().size(), toldBefore);
 }
 
 // Layouts users make are shown and printed under the watch as they are
@@ -473,12 +483,7 @@ void TestWatchedWork::realistic()
     window->m_Export->generateReport(pdf);
     QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
     // Pictures a layout leaves out are said, once; nothing else is.
-    QStringList stops = told;
-    stops.erase(std::remove_if(stops.begin(), stops.end(),
-                               [](const QString &text) {
-                                   return text.startsWith(QLatin1String("In the section "));
-                               }),
-                stops.end());
+    const QStringList stops = stopsTold();
     QVERIFY2(stops.isEmpty(), qPrintable(stops.join(QLatin1Char('\n'))));
     QVERIFY(told.size() - stops.size() <= 1);
     QVERIFY(!window->m_ReadingWatch->isStopped());
@@ -572,10 +577,7 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     emit watch->stopped();
     if (!jobFirst)
         emit job->finished(false);
-    // Both ends are in; what either tells is posted to run at once.
-    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QTest::qWait(100);
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().startsWith("\"Shared.zqnr\": printing the readings to PDF"),
              qPrintable(told.first()));
