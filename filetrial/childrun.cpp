@@ -94,7 +94,7 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
                     now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
-    // The load from the run's start.
+    // The wait from the run's start.
     m_whole->judge(look());
     m_poll.start(PollMs);
 }
@@ -219,7 +219,7 @@ void ChildRun::beginAction(const QByteArray &rest)
     m_inAction = true;
     m_begun = true;
     m_step.clear();
-    // The machine's load from the last look before the child's stamp on:
+    // The wait from the last look before the child's stamp on:
     // lines are read late, an action may have run its course by now.
     m_action->judge(m_lastLook);
     if (m_action->judge(look()))

@@ -24,7 +24,7 @@ namespace FileTrial {
 // whole run once it passes its own, and so is the run once the program's
 // processes together pass their memory limit. Each is judged as the work of
 // a file is judged at use (ActionJudge): a stop is the file's doing only
-// where other work left it its share of the machine, or where the child's
+// where other work kept its processes waiting little, or where the child's
 // own growth passed the memory limit; otherwise the check says nothing of
 // the file. The reasons name the action, not the file. The child runs in a
 // process group of its own and dies with the thread that started it; it is
