@@ -2,6 +2,7 @@
 
 #include "app/settingsfile.h"
 #include "base/apppaths.h"
+#include "filetrial/childrun.h"
 #include "style/euladlg.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,8 @@ bool prepare()
     if (agreementNeeded(settingsFilePath()) && !askAgreement())
         return false;
     QDir().mkpath(getUserFolder());
+    // A check cut short by the program's end left its folders behind.
+    FileTrial::removeLeftFolders();
     copyMissingTemplates(getResourcesPath() + QStringLiteral("images/templates"), getUserFolder());
     return true;
 }
