@@ -106,11 +106,11 @@ QString refusedLayoutsMessage(const QStringList &refused)
 
 bool prepare()
 {
+    // A check cut short by the program's end left its folders behind.
+    FileTrial::removeLeftFolders();
     if (agreementNeeded(settingsFilePath()) && !askAgreement())
         return false;
     QDir().mkpath(getUserFolder());
-    // A check cut short by the program's end left its folders behind.
-    FileTrial::removeLeftFolders();
     copyMissingTemplates(getResourcesPath() + QStringLiteral("images/templates"), getUserFolder());
     return true;
 }
