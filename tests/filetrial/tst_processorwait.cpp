@@ -9,20 +9,18 @@
 // it did in every stretch up to the stop.
 namespace {
 
-// The work's threads and the other work on its processors, hundredth of a
-// second by hundredth until the stop, read every tenth and at the stop.
+// The processors the work may use, its threads (each wanting a processor all
+// along), the processors' worth of time other work takes from it, and for
+// how long before the stop other work takes every processor; without
+// counters per thread, the pressure file tells. Hundredth of a second by
+// hundredth until the stop, read every tenth and at the stop.
 struct Work
 {
-    // The processors the work may use.
     int cpus = 3;
-    // Its threads, each wanting a processor all along.
     int threads = 1;
-    // Processors' worth of time other work takes from it.
     double others = 0;
-    // Other work on every processor for the last milliseconds.
     int burstMs = 0;
     int stopMs = 1050;
-    // The kernel keeps no counters per thread: the pressure file tells.
     bool pressure = false;
 };
 
