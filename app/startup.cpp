@@ -2,6 +2,7 @@
 
 #include "app/settingsfile.h"
 #include "base/apppaths.h"
+#include "filetrial/childrun.h"
 #include "style/euladlg.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,8 @@ QString refusedLayoutsMessage(const QStringList &refused)
 
 bool prepare()
 {
+    // A check cut short by the program's end left its folders behind.
+    FileTrial::removeLeftFolders();
     if (agreementNeeded(settingsFilePath()) && !askAgreement())
         return false;
     QDir().mkpath(getUserFolder());

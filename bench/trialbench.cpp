@@ -115,8 +115,9 @@ void benchFile(const QString &name, const QString &path, FileTrial::Kind kind, b
 }
 
 // Each action's limit beside the moment a stand-in that never ends it is
-// stopped, with the stop's bound: the limit + 1 s. The stand-in spins on a
-// machine with a core to spare, so the stop is kept as a refusal.
+// stopped, with the stop's bound: the limit + 1 s. Where the stand-in's
+// spinning waits little for a processor, the stop is kept as a refusal;
+// beside work that keeps it waiting, nothing is kept.
 void benchStops(const std::function<bool(const QString &)> &wanted)
 {
     const QString name = QStringLiteral("trial stops of each action");

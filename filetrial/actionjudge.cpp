@@ -35,8 +35,7 @@ WorkReader::WorkReader(qint64 limitBytes)
     for (const pid_t pid : qAsConst(m_tree)) {
         ProcessTree::Process process;
         if (ProcessTree::read(pid, &process))
-            m_atStart.insert(pid,
-                             Tracked {process.startTicks, process.ticks, process.residentBytes, 0});
+            m_atStart.insert(pid, Tracked {process.startTicks, process.residentBytes, 0});
     }
 }
 
@@ -71,6 +70,9 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
         work.insert(self);
 
     QHash<pid_t, Tracked> tracked;
+    // Each process of the work, with whether all its threads' time is the
+    // action's.
+    QHash<pid_t, bool> threads;
     qint64 workBytes = 0;
     for (const pid_t pid : qAsConst(work)) {
         const auto found = processes.constFind(pid);
@@ -85,16 +87,15 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
             // known then, else from now.
             const Tracked before = m_atStart.value(pid);
             if (process.startTicks >= m_startTicks)
-                t = Tracked {process.startTicks, 0, 0, 0};
+                t = Tracked {process.startTicks, 0, 0};
             else if (m_atStart.contains(pid) && before.startTicks == process.startTicks)
                 t = before;
             else
-                t = Tracked {process.startTicks, process.ticks, process.residentBytes, 0};
+                t = Tracked {process.startTicks, process.residentBytes, 0};
         }
-        m_ownTicks += std::max<qint64>(process.ticks - t.ticks, 0);
+        threads.insert(pid, process.startTicks >= m_startTicks);
         if (!paused && pid != self)
             t.charged += process.residentBytes - t.resident;
-        t.ticks = process.ticks;
         t.resident = process.residentBytes;
         if (pid != self)
             workBytes += t.charged;
@@ -116,9 +117,8 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
         sample.treeBytes = m_proportional;
     }
     sample.workBytes = workBytes;
-    sample.load.kernel = MachineLoad::read();
-    sample.load.ownTicks = m_ownTicks;
     sample.nowNs = now;
+    sample.wait = ProcessorWait::read(threads, now);
     return sample;
 }
 
@@ -169,7 +169,7 @@ bool ActionJudge::judge(const WorkSample &sample)
         return true;
     if (isEnded())
         return false;
-    m_load.add(sample.load, isPaused());
+    m_wait.add(sample.wait, isPaused());
     if (isPaused())
         return false;
     if (m_memory > 0 && sample.treeBytes > m_memory) {
@@ -180,10 +180,10 @@ bool ActionJudge::judge(const WorkSample &sample)
         return true;
     }
     if (m_limit > 0 && seconds(sample.nowNs) > m_limit) {
-        // The load up to the stop, its last part too, however late this
+        // The wait up to the stop, its last part too, however late this
         // look came.
-        m_load.end();
-        stopAt(Stop::Time, m_load.hadSpareCore(), sample.nowNs);
+        m_wait.end();
+        stopAt(Stop::Time, m_wait.waitedLittle(), sample.nowNs);
         return true;
     }
     return false;
@@ -195,10 +195,10 @@ bool ActionJudge::end(qint64 endNs, const WorkSample &sample)
         return true;
     if (isEnded())
         return false;
-    m_load.add(sample.load, isPaused());
+    m_wait.add(sample.wait, isPaused());
     if (m_limit > 0 && seconds(endNs) > m_limit) {
-        m_load.end();
-        stopAt(Stop::Time, m_load.hadSpareCore(), endNs);
+        m_wait.end();
+        stopAt(Stop::Time, m_wait.waitedLittle(), endNs);
         return true;
     }
     finish(endNs);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filetrial/machineload.h"
+#include "filetrial/processorwait.h"
 
 #include <QHash>
 #include <QString>
@@ -11,9 +11,9 @@
 
 // What a shared file's work costs, judged the same way wherever it runs: in
 // the child that checks a file (ChildRun) and where the program uses it
-// (UseWatch). An action's clock, its limit, its stop, the machine's load and
-// the memory are judged here from samples of the work; how the work is told
-// and ended is the caller's.
+// (UseWatch). An action's clock, its limit, its stop, how long its work
+// waited for a processor and the memory are judged here from samples of the
+// work; how the work is told and ended is the caller's.
 namespace FileTrial {
 
 // The program's processes together, the window and everything it started,
@@ -26,8 +26,8 @@ constexpr qint64 TreeMemoryBytes = qint64(960) << 20;
 // scanned pages, grows by some 600 MB.
 constexpr int WorkShareFifths = 4;
 
-// A tenth of a second between looks at the work: the machine's load is read
-// as often as it asks, and a stop comes well within a second of its limit.
+// A tenth of a second between looks at the work: the wait is read as often
+// as its stretches ask, and a stop comes well within a second of its limit.
 constexpr int PollMs = 100;
 
 // One look at an action's work.
@@ -35,7 +35,8 @@ struct WorkSample
 {
     // The monotonic clock (TrialProtocol::clockNs) as the look was taken.
     qint64 nowNs = 0;
-    LoadReading load;
+    // How long the work's threads ran and waited for a processor so far.
+    WaitReading wait;
     // The program's processes in all: their resident size while that stays
     // within the limit, their proportional size past it (the memory shared
     // between them counted once).
@@ -56,7 +57,7 @@ public:
 
     // A look now. roots: the processes doing the work, each with every
     // process below it; windowWorks: this process does part of the work too,
-    // whose time is the work's (its memory is the window's); paused: the
+    // whose threads are the work's (its memory is the window's); paused: the
     // growth since the last look is not the work's.
     WorkSample read(const QVector<pid_t> &roots, bool windowWorks, bool paused);
 
@@ -64,7 +65,6 @@ private:
     struct Tracked
     {
         qint64 startTicks = 0;
-        qint64 ticks = 0;
         qint64 resident = 0;
         qint64 charged = 0;
     };
@@ -75,7 +75,6 @@ private:
     QVector<pid_t> m_tree;
     QHash<pid_t, Tracked> m_atStart;
     QHash<pid_t, Tracked> m_tracked;
-    qint64 m_ownTicks = 0;
     qint64 m_residentChecked = 0;
     qint64 m_proportional = 0;
 };
@@ -111,7 +110,7 @@ public:
     Stop stop() const { return m_stop; }
     bool isEnded() const { return m_endNs >= 0; }
     // Whether the stop is the file's doing: past the time limit while other
-    // work left the action its share of the machine (MachineLoad), or past
+    // work kept the action's work waiting little (ProcessorWait), or past
     // the memory limit where the work's own growth alone passed its share
     // of it (WorkShareFifths), whatever the rest of the program held.
     bool fileCaused() const { return m_fileCaused; }
@@ -137,7 +136,7 @@ private:
     qint64 m_pausedNs = 0;
     qint64 m_pausedSince = -1;
     qint64 m_endNs = -1;
-    MachineLoad m_load;
+    ProcessorWait m_wait;
     Stop m_stop = Stop::None;
     bool m_fileCaused = false;
 };

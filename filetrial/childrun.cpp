@@ -8,10 +8,12 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileTrial {
@@ -44,7 +46,53 @@ std::vector<std::unique_ptr<QProcess>> &unheardOf()
     return processes;
 }
 
+constexpr char FolderPrefix[] = "lumaro_trial-";
+
+// This process as a check's folder names it: its id, its start and its view
+// of process ids ("<pid>.<start>.<namespace>").
+QString owner(pid_t pid)
+{
+    ProcessTree::Process process;
+    struct stat ids = {};
+    if (!ProcessTree::read(pid, &process) || stat("/proc/self/ns/pid", &ids) != 0)
+        return QString();
+    return QStringLiteral("%1.%2.%3").arg(pid).arg(process.startTicks).arg(ids.st_ino);
+}
+
 } // namespace
+
+std::unique_ptr<QTemporaryDir> checkFolder()
+{
+    static std::once_flag removed;
+    std::call_once(removed, removeLeftFolders);
+    return std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/')
+                                           + QLatin1String(FolderPrefix) + owner(getpid())
+                                           + QStringLiteral("-XXXXXX"));
+}
+
+void removeLeftFolders()
+{
+    const QStringList self = owner(getpid()).split(QLatin1Char('.'));
+    if (self.size() != 3)
+        return;
+    const QString prefix = QLatin1String(FolderPrefix);
+    const QFileInfoList folders = QDir(QDir::tempPath())
+                                      .entryInfoList({prefix + QLatin1Char('*')},
+                                                     QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        // "<prefix><pid>.<start>.<namespace>-XXXXXX"
+        const QString named = folder.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0);
+        const QStringList parts = named.split(QLatin1Char('.'));
+        bool ok = false;
+        const pid_t pid = pid_t(parts.value(0).toLong(&ok));
+        if (parts.size() != 3 || !ok || pid <= 0 || parts.at(2) != self.at(2)
+            || folder.ownerId() != geteuid())
+            continue;
+        ProcessTree::Process process;
+        if (owner(pid) != named || (ProcessTree::read(pid, &process) && process.ended))
+            QDir(folder.filePath()).removeRecursively();
+    }
+}
 
 ChildRun::ChildRun()
     : m_process(std::make_unique<ChildProcess>())
@@ -78,8 +126,7 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
         : program;
     // Whatever the child and the processes it starts put in the temporary
     // folder goes with this side's folder, however they end.
-    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath()
-                                               + QStringLiteral("/lumaro_trial-XXXXXX"));
+    m_folder = checkFolder();
     if (!m_folder->isValid()) {
         finish(Outcome::Fault, QStringLiteral("there is no temporary folder to work in"));
         return;
@@ -94,7 +141,7 @@ void ChildRun::start(const QString &program, const QStringList &arguments, const
     m_whole.emplace(QStringLiteral("the check"), m_options.wholeSeconds, m_options.memoryBytes,
                     now);
     m_process->start(child, arguments, QIODevice::ReadOnly);
-    // The load from the run's start.
+    // The wait from the run's start.
     m_whole->judge(look());
     m_poll.start(PollMs);
 }
@@ -219,7 +266,7 @@ void ChildRun::beginAction(const QByteArray &rest)
     m_inAction = true;
     m_begun = true;
     m_step.clear();
-    // The machine's load from the last look before the child's stamp on:
+    // The wait from the last look before the child's stamp on:
     // lines are read late, an action may have run its course by now.
     m_action->judge(m_lastLook);
     if (m_action->judge(look()))

@@ -17,6 +17,17 @@
 
 namespace FileTrial {
 
+// A temporary folder of a check's (the child's own, the copy of the file it
+// reads), named after this process: one that a check killed with the program
+// leaves is known by the process being gone. Folders left so are removed
+// first.
+std::unique_ptr<QTemporaryDir> checkFolder();
+// Removes the checks' folders in the temporary folder whose process is gone:
+// its id is free, or another process's since, in this process's view of
+// process ids. Others' folders, and one of a process this one cannot see,
+// are left alone.
+void removeLeftFolders();
+
 // A child that does a file's work and tells what it does (TrialProtocol),
 // watched from here until it ends or a limit passes. Each action costs the
 // wall time between the child's stamps of its start and end; the action
@@ -24,12 +35,13 @@ namespace FileTrial {
 // whole run once it passes its own, and so is the run once the program's
 // processes together pass their memory limit. Each is judged as the work of
 // a file is judged at use (ActionJudge): a stop is the file's doing only
-// where other work left it its share of the machine, or where the child's
+// where other work kept its processes waiting little, or where the child's
 // own growth passed the memory limit; otherwise the check says nothing of
 // the file. The reasons name the action, not the file. The child runs in a
 // process group of its own and dies with the thread that started it; it is
 // waited for however long it takes to die. It works in a temporary folder of
-// this side's (its TMPDIR), removed once it is gone, whatever it left there.
+// this side's (its TMPDIR, a checkFolder()), removed once it is gone,
+// whatever it left there.
 class ChildRun : public QObject
 {
 public:

@@ -345,11 +345,11 @@ Verdict tryFile(const SharedFile &file, const Options &options)
 
     // The child reads a private copy of exactly the bytes the window read,
     // under the file's own name.
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QFileInfo(file.path).fileName());
+    const std::unique_ptr<QTemporaryDir> folder = checkFolder();
+    const QString copy = folder->filePath(QFileInfo(file.path).fileName());
     {
         QSaveFile out(copy);
-        if (!folder.isValid() || !out.open(QIODevice::WriteOnly)
+        if (!folder->isValid() || !out.open(QIODevice::WriteOnly)
             || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
             closeProgress();
             return verdictOf(ChildRun::Outcome::Fault,

@@ -52,7 +52,7 @@ struct UseWatch::State
         : judge(caption, limit, memoryBytes, TrialProtocol::clockNs())
         , reader(memoryBytes)
     {
-        // The load is judged from the action's start, not from the thread's
+        // The wait is judged from the action's start, not from the thread's
         // first look.
         judge.judge(reader.read({}, true, false));
     }

@@ -17,8 +17,8 @@
 // process below it together pass their memory limit. The watch runs on a
 // thread of its own, so that a busy window does not delay a stop, and judges
 // as the check of a file does (ActionJudge): a stop past the time limit is
-// the file's doing where other work left the action its share of the
-// machine, one past the memory limit where the growth of the processes doing
+// the file's doing where other work kept the work's threads waiting little
+// for a processor, one past the memory limit where the growth of the processes doing
 // the work is what passed it; any other only says that the work could not be
 // finished now.
 // The program's own files and the shipped ones are never watched.
@@ -96,7 +96,7 @@ private:
 // and the shipped files are never recorded. Without a file only the stop is
 // said.
 QString stopMessage(const SharedFile &file, const UseWatch &watch);
-// The same for a stop with that reason; busy: the machine's load had a part.
+// The same for a stop with that reason; busy: other work had a part.
 QString stopMessage(const SharedFile &file, const QString &reason, bool busy = false);
 
 } // namespace FileTrial

@@ -1,4 +1,5 @@
 #include "base/apppaths.h"
+#include "filetrial/childrun.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
@@ -716,24 +717,39 @@ private slots:
         QCOMPARE(reason, QStringLiteral("\"Shared.lnr\": x"));
     }
 
-    // The child dies with the program that tries the file, however that ends.
+    // The child dies with the program that tries the file, however that ends;
+    // the folders of the killed program's check (the child's, the copy of the
+    // file) go at the next start, those of a running program's stay.
     void childNeverOutlivesTheProgram()
     {
         const QString pidFile = m_dir.filePath(QStringLiteral("orphan.pid"));
         QFile::remove(pidFile);
         qputenv("FAKE_PID_FILE", pidFile.toLocal8Bit());
         writeFile("some layout");
+        const QString folder = m_dir.filePath(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        const std::unique_ptr<QTemporaryDir> running = FileTrial::checkFolder();
         QProcess parent;
         parent.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("fakeparent"), m_file});
         QVERIFY(parent.waitForStarted());
         const pid_t child = readPid(pidFile);
         QVERIFY(child > 0);
-        ProcessTree::Process running;
-        QVERIFY(ProcessTree::read(child, &running));
+        ProcessTree::Process process;
+        QVERIFY(ProcessTree::read(child, &process));
         parent.kill();
         parent.waitForFinished();
         QVERIFY(ProcessWork::ends(child));
+        // The test's stand-ins keep a home of their own there too.
+        const auto left = [&] {
+            return QDir(folder).entryList({QStringLiteral("lumaro_trial-*")}, QDir::Dirs);
+        };
+        QCOMPARE(left().size(), 3);
+        FileTrial::removeLeftFolders();
+        qputenv("TMPDIR", tmp);
+        QCOMPARE(left(), QStringList {QFileInfo(running->path()).fileName()});
     }
 };
 

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <functional>
+
+#include <sys/types.h>
+
+namespace FileTrial {
+
+// What the kernel tells, at one moment, of how the processors served the
+// watched work.
+struct WaitReading
+{
+    enum class Counted {
+        // Each thread's own counters.
+        Threads,
+        // The kernel keeps none per thread: the pressure of the program's
+        // control group, or of the machine.
+        Pressure,
+        // Neither can be read.
+        Nothing
+    };
+    struct Thread
+    {
+        qint64 id = 0;
+        // /proc/<pid>/task/<tid>/schedstat: the time it ran, the time it
+        // waited runnable for a processor (both in nanoseconds) and how often
+        // it ran.
+        QByteArray schedstat;
+        // Its process started after the action began: all its time is the
+        // action's. Another thread first seen after the first reading counts
+        // from there.
+        bool whole = false;
+    };
+
+    // The monotonic clock (TrialProtocol::clockNs) as it was taken.
+    qint64 nowNs = 0;
+    Counted counted = Counted::Threads;
+    QVector<Thread> threads;
+    // The text of the cpu.pressure file where that decides.
+    QByteArray pressure;
+    // The processors the work may run on (its affinity).
+    int cpus = 0;
+};
+
+// Whether the watched work could run while an action ran: a stop past a
+// limit is the file's doing only where it could. The kernel counts for each
+// thread how long it waited runnable for a processor, whatever kept it
+// waiting: other work on the processors it may use, its control group's
+// quota (of either version), the fair share of other process sessions
+// (autogroups), niced work among them. Only the waiting that other work
+// caused counts: where the work's own threads outnumber the processors it may
+// use, they wait for each other, and no more of their wait is other work's
+// than the processor time the work left unused. A stretch went the work's
+// way where that wait is at most a quarter of the time the work could have
+// run: the stretch, or as many processors' time as its threads waited or ran
+// where that is more. Every stretch of a quarter of a second is judged, and
+// so is the last part up to the stop, however short (one of less than a
+// twentieth of a second together with the stretch before), so that waiting
+// just before the stop counts. A wait is counted once the thread runs again,
+// which under a fair share comes within a period of the scheduler's, well
+// within a stretch. Where the kernel keeps no counters per thread, the
+// pressure file decides: any task of the group's (or the machine's) waiting
+// counts, the work's own too.
+class ProcessorWait
+{
+public:
+    ProcessorWait() = default;
+
+    // The next reading, in time order. paused: the time since the reading
+    // before is not the action's, and is not judged.
+    void add(const WaitReading &reading, bool paused = false);
+    // The action was stopped at the last reading: the part since the last
+    // whole stretch is judged too.
+    void end();
+
+    // Whether the work waited little in every stretch judged. Without
+    // readable counters it counts as having waited, so that nothing is kept
+    // on a guess.
+    bool waitedLittle() const { return m_readable && !m_busy; }
+
+    // The verdict over readings taken while an action ran up to its stop.
+    static bool waitedLittle(const QVector<WaitReading> &readings);
+
+    // The kernel's counters now for the threads of processes (with whether
+    // each started after the action began), at nowNs.
+    static WaitReading read(const QHash<pid_t, bool> &processes, qint64 nowNs);
+    // Where the kernel's texts (a thread's schedstat, a pressure file) come
+    // from for the rest of the process (tests give a quiet or a busy
+    // machine); an empty function restores the kernel's. A source that has
+    // no text for /proc/self/schedstat has no counters per thread.
+    using Source = std::function<QByteArray(const QString &path)>;
+    static void setSource(Source source);
+
+private:
+    struct Totals
+    {
+        qint64 nowNs = 0;
+        // What the work's threads ran and waited since the first reading;
+        // the pressure's total where that decides.
+        qint64 runNs = 0;
+        qint64 waitNs = 0;
+        int cpus = 0;
+    };
+    // The reading's counters taken into the totals; false where they do not
+    // read.
+    bool take(const WaitReading &reading, Totals *totals);
+    // Whether the work waited little between two totals.
+    bool waitedLittle(const Totals &from, const Totals &to) const;
+    void judge(const Totals &from, const Totals &to);
+
+    bool m_readable = true;
+    bool m_busy = false;
+    bool m_started = false;
+    bool m_judged = false;
+    WaitReading::Counted m_counted = WaitReading::Counted::Threads;
+    // Each thread's run and wait at the last reading.
+    QHash<qint64, QPair<qint64, qint64>> m_threads;
+    qint64 m_pressure = 0;
+    // The start of the stretch under way, the start of the one before it
+    // (where there was one), and the latest reading.
+    Totals m_from;
+    Totals m_before;
+    bool m_hasBefore = false;
+    Totals m_last;
+};
+
+} // namespace FileTrial
