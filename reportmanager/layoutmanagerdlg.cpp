@@ -165,14 +165,7 @@ CLayoutManagerDlg::CLayoutManagerDlg(CAppStyle *style, QString name, QWidget *pa
         parentWidget()->setWindowTitle(QStringLiteral("Report Manager"));
     OnRepName(kindCombo->currentIndex());
     updateFields();
-    m_listRead = new QFutureWatcher<FolderRead>(this);
-    connect(m_listRead, &QFutureWatcherBase::finished, this, [this] {
-        const FolderRead read = m_listRead->result();
-        m_listRead->deleteLater();
-        m_listRead = nullptr;
-        listLayouts(read);
-    });
-    m_listRead->setFuture(QtConcurrent::run(readFolder, m_folder));
+    readFolderThen(&m_listRead, &CLayoutManagerDlg::listLayouts);
     holdWhileListing();
 }
 
@@ -308,14 +301,20 @@ void CLayoutManagerDlg::listArrivedLayouts()
     if (std::none_of(listed.begin(), listed.end(),
                      [&](const QString &fileName) { return !known.contains(fileName, cs); }))
         return;
-    m_arrivalRead = new QFutureWatcher<FolderRead>(this);
-    connect(m_arrivalRead, &QFutureWatcherBase::finished, this, [this] {
-        const FolderRead read = m_arrivalRead->result();
-        m_arrivalRead->deleteLater();
-        m_arrivalRead = nullptr;
-        appendArrived(read);
+    readFolderThen(&m_arrivalRead, &CLayoutManagerDlg::appendArrived);
+}
+
+void CLayoutManagerDlg::readFolderThen(QFutureWatcher<FolderRead> **watcher,
+                                       void (CLayoutManagerDlg::*then)(const FolderRead &))
+{
+    *watcher = new QFutureWatcher<FolderRead>(this);
+    connect(*watcher, &QFutureWatcherBase::finished, this, [this, watcher, then] {
+        const FolderRead read = (*watcher)->result();
+        (*watcher)->deleteLater();
+        *watcher = nullptr;
+        (this->*then)(read);
     });
-    m_arrivalRead->setFuture(QtConcurrent::run(readFolder, m_folder));
+    (*watcher)->setFuture(QtConcurrent::run(readFolder, m_folder));
 }
 
 void CLayoutManagerDlg::appendArrived(const FolderRead &read)

@@ -209,6 +209,10 @@ private:
     // files shows any.
     void listArrivedLayouts();
     void appendArrived(const FolderRead &read);
+    // Reads the folder on a worker, watched by *watcher until then takes
+    // what it read.
+    void readFolderThen(QFutureWatcher<FolderRead> **watcher,
+                        void (CLayoutManagerDlg::*then)(const FolderRead &));
     // The opener's layout under the name it has now; empty when it is the
     // built-in one or was deleted here.
     QString openedLayout() const;

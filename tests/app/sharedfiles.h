@@ -145,16 +145,7 @@ inline QStringList greyPictureTexts(int count)
 // the frame, and grain.
 inline QByteArray cameraPhoto(const QSize &size, quint32 seed)
 {
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(random.bounded(6U));
-            line[x] = qRgb((x * 200 / size.width() + grain + int(seed) * 7) % 256,
-                           (y * 180 / size.height() + grain) % 256, (120 + grain) % 256);
-        }
-    }
+    const QImage image = HostilePicture::cameraPhoto(size, seed);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,22 +70,6 @@ QByteArray withoutFlags(const reportSetting &setting)
     stream << setting.flags;
     bytes.chop(flags.size());
     return bytes;
-}
-
-// A camera's photo: light across the frame, and grain.
-QImage photo(const QSize &size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int grain = int(random.bounded(6U));
-            line[x] = qRgb((x * 200 / size.width() + grain + int(seed) * 7) % 256,
-                           (y * 180 / size.height() + grain) % 256, (120 + grain) % 256);
-        }
-    }
-    return image;
 }
 
 QList<int> typesOf(const QList<repItem> &items)
@@ -313,7 +296,7 @@ void TestLayoutFolder::shownPictureSizes()
     for (int i = 0; i < pictures; ++i) {
         // Each its own: a dot apart, a colour of its own, another photo.
         picture.setPixel(i % natural.width(), natural.height() - 1, 1);
-        const QImage drawn = photos  ? photo(natural, quint32(i))
+        const QImage drawn = photos  ? HostilePicture::cameraPhoto(natural, quint32(i))
             : natural == QSize(1, 1) ? QImage(1, 1, QImage::Format_RGB32)
                                      : picture;
         if (natural == QSize(1, 1))

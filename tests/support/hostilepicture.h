@@ -5,12 +5,30 @@
 #include <QColor>
 #include <QImage>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 // Stored pictures that lie about their size: the one PNG header in bytes
 // that declares 1 x 1 is made to declare w x h, with a valid checksum, so
 // that only the size check stands between the reader and the allocation.
 namespace HostilePicture {
+
+// A camera's photo: light across the frame, and grain, which compresses as
+// a photo does (a JPEG of some 100 to 200 KB at a few megapixels).
+inline QImage cameraPhoto(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(random.bounded(6U));
+            line[x] = qRgb((x * 200 / size.width() + grain + int(seed) * 7) % 256,
+                           (y * 180 / size.height() + grain) % 256, (120 + grain) % 256);
+        }
+    }
+    return image;
+}
 
 inline quint32 crc32(const QByteArray &data)
 {
