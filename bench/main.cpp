@@ -27,6 +27,8 @@
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
 #include "layoutbench.h"
+#include "reportmanager/layoutmanagerdlg.h"
+#include "style/appstyle.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
 #include "testenvironment.h"
@@ -443,6 +445,50 @@ void benchLargeFolder(const Wanted &wanted)
                 still.back(), 1000.0, int(still.size()), int(written.size()),
                 listed[listed.size() / 2], pss);
     std::fflush(stdout);
+
+    // The Report Manager beside eight of them: its list read on a worker,
+    // its Ok with nothing changed.
+    for (int i = 8; i < written.size(); ++i)
+        QFile::remove(written.at(i));
+    CAppStyle style(getImagesPath());
+    std::vector<double> opened;
+    std::vector<double> oks;
+    std::vector<double> managerStill;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.start();
+        });
+        ticks.start(10);
+        sinceTick.start();
+        QElapsedTimer timer;
+        timer.start();
+        CLayoutManagerDlgWin manager(&style, QStringLiteral("Large 0"), nullptr);
+        manager.show();
+        (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
+        opened.push_back(timer.nsecsElapsed() / 1e6);
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        managerStill.push_back(longest);
+        timer.start();
+        manager.content->OnOk();
+        QApplication::processEvents();
+        oks.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const auto print = [](const QString &row, std::vector<double> times, double limit) {
+        std::sort(times.begin(), times.end());
+        std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, 8 "
+                    "layouts)\n",
+                    qPrintable(row), times[times.size() / 2], times.back(), limit,
+                    int(times.size()));
+        std::fflush(stdout);
+    };
+    const QString manager = QStringLiteral("shared folder, 8 large layouts: Report Manager");
+    print(manager + QStringLiteral(" listed"), opened, 2000);
+    print(manager + QStringLiteral(", longest still while listing"), managerStill, 1000);
+    print(manager + QStringLiteral(" Ok, nothing changed"), oks, 1000);
     for (const QString &path : qAsConst(written))
         QFile::remove(path);
 }

@@ -138,6 +138,7 @@ private slots:
     void sameChart();
     void stopped_data();
     void stopped();
+    void pdfStopNamesItsTemplate();
 };
 
 void TestChartExport::initTestCase()
@@ -427,6 +428,30 @@ void TestChartExport::stopped()
         QCOMPARE(w->m_ChartList->currentText(), base);
         QVERIFY(!w->m_ChartBoard->m_Image.isNull());
     }
+}
+
+// The PDF's watch stops while its chart is drawn, by then the window has gone
+// back to the template chosen before: the stop names the template the PDF
+// drew.
+void TestChartExport::pdfStopNamesItsTemplate()
+{
+    const Limits small(2, 0.2);
+    const StandInTrial standIn(QStringLiteral("echo accepted"));
+    const SimulatedLoad quiet(true);
+    QVERIFY(!namedFields(inUserFolder(QStringLiteral("Names.lnr")), 8).isEmpty());
+    auto w = makeWindow(longName(), true, false);
+    choose(w.get(), "Names");
+    QCOMPARE(w->m_ChartList->currentText(), QString("Names"));
+    w->m_Export->renderChart = [&w](QImage *, QString *) {
+        choose(w.get(), "Name Card");
+        (void)QTest::qWaitFor([&] { return w->m_Export->pdfWatch()->isStopped(); }, 60000);
+        return false;
+    };
+    QTemporaryDir dir;
+    w->m_Export->generateReport(dir.filePath(QStringLiteral("all.pdf")));
+    QTRY_VERIFY(!seen.isEmpty());
+    QVERIFY2(seen.first().contains("\"Names.lnr\": printing the readings to PDF"),
+             qPrintable(seen.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestChartExport)
