@@ -24,6 +24,7 @@
 #include "exportbench.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
+#include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
 #include "layoutbench.h"
@@ -450,6 +451,13 @@ void benchLargeFolder(const Wanted &wanted)
     // its Ok with nothing changed.
     for (int i = 8; i < written.size(); ++i)
         QFile::remove(written.at(i));
+    // Tried and taken before, as the other Report Manager rows have them:
+    // what is timed is the list and the Ok, not the check.
+    for (int i = 0; i < 8 && i < written.size(); ++i) {
+        const FileTrial::SharedFile shared
+            = FileTrial::readShared(written.at(i), FileTrial::Kind::Layout);
+        TrialCache::store(shared.digest, TrialCache::Entry {true, QString()});
+    }
     CAppStyle style(getImagesPath());
     std::vector<double> opened;
     std::vector<double> oks;
