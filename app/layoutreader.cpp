@@ -14,7 +14,6 @@
 #include <future>
 #include <vector>
 
-
 namespace {
 
 // How long work may keep the user waiting before a window says so: about

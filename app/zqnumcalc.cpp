@@ -297,7 +297,9 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
     const QString path = QDir(getUserFolder()).filePath(name + QLatin1String(LayoutFileSuffix));
     // Every step waits for a worker with the window's events going on, in
     // which the list may be read anew: the row is found again by its name.
-    const auto rowNow = [this, &name] { return layoutRow(name); };
+    const auto rowNow = [this, &name] {
+        return layoutRow(name);
+    };
     const auto gone = [&] {
         if (cancelled)
             *cancelled = true;
@@ -372,8 +374,8 @@ void CZQNum::letGoOfLayouts()
 {
     // The window holds the texts of the layouts its readings may still be
     // built with; the others are their names and files until used again.
-    const QString shownName = m_ReadingsLayout > 0 ? m_Layouts.value(m_ReadingsLayout - 1).name
-                                                   : QString();
+    const QString shownName
+        = m_ReadingsLayout > 0 ? m_Layouts.value(m_ReadingsLayout - 1).name : QString();
     const QString chosen = m_NumerologistCombo->currentText();
     for (int row = 0; row < m_Layouts.size(); ++row) {
         const QString &name = m_Layouts.at(row).name;

@@ -25,9 +25,9 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
+#include "layoutbench.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
-#include "layoutbench.h"
 #include "reportmanager/layoutmanagerdlg.h"
 #include "style/appstyle.h"
 #include "symbols/qrencode.h"
@@ -43,8 +43,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -377,7 +377,6 @@ private:
 
 } // namespace
 
-
 // The window's start-up beside twenty large shared layouts: the folder is
 // read on a worker, so the window's thread is never still for long; the
 // figure is the longest gap between two ticks of a 10 ms timer from the
@@ -390,9 +389,14 @@ void benchLargeFolder(const Wanted &wanted)
         return;
     const QString folder = getUserFolder();
     QStringList written;
-    const QString prose = QStringLiteral("<p>%1</p>")
-                              .arg(QStringLiteral("A long reading of the numbers. ").repeated(12900));
-    const QString dot = QStringLiteral("<p><img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\" /></p>");
+    const QString prose
+        = QStringLiteral("<p>%1</p>")
+              .arg(QStringLiteral("A long reading of the numbers. ").repeated(12900));
+    const QString dot = QStringLiteral("<p><img "
+                                       "src=\"data:image/"
+                                       "png;base64,"
+                                       "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP"
+                                       "8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==\" /></p>");
     for (int i = 0; i < 20; ++i) {
         reportSetting setting;
         initialDefSetting(&setting);

@@ -727,8 +727,8 @@ void TestMainWindow::layoutsHeldWhileUsed_data()
     QTest::newRow("one chosen") << 3 << false << QStringList {"L01"} << QStringList {"L01"};
     QTest::newRow("twenty, three chosen in turn")
         << 20 << false << QStringList {"L03", "L11", "L17"} << QStringList {"L11", "L17"};
-    QTest::newRow("a pipe in the folder") << 4 << true << QStringList {"L02"}
-                                          << QStringList {"L02"};
+    QTest::newRow("a pipe in the folder")
+        << 4 << true << QStringList {"L02"} << QStringList {"L02"};
 }
 
 void TestMainWindow::layoutsHeldWhileUsed()
