@@ -23,13 +23,11 @@ QString imageToBase64(const QImage &image);
 // Picture inlining for documents that travel on their own, so that they
 // fetch nothing when they are opened. Every "<img src=\"" reference (blanks
 // around the equals sign allowed, as the builder writes its own pictures)
-// becomes a data URI of a picture decoded here and encoded again: a file in
-// the resources folder or the user's folder (isPictureUrl), or a data: URI
-// that holds a raster picture; a picture of a shared layout's texts, which
-// was written here when they were settled (SectionMarkup::
-// isSettledPicture), is copied as it is. Any other reference, and one that
-// does not decode, becomes an empty picture. A reference without its
-// closing quote ends the document.
+// becomes a data URI: a file in the resources folder or the user's folder
+// (isPictureUrl), decoded here and encoded again, or a data: URI that this
+// program made (TextPictures::isMade), copied as it is. Any other
+// reference, and a file that does not decode, becomes an empty picture. A
+// reference without its closing quote ends the document.
 //
 // String form, for the joined PDF report: a picture file is put on white
 // behind a 20 pixel left margin and encoded as PNG, and its tag gets an

@@ -67,10 +67,7 @@ QString boxButtonSheet(const QString &folder, const QString &image, const QStrin
 
 QSet<QString> layoutListing()
 {
-    const QStringList names
-        = QDir(getUserFolder())
-              .entryList(QStringList(QLatin1Char('*') + QLatin1String(LayoutFileSuffix)),
-                         QDir::Files);
+    const QStringList names = layoutFileNames(getUserFolder());
     return QSet<QString>(names.begin(), names.end());
 }
 

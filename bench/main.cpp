@@ -377,6 +377,30 @@ private:
 
 } // namespace
 
+// The longest the window's thread stayed still while it lived: the widest
+// gap between two ticks of a 10 ms timer, up to the moment asked.
+class StillProbe
+{
+public:
+    StillProbe()
+    {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { longest(); });
+        m_ticks.start(10);
+        m_sinceTick.start();
+    }
+    double longest()
+    {
+        m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed() / 1e6);
+        m_sinceTick.start();
+        return m_longest;
+    }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
 // The window's start-up beside twenty large shared layouts: the folder is
 // read on a worker, so the window's thread is never still for long; the
 // figure is the longest gap between two ticks of a 10 ms timer from the
@@ -422,24 +446,15 @@ void benchLargeFolder(const Wanted &wanted)
     std::vector<double> listed;
     double pss = 0;
     for (int run = 0; run < 3; ++run) {
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.start();
-        });
-        ticks.start(10);
+        StillProbe probe;
         QElapsedTimer timer;
         timer.start();
-        sinceTick.start();
         CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
         CZQNum window;
         window.m_StartTimer->stop();
         (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
         listed.push_back(timer.nsecsElapsed() / 1e6);
-        still.push_back(longest);
+        still.push_back(probe.longest());
         pss = ProcessTree::proportionalBytes(QVector<pid_t> {getpid()}) / 1048576.0;
     }
     std::sort(still.begin(), still.end());
@@ -467,23 +482,14 @@ void benchLargeFolder(const Wanted &wanted)
     std::vector<double> oks;
     std::vector<double> managerStill;
     for (int run = 0; run < 3; ++run) {
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.start();
-        });
-        ticks.start(10);
-        sinceTick.start();
+        StillProbe probe;
         QElapsedTimer timer;
         timer.start();
         CLayoutManagerDlgWin manager(&style, QStringLiteral("Large 0"), nullptr);
         manager.show();
         (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
         opened.push_back(timer.nsecsElapsed() / 1e6);
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-        managerStill.push_back(longest);
+        managerStill.push_back(probe.longest());
         timer.start();
         manager.content->OnOk();
         QApplication::processEvents();

@@ -1269,13 +1269,6 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
     return refuse(unsettled());
 }
 
-bool isSettledPicture(const QString &uri)
-{
-    return TextPictures::isMade(uri);
-}
-
-void keepSettled(const QVector<QByteArray> &) { }
-
 bool isVectorData(const QString &uri)
 {
     // The type as a page reads it: up to its parameters, blanks around it

@@ -92,11 +92,6 @@ AttributeBound attributeBound(const QString &html);
 // otherwise, its own size), never larger than its own.
 using ShownPictures = TextPictures::Settling;
 
-// Whether uri is a picture this program made (TextPictures::isMade).
-bool isSettledPicture(const QString &uri);
-// Nothing: a made picture carries its mark, which needs no record. Left for
-// callers that hand back a settled layout's pictures.
-void keepSettled(const QVector<QByteArray> &digests);
 
 // Whether a data: URI declares a vector (or scripted) picture, SVG, which a
 // page draws with no size known before and at any cost; the section editor

@@ -298,7 +298,6 @@ bool apply(const QByteArray &fileDigest, reportSetting *setting)
     settled.shown = true;
     if (!LayoutLimits::readingProblem(settled).isEmpty())
         return false;
-    SectionMarkup::keepSettled(settled.settledPictures);
     *setting = std::move(settled);
     // Used now: the last the folder's bound drops.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);

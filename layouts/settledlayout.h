@@ -26,10 +26,10 @@ QString folder();
 bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *problem = nullptr);
 
 // setting (as readLayoutFile made it from the file of that digest, not yet
-// shown) with the kept texts, leftOutPictures and settledPictures put in,
-// shown set, and SectionMarkup::keepSettled told of its pictures; false,
-// setting untouched, when nothing is kept for the digest or what is kept does
-// not fit setting (another layout's shape, damaged, past the text bounds).
+// shown) with the kept texts, leftOutPictures and settledPictures put in and
+// shown set; false, setting untouched, when nothing is kept for the digest
+// or what is kept does not fit setting (another layout's shape, damaged,
+// past the text bounds).
 // Safe to call on a worker thread.
 bool apply(const QByteArray &fileDigest, reportSetting *setting);
 
