@@ -283,7 +283,6 @@ void CZQNum::settleLayout(int index)
         return;
     // A layout not held (given up for another before) is prepared again as
     // when it was first chosen; the one in use or before it always is held.
-    const QString name = m_Layouts.at(index - 1).name;
     QString problem;
     if (!prepareLayout(index - 1, &problem)) {
         m_LayoutInUse.clear();
