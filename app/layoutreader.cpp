@@ -4,21 +4,14 @@
 #include "layouts/settledlayout.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <future>
 #include <vector>
 
 namespace {
-
-// How long work may keep the user waiting before a window says so: about
-// a glance, so that an ordinary layout never flashes one.
-constexpr int WaitingWindowMs = 400;
 
 // The layout files read side by side: a large one takes a core a second.
 constexpr int FilesAtOnce = 4;
@@ -107,51 +100,4 @@ reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::Shar
     if (!showsFolderPictures(file) && SettledLayout::apply(file.digest, &setting))
         return setting;
     return shownLayout(std::move(setting), file);
-}
-
-bool LayoutReader::waitFor(const std::function<void()> &work, const QString &waitText)
-{
-    struct State
-    {
-        bool done = false;
-        QEventLoop *loop = nullptr;
-    };
-    auto state = std::make_shared<State>();
-    QEventLoop loop;
-    state->loop = &loop;
-    QThreadPool::globalInstance()->start([work, state] {
-        work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state] {
-                state->done = true;
-                if (state->loop)
-                    state->loop->quit();
-            },
-            Qt::QueuedConnection);
-    });
-    bool cancelled = false;
-    QPointer<QProgressDialog> window;
-    QTimer later;
-    later.setSingleShot(true);
-    QObject::connect(&later, &QTimer::timeout, [&] {
-        window = FileTrial::waitingWindow(waitText);
-        if (window)
-            QObject::connect(window, &QProgressDialog::canceled, &loop, [&] {
-                cancelled = true;
-                loop.quit();
-            });
-    });
-    later.start(WaitingWindowMs);
-    if (!state->done)
-        loop.exec(QEventLoop::AllEvents);
-    state->loop = nullptr;
-    later.stop();
-    const bool done = !cancelled && state->done;
-    // Closing the window says Cancel too.
-    if (window) {
-        window->disconnect(&loop);
-        window->close();
-    }
-    return done;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 // The layouts folder read away from the window's thread. A folder may hold
@@ -42,28 +41,12 @@ public:
     // carries.
     static reportSetting settled(reportSetting setting, const FileTrial::SharedFile &file);
 
-    // Runs work on a worker thread, the window's events going on, and
-    // shows a window saying waitText with a Cancel when it takes longer
-    // than a glance. False when the user cancelled: the work's result is
-    // then dropped when it comes.
-    template<class T>
-    static bool wait(const std::function<T()> &work, T *result, const QString &waitText)
-    {
-        auto value = std::make_shared<T>();
-        const bool done = waitFor([work, value] { *value = work(); }, waitText);
-        if (done)
-            *result = std::move(*value);
-        return done;
-    }
-
 signals:
     // One file of the folder read: for a layout, its setting unheld.
     void entryRead(const FolderEntry &entry);
     void folderRead();
 
 private:
-    static bool waitFor(const std::function<void()> &work, const QString &waitText);
-
     struct Run
     {
         std::atomic<bool> abandoned {false};

@@ -316,7 +316,7 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
         const QString folder = getUserFolder();
         const QString fileName = QFileInfo(path).fileName();
         FolderEntry entry;
-        if (!LayoutReader::wait<FolderEntry>(
+        if (!FileTrial::waitForWorker<FolderEntry>(
                 [folder, fileName] { return readFolderEntry(folder, fileName); }, &entry,
                 QStringLiteral("Reading \"%1\"").arg(fileName)))
             return gone();
@@ -345,7 +345,7 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
     if (!m_Layouts.at(row).shown) {
         const reportSetting unsettled = m_Layouts.at(row);
         reportSetting shown;
-        if (!LayoutReader::wait<reportSetting>(
+        if (!FileTrial::waitForWorker<reportSetting>(
                 [unsettled, file] { return LayoutReader::settled(unsettled, file); }, &shown,
                 QStringLiteral("Preparing the pictures of %1").arg(file.quotedName())))
             return gone();

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
@@ -29,6 +31,10 @@
 namespace FileTrial {
 
 namespace {
+
+// How long work may keep the user waiting before a window says so: about
+// a glance, so that an ordinary layout never flashes one.
+constexpr int WaitingWindowMs = 400;
 
 // How many children share a trial's independent actions: a template's
 // board and designer.
@@ -207,13 +213,15 @@ Verdict verdictOf(ChildRun::Outcome outcome, const QString &reason, const QStrin
 
 } // namespace
 
-QProgressDialog *waitingWindow(const QString &text)
+QProgressDialog *waitingWindow(const QString &text, bool cancellable)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
     const QString title = QStringLiteral("Lumaro Numerology");
     auto *progress
         = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, QApplication::activeWindow());
+    if (!cancellable)
+        progress->setCancelButton(nullptr);
     progress->setWindowTitle(title);
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setMinimumDuration(0);
@@ -230,6 +238,51 @@ QProgressDialog *waitingWindow(const QString &text)
     progress->setValue(0);
     progress->show();
     return progress;
+}
+
+bool waitForWorker(const std::function<void()> &work, const QString &waitText, bool cancellable)
+{
+    struct State
+    {
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto state = std::make_shared<State>();
+    QEventLoop loop;
+    state->loop = &loop;
+    QThreadPool::globalInstance()->start([work, state] {
+        work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                state->done = true;
+                if (state->loop)
+                    state->loop->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    bool cancelled = false;
+    QPointer<QProgressDialog> window;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] {
+        window = waitingWindow(waitText, cancellable);
+        if (window && cancellable)
+            QObject::connect(window, &QProgressDialog::canceled, &loop, [&] {
+                cancelled = true;
+                loop.quit();
+            });
+    });
+    later.start(WaitingWindowMs);
+    if (!state->done)
+        loop.exec(QEventLoop::AllEvents);
+    state->loop = nullptr;
+    later.stop();
+    if (window) {
+        window->disconnect(&loop);
+        window->close();
+    }
+    return !cancelled && state->done;
 }
 
 QHash<QString, double> defaultLimits()

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 class QProgressDialog;
 
@@ -58,9 +59,32 @@ struct Options
 };
 
 // The window that says the program waits for a child's work, sized to its
-// title and text, with a Cancel: modal, shown at once, deleted when closed.
-// None without widgets.
-QProgressDialog *waitingWindow(const QString &text);
+// title and text, with a Cancel unless cancellable is false: modal, shown at
+// once, deleted when closed. None without widgets.
+QProgressDialog *waitingWindow(const QString &text, bool cancellable = true);
+
+// Runs work on a worker thread while the caller's events go on (a nested
+// event loop), and shows a waiting window saying waitText when the work
+// takes longer than a glance. False when the user cancelled: the work then
+// ends on its own and what it made is the caller's to drop. Work that must
+// not be cut short (a write) has no Cancel: the call then returns once it
+// is done.
+bool waitForWorker(const std::function<void()> &work, const QString &waitText,
+                   bool cancellable = true);
+
+// Alike for work that makes a value: made on the worker, it is handed back
+// only when the work was done.
+template<class T>
+bool waitForWorker(const std::function<T()> &work, T *result, const QString &waitText,
+                   bool cancellable = true)
+{
+    auto value = std::make_shared<T>();
+    const bool done = waitForWorker(std::function<void()>([work, value] { *value = work(); }),
+                                    waitText, cancellable);
+    if (done)
+        *result = std::move(*value);
+    return done;
+}
 
 // What every trial of this process runs with unless told otherwise.
 Options &defaultOptions();

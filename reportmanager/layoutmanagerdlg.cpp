@@ -893,26 +893,62 @@ void CLayoutManagerDlg::OnOk(bool noClose)
     // deleted as files.
     QList<reportSetting> readable;
     QVector<int> rows;
+    // What each file written held, so that the worker can tell the kept
+    // standings what it wrote without touching the list.
+    QVector<QPair<bool, FileTrial::SharedFile>> before;
     for (int row = 0; row < settings.size(); ++row) {
         if (entry(row).unreadFile.isEmpty()) {
             readable.append(settings.at(row));
             rows.append(row);
+            before.append({entry(row).changed, entry(row).file});
         }
     }
-    const auto written = [this, &rows](int index, const QString &path, const QByteArray &bytes) {
-        LayoutEntry &stored = entry(rows.at(index));
-        // What the user made or changed here is their own; a layout from
-        // elsewhere written out unchanged stays what it was.
-        if (stored.changed || !stored.file.isValid())
-            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
-        else
-            FileTrial::carryStanding(stored.file, bytes);
-        stored.file = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
-        stored.changed = false;
-        dropJudgedBytes(&stored.file);
+    struct Saved
+    {
+        bool saved = false;
+        QStringList problems;
+        QStringList loadedFiles;
+        QHash<int, FileTrial::SharedFile> written;
     };
+    // Large layouts take seconds to write: the window goes on meanwhile,
+    // its controls still, and a write is never cut short.
+    Saved result;
+    const QString folder = m_folder;
+    const QStringList loadedFiles = m_loadedFiles;
+    setEnabled(false);
+    FileTrial::waitForWorker<Saved>(
+        [readable, folder, loadedFiles, before] {
+            Saved done;
+            done.loadedFiles = loadedFiles;
+            const auto written
+                = [&done, &before](int index, const QString &path, const QByteArray &bytes) {
+                      // What the user made or changed here is their own; a layout
+                      // from elsewhere written out unchanged stays what it was.
+                      const QPair<bool, FileTrial::SharedFile> &stored = before.at(index);
+                      if (stored.first || !stored.second.isValid())
+                          FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+                      else
+                          FileTrial::carryStanding(stored.second, bytes);
+                      FileTrial::SharedFile file
+                          = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
+                      dropJudgedBytes(&file);
+                      done.written.insert(index, file);
+                  };
+            done.saved
+                = saveReportSettings(&readable, folder, &done.loadedFiles, &done.problems, written);
+            return done;
+        },
+        &result, QStringLiteral("Saving the report layouts…"), false);
+    setEnabled(true);
+    m_loadedFiles = result.loadedFiles;
+    problems = result.problems;
+    for (auto it = result.written.cbegin(); it != result.written.cend(); ++it) {
+        LayoutEntry &stored = entry(rows.at(it.key()));
+        stored.file = it.value();
+        stored.changed = false;
+    }
     // After the save, which may have freed a name a skipped file takes.
-    bool saved = saveReportSettings(&readable, m_folder, &m_loadedFiles, &problems, written);
+    bool saved = result.saved;
     saved = storeUnreadFiles(&problems) && saved;
     const int row = currentRow();
     // The opener keeps the layout it had rather than take one that is not
@@ -1018,16 +1054,16 @@ void CLayoutManagerDlg::OnSetName()
 }
 
 std::unique_ptr<CTextEditor> CLayoutManagerDlg::openTextEditor(CAppStyle *style, repItem *item,
-                                                               QWidget *parent)
+                                                               QWidget *parent, bool folderPictures)
 {
     QString *table = nullptr;
     int size = kNumerTableSize;
     getMassText(item->kind, int(item->type), &table, &size);
     if (!table)
         return nullptr;
-    auto editor
-        = std::make_unique<CTextEditor>(style, &item->texts, &item->images, &item->useStdText,
-                                        table, item->kind, int(item->type), parent, size);
+    auto editor = std::make_unique<CTextEditor>(style, &item->texts, &item->images,
+                                                &item->useStdText, table, item->kind,
+                                                int(item->type), parent, size, folderPictures);
     editor->sectionName = LayoutLimits::sectionName(*item);
     return editor;
 }
@@ -1046,16 +1082,17 @@ void CLayoutManagerDlg::OnTextEdit()
         section.texts = settled;
     if (!currentItem)
         return;
-    const std::unique_ptr<CTextEditor> editor = openTextEditor(style, &section, this);
+    const int row = currentRow();
+    const bool listed = row >= 0 && row < settings.size();
+    // As the readings of the layout show them; one made here is the user's.
+    const FileTrial::SharedFile file = listed ? entry(row).file : FileTrial::SharedFile();
+    const std::unique_ptr<CTextEditor> editor
+        = openTextEditor(style, &section, this, !file.isValid() || showsFolderPictures(file));
     if (!editor)
         return;
     // What the rest of the layout leaves of one file's pictures.
-    const int row = currentRow();
-    if (row >= 0 && row < settings.size()) {
+    if (listed) {
         editor->layoutName = settings.at(row).name;
-        // As the readings of the layout show them; one made here is the user's.
-        const FileTrial::SharedFile &file = entry(row).file;
-        editor->setFolderPictures(!file.isValid() || showsFolderPictures(file));
         itemsToSet(currentKind(), row);
         editor->picturePixelsLeft = LayoutLimits::MaxPicturePixels
             - LayoutLimits::picturePixels(settings.at(row))
@@ -1096,17 +1133,16 @@ QStringList CLayoutManagerDlg::settledTexts(int row, int kind, int index)
     layout.shown = false;
     const QByteArray digest = read.file.digest;
     // Read on a worker, the window's events running and its controls still.
-    QFutureWatcher<QStringList> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([layout, digest, kind, index]() mutable {
-        return SettledLayout::apply(digest, &layout) ? layout.items[kind].at(index).texts
-                                                     : QStringList();
-    }));
+    QStringList texts;
     setEnabled(false);
-    loop.exec();
+    FileTrial::waitForWorker<QStringList>(
+        [layout, digest, kind, index]() mutable {
+            return SettledLayout::apply(digest, &layout) ? layout.items[kind].at(index).texts
+                                                         : QStringList();
+        },
+        &texts, QStringLiteral("Opening the text…"), false);
     setEnabled(true);
-    return watcher.result();
+    return texts;
 }
 
 void CLayoutManagerDlg::OnCheckDef()
