@@ -29,6 +29,7 @@
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfile.h"
 #include "reportmanager/layoutmanagerdlg.h"
+#include "reportmanager/texteditor.h"
 #include "style/appstyle.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
@@ -481,6 +482,7 @@ void benchLargeFolder(const Wanted &wanted)
     std::vector<double> opened;
     std::vector<double> oks;
     std::vector<double> managerStill;
+    std::vector<double> okStill;
     for (int run = 0; run < 3; ++run) {
         StillProbe probe;
         QElapsedTimer timer;
@@ -490,25 +492,70 @@ void benchLargeFolder(const Wanted &wanted)
         (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
         opened.push_back(timer.nsecsElapsed() / 1e6);
         managerStill.push_back(probe.longest());
+        StillProbe okProbe;
         timer.start();
         manager.content->OnOk();
         QApplication::processEvents();
         oks.push_back(timer.nsecsElapsed() / 1e6);
+        okStill.push_back(okProbe.longest());
     }
+    // A figure without a limit is the work's whole time, off the window's
+    // thread; the window's stillness meanwhile has its own row.
     const auto print = [](const QString &row, std::vector<double> times, double limit) {
         std::sort(times.begin(), times.end());
-        std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, 8 "
-                    "layouts)\n",
-                    qPrintable(row), times[times.size() / 2], times.back(), limit,
+        std::printf("%-52s median %9.2f ms   slowest %9.2f   %s   (%d runs)\n", qPrintable(row),
+                    times[times.size() / 2], times.back(),
+                    limit > 0 ? qPrintable(QStringLiteral("limit %1 ms").arg(limit, 6, 'f', 0))
+                              : "no limit      ",
                     int(times.size()));
         std::fflush(stdout);
     };
     const QString manager = QStringLiteral("shared folder, 8 large layouts: Report Manager");
     print(manager + QStringLiteral(" listed"), opened, 2000);
     print(manager + QStringLiteral(", longest still while listing"), managerStill, 1000);
-    print(manager + QStringLiteral(" Ok, nothing changed"), oks, 1000);
+    print(manager + QStringLiteral(" Ok, nothing changed"), oks, 0);
+    print(manager + QStringLiteral(" Ok, longest still"), okStill, 1000);
     for (const QString &path : qAsConst(written))
         QFile::remove(path);
+
+    // The section editor opening one of their long texts: its document is
+    // made on a worker, and laid out where it is shown as it is shown.
+    std::vector<double> editorOpened;
+    std::vector<double> editorStill;
+    for (int run = 0; run < 3; ++run) {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        std::unique_ptr<CTextEditor> editor;
+        StillProbe probe;
+        QElapsedTimer timer;
+        // The first section with standard texts of its own (the life path).
+        for (repItem &item : setting.items[RKNumerology]) {
+            item.texts[1] = prose + dot + QString::number(run);
+            item.useStdText[1] = false;
+            probe.longest();
+            timer.start();
+            editor = CLayoutManagerDlg::openTextEditor(&style, &item, nullptr, false);
+            if (editor)
+                break;
+        }
+        if (!editor)
+            break;
+        editor->show();
+        editor->entryCombo->setCurrentIndex(editor->entryCombo->findData(1));
+        QApplication::processEvents();
+        editorOpened.push_back(timer.nsecsElapsed() / 1e6);
+        // Until it is laid out whole, in steps.
+        (void)QTest::qWaitFor([&] { return false; }, 3000);
+        editorStill.push_back(probe.longest());
+    }
+    const QString editor
+        = QStringLiteral("shared folder, section editor, a 400,000-character text");
+    if (editorOpened.empty()) {
+        std::printf("%-52s no section with texts\n", qPrintable(editor));
+        return;
+    }
+    print(editor + QStringLiteral(": shown"), editorOpened, 1000);
+    print(editor + QStringLiteral(", longest still"), editorStill, 1000);
 }
 
 int main(int argc, char **argv)

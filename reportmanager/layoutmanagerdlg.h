@@ -73,9 +73,10 @@ public:
 
     // The section editor on item's texts as "Edit" opens it, at its size,
     // not yet run; null for a section without texts of its own. The editor
-    // edits item's lists, which must outlive it.
+    // edits item's lists, which must outlive it. folderPictures as
+    // CTextEditor::setFolderPictures.
     static std::unique_ptr<CTextEditor> openTextEditor(CAppStyle *style, repItem *item,
-                                                       QWidget *parent);
+                                                       QWidget *parent, bool folderPictures = true);
 
     // The file each setting stands in, parallel to settings: as the folder
     // was read, or as "Ok" last wrote it; not valid for a layout made here

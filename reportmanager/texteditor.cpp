@@ -1,6 +1,7 @@
 #include "reportmanager/texteditor.h"
 
 #include "base/apppaths.h"
+#include "filetrial/filetrial.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/markupclamps.h"
@@ -23,16 +24,20 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPixmap>
+#include <QMutex>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -49,15 +54,55 @@ constexpr int TextPageLength = 5500;
 // one that does not load, shows as a missing one; one over the bound as a
 // warning sign; never as nothing, for then the rich-text engine would read
 // the file by its name itself. Nothing else (style sheets) is loaded at all.
+// The pictures that stand for a missing one and one over the bound, made
+// where widgets live, for documents made on a worker.
+struct Placeholders
+{
+    QImage missing;
+    QImage tooLarge;
+};
+
+QImage placeholder(QStyle::StandardPixmap icon)
+{
+    QImage picture = QApplication::style()->standardIcon(icon).pixmap(16, 16).toImage();
+    if (picture.isNull()) {
+        picture = QImage(16, 16, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    }
+    return picture;
+}
+
+const Placeholders &placeholders()
+{
+    static const Placeholders made {placeholder(QStyle::SP_FileIcon),
+                                    placeholder(QStyle::SP_MessageBoxWarning)};
+    return made;
+}
+
+} // namespace
+
+// What the editor's documents loaded, one entry's after another: a picture
+// is decoded once while the editor is open, the file not read again, and
+// all of them are held to one bound. Documents are made on a worker.
+struct CTextEditor::LoadedPictures
+{
+    QMutex mutex;
+    QHash<QUrl, QVariant> pictures;
+    qint64 pixelsLeft = LayoutLimits::MaxPicturePixels;
+};
+
+namespace {
+
 class CSectionTextDocument : public QTextDocument
 {
 public:
-    using QTextDocument::QTextDocument;
-
-    void clear() override
+    CSectionTextDocument(const Placeholders &placeholders,
+                         std::shared_ptr<CTextEditor::LoadedPictures> loaded,
+                         QObject *parent = nullptr)
+        : QTextDocument(parent)
+        , m_placeholders(placeholders)
+        , m_loaded(std::move(loaded))
     {
-        QTextDocument::clear();
-        m_pixelsLeft = LayoutLimits::MaxPicturePixels;
     }
 
     // See CTextEditor::setFolderPictures.
@@ -68,10 +113,23 @@ protected:
     {
         if (type != ImageResource)
             return QVariant();
+        const QMutexLocker locker(&m_loaded->mutex);
+        QVariant picture = m_loaded->pictures.value(name);
+        if (!picture.isValid()) {
+            picture = load(name);
+            m_loaded->pictures.insert(name, picture);
+        }
+        addResource(type, name, picture);
+        return picture;
+    }
+
+private:
+    QVariant load(const QUrl &name)
+    {
         // The picture judged is the one loaded, named as a report names it.
         const QString reference = name.toString(QUrl::FullyEncoded);
         const QUrl url = pictureReferenceUrl(reference);
-        QVariant picture = QVariant::fromValue(placeholder(QStyle::SP_FileIcon));
+        QVariant picture = m_placeholders.missing;
         if (isPictureUrl(url) && (folderPictures || !isUserFolderPicture(url))) {
             QByteArray data;
             QBuffer buffer(&data);
@@ -85,34 +143,66 @@ protected:
             const bool readable = device == &buffer || QFileInfo(file.fileName()).isFile();
             if (readable && device->open(QIODevice::ReadOnly)) {
                 const qint64 pixels = BoundedRead::declaredPixels(device);
-                if (pixels > m_pixelsLeft) {
-                    picture = QVariant::fromValue(placeholder(QStyle::SP_MessageBoxWarning));
+                if (pixels > m_loaded->pixelsLeft) {
+                    picture = m_placeholders.tooLarge;
                 } else if (pixels > 0) {
                     const QImage image = BoundedRead::readPicture(device, nullptr, pixels);
                     if (!image.isNull()) {
-                        m_pixelsLeft -= pixels;
+                        m_loaded->pixelsLeft -= pixels;
                         picture = image;
                     }
                 }
             }
         }
-        addResource(type, name, picture);
         return picture;
     }
 
-private:
-    static QPixmap placeholder(QStyle::StandardPixmap icon)
-    {
-        QPixmap picture = QApplication::style()->standardIcon(icon).pixmap(16, 16);
-        if (picture.isNull()) {
-            picture = QPixmap(16, 16);
-            picture.fill(Qt::transparent);
-        }
-        return picture;
-    }
-
-    qint64 m_pixelsLeft = LayoutLimits::MaxPicturePixels;
+    const Placeholders m_placeholders;
+    const std::shared_ptr<CTextEditor::LoadedPictures> m_loaded;
 };
+
+// One entry's text as the editor opens it.
+struct EntrySource
+{
+    QString text;
+    // A stored custom text rather than a standard one.
+    bool custom = false;
+    bool folderPictures = true;
+    int sizeOffset = 0;
+    QFont font;
+    Placeholders placeholders;
+    std::shared_ptr<CTextEditor::LoadedPictures> loaded;
+};
+
+// The document of an entry, made on a worker: a long shared text's parse
+// and its pictures' decoding keep the window's thread still for seconds.
+// What the editor shows is laid out where it is shown, in steps as it is
+// scrolled to, so none of that is done here; the document is handed to
+// shownIn, the editor's thread.
+QTextDocument *entryDocument(const EntrySource &source, QThread *shownIn)
+{
+    auto *document = new CSectionTextDocument(source.placeholders, source.loaded);
+    document->folderPictures = source.folderPictures;
+    document->setDefaultFont(source.font);
+    if (source.custom)
+        document->setHtml(customTextForEditor(source.text));
+    else if (Qt::mightBeRichText(source.text))
+        document->setHtml(source.text);
+    else
+        document->setPlainText(source.text);
+    document->setHtml(upHtmlFontSize(document->toHtml(), source.sizeOffset));
+    // Its pictures, in the text's order, within the document's bound.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                document->resource(QTextDocument::ImageResource,
+                                   QUrl(format.toImageFormat().name()));
+        }
+    }
+    document->moveToThread(shownIn);
+    return document;
+}
 
 // Pasted or dropped rich text keeps only what the editor can make itself:
 // markup that embeds or fetches goes before the text reaches the document.
@@ -170,7 +260,7 @@ protected:
 
 CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *images,
                          QList<bool> *useStdText, QString *defaultTexts, int kind, int type,
-                         QWidget *parent, int defaultCount)
+                         QWidget *parent, int defaultCount, bool folderPictures)
     : QDialog(parent)
     , style(style)
     , sectionKind(kind)
@@ -183,6 +273,8 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
     , workImages(*images)
     , workStdFlags(*useStdText)
     , iconFolder(getImagesPath())
+    , m_folderPictures(folderPictures)
+    , m_loaded(std::make_shared<LoadedPictures>())
 {
     const auto styleWidget = [this](QWidget *widget, WidgetType type) {
         if (this->style)
@@ -245,7 +337,7 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
 
     auto *sectionTextEdit = new CSectionTextEdit(this);
     textEdit = sectionTextEdit;
-    textEdit->setDocument(new CSectionTextDocument(textEdit));
+    showEmptyDocument();
     textEdit->move(10, 50);
     textEdit->setFont(QFont(QStringLiteral("Arial"), 16));
     styleWidget(textEdit, WTLineEdit);
@@ -281,7 +373,6 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
     if (entryCombo->count() > 0) {
         entryCombo->setCurrentIndex(0);
         setCurList(0);
-        setCurList(0);
     }
     textEdit->setFocus();
 }
@@ -290,18 +381,32 @@ CTextEditor::~CTextEditor() = default;
 
 void CTextEditor::setFolderPictures(bool shown)
 {
-    auto *document = static_cast<CSectionTextDocument *>(textEdit->document());
-    if (document->folderPictures == shown)
+    if (m_folderPictures == shown)
         return;
-    document->folderPictures = shown;
-    // The pictures loaded so far go with the document's content; the entry is
-    // shown again, as the editor opens it. Emptied unheard: an emptied text
-    // is taken as the entry's.
-    {
-        const QSignalBlocker blocker(textEdit);
-        document->clear();
-    }
-    setCurList(entryCombo->currentIndex());
+    m_folderPictures = shown;
+    // The pictures loaded so far go; the entry is shown again, as the
+    // editor opens it.
+    m_loaded = std::make_shared<LoadedPictures>();
+    if (entryCombo->count() == 0)
+        showEmptyDocument();
+    else
+        setCurList(entryCombo->currentIndex());
+}
+
+void CTextEditor::showDocument(QTextDocument *document)
+{
+    // The text edit's own first document is deleted by the text edit.
+    const QPointer<QTextDocument> before = textEdit->document();
+    document->setParent(textEdit);
+    textEdit->setDocument(document);
+    delete before;
+}
+
+void CTextEditor::showEmptyDocument()
+{
+    auto *empty = new CSectionTextDocument(placeholders(), m_loaded);
+    empty->folderPictures = m_folderPictures;
+    showDocument(empty);
 }
 
 int CTextEditor::currentEntry() const
@@ -319,14 +424,31 @@ void CTextEditor::setCurList(int index)
 {
     disconnect(textEdit, &QTextEdit::textChanged, this, &CTextEditor::editText);
     const int entry = index < 0 ? 0 : entryCombo->itemData(index).toInt();
-    if (hasEntry(entry) && !workTexts.at(entry).isNull())
-        textEdit->setHtml(customTextForEditor(workTexts.at(entry)));
-    else if (entry < defaultCount)
-        textEdit->setText(defaultTexts[entry]);
-    else
-        textEdit->clear();
+    EntrySource source;
+    if (hasEntry(entry) && !workTexts.at(entry).isNull()) {
+        source.text = workTexts.at(entry);
+        source.custom = true;
+    } else if (entry < defaultCount) {
+        source.text = defaultTexts[entry];
+    }
     sizeOffset = EditorSizeOffset;
-    textEdit->setHtml(upHtmlFontSize(textEdit->toHtml(), sizeOffset));
+    source.sizeOffset = sizeOffset;
+    source.folderPictures = m_folderPictures;
+    source.font = textEdit->font();
+    source.placeholders = placeholders();
+    source.loaded = m_loaded;
+    // The window's events go on meanwhile: what could open the editor or
+    // change its entry again is held still.
+    QWidget *held = isVisible() || !parentWidget() ? this : parentWidget();
+    const bool wasEnabled = held->isEnabled();
+    held->setEnabled(false);
+    QTextDocument *document = nullptr;
+    QThread *shownIn = thread();
+    FileTrial::waitForWorker<QTextDocument *>(
+        [source, shownIn] { return entryDocument(source, shownIn); }, &document,
+        QStringLiteral("Opening the text…"), false);
+    held->setEnabled(wasEnabled);
+    showDocument(document);
     {
         const QSignalBlocker blocker(defaultCheck);
         defaultCheck->setChecked(hasEntry(entry) ? workStdFlags.at(entry) : true);

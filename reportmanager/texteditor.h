@@ -8,12 +8,15 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 class CAppStyle;
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
 class QPushButton;
 class QTextCharFormat;
+class QTextDocument;
 class QTextEdit;
 class QToolButton;
 
@@ -27,10 +30,10 @@ class CTextEditor : public QDialog
 
 public:
     // defaultTexts is the reading-text table of the section's standard texts,
-    // defaultCount its number of entries.
+    // defaultCount its number of entries; folderPictures as setFolderPictures.
     CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *images,
                 QList<bool> *useStdText, QString *defaultTexts, int kind, int type, QWidget *parent,
-                int defaultCount = 128);
+                int defaultCount = 128, bool folderPictures = true);
     ~CTextEditor() override;
 
     // The entry of the current line of the entry box (entry 0 when none).
@@ -39,7 +42,7 @@ public:
     // Whether pictures the texts name in the user's folder are shown, as they
     // are in the readings of the layout (showsFolderPictures); otherwise they
     // show as missing ones, and the texts keep them all the same. Set before
-    // the editor is shown.
+    // the editor is shown; the text is opened again.
     void setFolderPictures(bool shown);
 
     CAppStyle *style = nullptr;
@@ -101,7 +104,17 @@ private:
     // editor shows them, storedLength in the form a layout stores.
     void refuseEdit(const QString &problem, int textLength, int storedLength);
     void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
+    // Shows document, made for this editor, in place of the one shown.
+    void showDocument(QTextDocument *document);
+    void showEmptyDocument();
 
+public:
+    struct LoadedPictures;
+
+private:
+    // See setFolderPictures.
+    bool m_folderPictures = true;
+    std::shared_ptr<LoadedPictures> m_loaded;
     // The document's undo steps after the last edit taken.
     int m_undoSteps = 0;
     bool m_refusing = false;

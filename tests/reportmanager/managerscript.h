@@ -7,10 +7,14 @@
 #include "reportmanager/wclcontainer.h"
 #include "style/infodlg.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <functional>
@@ -36,6 +40,19 @@ inline QList<Box> messages;
 inline QList<QUrl> openedUrls;
 // Runs for every other dialog the manager opens.
 inline std::function<int(QDialog *)> onDialog;
+
+// The size of the picture the section editor shows for name; none where it
+// shows a stand-in, the style's icon of a missing picture or a warning.
+inline QSize shownPicture(QTextDocument *document, const QUrl &name)
+{
+    const auto icon = [](QStyle::StandardPixmap which) {
+        return QApplication::style()->standardIcon(which).pixmap(16, 16).toImage();
+    };
+    const QImage picture = document->resource(QTextDocument::ImageResource, name).value<QImage>();
+    if (picture == icon(QStyle::SP_FileIcon) || picture == icon(QStyle::SP_MessageBoxWarning))
+        return QSize();
+    return picture.size();
+}
 
 inline int execDialog(QDialog *dialog)
 {

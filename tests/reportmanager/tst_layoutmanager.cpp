@@ -1123,20 +1123,18 @@ void TestLayoutManager::folderPicturesOfSharedLayouts()
     CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
     dlg->kindCombo->setCurrentIndex(RKNumerology);
     dlg->OnItemSelected(orderTiles().at(0));
-    QVariant shown;
+    QSize shown(-2, -2);
     onDialog = [&](QDialog *dialog) {
         if (auto *editor = qobject_cast<CTextEditor *>(dialog)) {
             editor->entryCombo->setCurrentIndex(editor->entryCombo->findData(1));
             editor->textEdit->viewport()->grab();
-            shown = editor->textEdit->document()->resource(QTextDocument::ImageResource,
-                                                           QUrl(picture));
+            shown = ManagerScript::shownPicture(editor->textEdit->document(), QUrl(picture));
             editor->OnOk();
         }
         return int(QDialog::Accepted);
     };
     dlg->editButton->click();
-    QVERIFY(shown.isValid());
-    QCOMPARE(shown.userType() == QMetaType::QImage, own);
+    QCOMPARE(shown, own ? dot.size() : QSize());
     dlg->okButton->click();
     QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
     QCOMPARE(standingOf(QStringLiteral("Beta")),

@@ -772,12 +772,8 @@ void TestTextEditor::picturesWithinTheBudget()
     }
     editor->textEdit->viewport()->grab();
     QList<QSize> shown;
-    for (const QString &name : qAsConst(names)) {
-        const QVariant picture
-            = editor->textEdit->document()->resource(QTextDocument::ImageResource, QUrl(name));
-        shown << (picture.userType() == QMetaType::QImage ? picture.value<QImage>().size()
-                                                          : QSize());
-    }
+    for (const QString &name : qAsConst(names))
+        shown << ManagerScript::shownPicture(editor->textEdit->document(), QUrl(name));
     QCOMPARE(shown, decoded);
     QCOMPARE(editor->textEdit->toPlainText().count(QChar::ObjectReplacementCharacter),
              decoded.size());
