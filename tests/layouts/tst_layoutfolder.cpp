@@ -293,11 +293,7 @@ void TestLayoutFolder::shownPictureSizes()
     const bool drawings = format == "SVG";
     if (drawings)
         format = "PNG";
-    const QString drawing = drawings ? "<img src=\"data:image/svg+xml;base64,"
-            + QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>")
-                  .toBase64()
-            + "\">"
-                                     : QString();
+    const QString drawing = drawings ? "<img src=\"data:image/svg+xml,%3Csvg/%3E\">" : "";
     QImage picture(natural, QImage::Format_Mono);
     picture.fill(0);
     for (int y = 0; y < natural.height() / 2; ++y)
