@@ -50,6 +50,11 @@ struct ReadBudget
     // the reader shares them: a picture the file stores again is then the
     // same image, neither decoded nor taken from pixelsLeft again.
     QHash<QByteArray, QImage> *decoded = nullptr;
+    // Where the user is told of them: the pictures carried as data that
+    // SectionMarkup::filter leaves out of the texts it reads (a vector
+    // drawing, one declaring more pixels than a picture may have), added
+    // here by reason (TextPictures::LeftOut).
+    QHash<int, int> *leftOut = nullptr;
 };
 
 // Reads a picture written by QDataStream's QImage operator at stream version

@@ -250,7 +250,7 @@ void writeRepItem(QDataStream &stream, const repItem &item)
 }
 
 bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
-             BoundedRead::ReadBudget *budget, QString *problem)
+             BoundedRead::ReadBudget *budget, QString *problem, QVector<DroppedPictures> *dropped)
 {
     stream->setVersion(LayoutStreamVersion);
     const qint64 minItemBytes = MinItemBytes + (version >= 2 ? MinCountBytes : 0);
@@ -269,8 +269,16 @@ bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
     const repItem blank;
     for (quint32 i = 0; i < count; ++i) {
         repItem item = blank;
-        if (!readRepItem(*stream, &item, version, budget, problem))
+        QHash<int, int> leftOut;
+        if (budget && dropped)
+            budget->leftOut = &leftOut;
+        const bool read = readRepItem(*stream, &item, version, budget, problem);
+        if (budget)
+            budget->leftOut = nullptr;
+        if (!read)
             return false;
+        if (!leftOut.isEmpty())
+            dropped->append({LayoutLimits::sectionName(item), leftOut});
         list->append(item);
     }
     return true;
@@ -285,7 +293,7 @@ void saveSet(QDataStream *stream, const QList<repItem> *list)
 }
 
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem,
-                       bool decodePictures)
+                       bool decodePictures, QVector<DroppedPictures> *dropped)
 {
     QString why;
     const auto refuse = [&](const QString &fallback) {
@@ -309,8 +317,9 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
     reportSetting read = *setting;
     BoundedRead::ReadBudget budget {LayoutLimits::MaxPicturePixels, SectionMarkup::MaxLayoutTags};
     budget.keepPicturesEncoded = !decodePictures;
+    QVector<DroppedPictures> readDropped;
     for (int kind = 0; kind < ReportKindCount; ++kind) {
-        if (!loadSet(&stream, &read.items[kind], version, &budget, &why))
+        if (!loadSet(&stream, &read.items[kind], version, &budget, &why, &readDropped))
             return refuse(damaged);
     }
     // Files of early versions end after the fifth list.
@@ -322,6 +331,8 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
     if (!why.isEmpty())
         return refuse(why);
     *setting = std::move(read);
+    if (dropped)
+        *dropped = std::move(readDropped);
     return true;
 }
 

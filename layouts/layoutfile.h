@@ -2,7 +2,10 @@
 
 #include "layouts/reportsetting.h"
 
+#include <QHash>
 #include <QList>
+#include <QString>
+#include <QVector>
 
 class QDataStream;
 class QIODevice;
@@ -32,11 +35,21 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
                  BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr);
 void writeRepItem(QDataStream &stream, const repItem &item);
 
+// The pictures carried as data that the reader left out of one section's
+// texts (see SectionMarkup::filter), for the user to be told of them.
+struct DroppedPictures
+{
+    QString section; // LayoutLimits::sectionName
+    QHash<int, int> counts; // by TextPictures::LeftOut
+};
+
 // Reads one item list and appends it to list. False on a damaged list, or
 // one that would take list past LayoutLimits::MaxLayoutSections, in which
-// case list may hold part of it. Sets the stream's version first.
+// case list may hold part of it. Sets the stream's version first. dropped,
+// when given with budget, receives the sections that lost pictures.
 bool loadSet(QDataStream *stream, QList<repItem> *list, unsigned version,
-             BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr);
+             BoundedRead::ReadBudget *budget = nullptr, QString *problem = nullptr,
+             QVector<DroppedPictures> *dropped = nullptr);
 // Writes one item list. Sets the stream's version first.
 void saveSet(QDataStream *stream, const QList<repItem> *list);
 
@@ -49,7 +62,9 @@ void saveSet(QDataStream *stream, const QList<repItem> *list);
 // that the save names the section of a text too long).
 // Without decodePictures the pictures are checked and counted all the same
 // but kept encoded (repItem::storedImages) until LayoutPictures decodes them.
+// dropped, when given, receives the sections whose texts lost pictures, in
+// the file's order (the order before migration adds any).
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem = nullptr,
-                       bool decodePictures = true);
+                       bool decodePictures = true, QVector<DroppedPictures> *dropped = nullptr);
 // False when the device did not take every byte.
 bool writeReportSetting(QIODevice *device, const reportSetting &setting);

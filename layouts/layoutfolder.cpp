@@ -111,6 +111,9 @@ struct ReadLayout
     bool read = false;
     reportSetting setting;
     QString problem;
+    // Said under the name of the file it is read from, which bytes read
+    // before under another name may have.
+    QVector<DroppedPictures> dropped;
 };
 
 // The folder is read at start-up, whenever it changes and again by the
@@ -156,7 +159,8 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, Q
         QBuffer buffer;
         buffer.setData(file.bytes);
         buffer.open(QIODevice::ReadOnly);
-        result.read = readReportSetting(&buffer, &result.setting, &result.problem, decodePictures);
+        result.read = readReportSetting(&buffer, &result.setting, &result.problem, decodePictures,
+                                        &result.dropped);
         if (result.read)
             migrateReportSetting(&result.setting);
         locker.relock();
@@ -171,6 +175,11 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting, Q
     }
     const QString fileName = QFileInfo(file.path).fileName();
     result.setting.name = fileName.left(fileName.size() - int(qstrlen(LayoutFileSuffix)));
+    // A picture the reader leaves out is named as those the settling leaves
+    // out (see shownLayout), not lost without a word.
+    for (const DroppedPictures &section : qAsConst(result.dropped))
+        result.setting.leftOutPictures
+            << TextPictures::leftOutSentence(section.section, result.setting.name, section.counts);
     *setting = std::move(result.setting);
     return true;
 }
@@ -208,8 +217,9 @@ bool showsFolderPictures(const FileTrial::SharedFile &file)
 
 namespace {
 
-// A layout's texts as readings show them (see shownLayout), with what was
-// said of their pictures.
+// A layout's texts as readings show them (see shownLayout), with what
+// settling them said of their pictures: the reader's sentences are the
+// setting's own.
 struct ShownTexts
 {
     QVector<QString> texts;
@@ -281,10 +291,12 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     digest.addData(setting.name.toUtf8());
     const QByteArray key = digest.result();
     QMutexLocker locker(&shownTextsMutex);
+    // What the reader said of the pictures it left out stays, before what
+    // is said here.
     if (const ShownTexts *kept = shownTexts().object(key)) {
         for (int i = 0; i < texts.size(); ++i)
             *texts[i].text = kept->texts.at(i);
-        setting.leftOutPictures = kept->leftOut;
+        setting.leftOutPictures += kept->leftOut;
         setting.settledPictures = kept->pictures;
         return setting;
     }
@@ -314,15 +326,15 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         const bool sectionEnds = i + 1 == texts.size() || texts.at(i + 1).kind != place.kind
             || texts.at(i + 1).item != place.item;
         if (sectionEnds && !sectionLeftOut.isEmpty()) {
-            setting.leftOutPictures << TextPictures::leftOutSentence(
-                LayoutLimits::sectionName(item), setting.name, sectionLeftOut);
+            shown->leftOut << TextPictures::leftOutSentence(LayoutLimits::sectionName(item),
+                                                            setting.name, sectionLeftOut);
             sectionLeftOut.clear();
         }
         shown->texts.append(*place.text);
         characters += place.text->size();
     }
     setting.settledPictures = pictures.settled;
-    shown->leftOut = setting.leftOutPictures;
+    setting.leftOutPictures += shown->leftOut;
     shown->pictures = pictures.settled;
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));

@@ -24,7 +24,10 @@ constexpr const char *LayoutFileSuffix = ".zqnr";
 // The setting that the bytes of a layout file hold, named after the file and
 // migrated, as the folder's read makes it. False when the reader refuses the
 // bytes; problem, when given, then says why. The texts keep every picture
-// they name: what is written back is what was read (see shownLayout).
+// they name: what is written back is what was read (see shownLayout), save
+// the pictures carried as data that the reader leaves out (a vector drawing,
+// one declaring more pixels than a picture may have): leftOutPictures, never
+// written back, names them, a sentence a section.
 bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
                     QString *problem = nullptr, bool decodePictures = true);
 
@@ -54,11 +57,11 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 // user's folder; in every layout, the pictures its texts carry as data made
 // once, at the size they are shown at, within one count and length for the
 // layout's texts (see TextPictures): the views and the exports take those as
-// they are. leftOutPictures then says, a sentence a section, which pictures
-// were left out and why, and settledPictures holds the digests of those
-// made. The same texts are made once a run. Never what is written back,
-// which keeps them as they were. A setting already shown comes back as it
-// is. Safe to call from any thread.
+// they are. leftOutPictures then adds to the reader's sentences, a sentence
+// a section, which pictures were left out here and why, and settledPictures
+// holds the digests of those made. The same texts are made once a run.
+// Never what is written back, which keeps them as they were. A setting
+// already shown comes back as it is. Safe to call from any thread.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);
 
 // Empties list, then appends one migrated setting per readable layout file, in

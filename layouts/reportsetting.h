@@ -76,8 +76,9 @@ struct reportSetting
     // (shownLayout), which is done when the layout is first used.
     bool shown = false;
     // Not fields of a file either, set with shown: one sentence for each
-    // section whose texts lost pictures there, naming it and the layout, to
-    // be said once; and the digests of the pictures made for the texts
+    // section whose texts lost pictures there (or in the reader of its file,
+    // which sets them before), naming it and the layout, to be said once;
+    // and the digests of the pictures made for the texts
     // (TextPictures::digest).
     QStringList leftOutPictures;
     QVector<QByteArray> settledPictures;

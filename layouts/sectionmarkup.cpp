@@ -376,8 +376,9 @@ struct TextCosts : MarkupClamps::TextCosts
     // The pixels that the text's moving pictures may still take to be made
     // still (see stillPicture).
     qint64 stillPixelsLeft = LayoutLimits::MaxPicturePixels;
-    // See BoundedRead::ReadBudget::shownPictures.
+    // See BoundedRead::ReadBudget::shownPictures and leftOut.
     SectionMarkup::ShownPictures *shownPictures = nullptr;
+    QHash<int, int> *leftOut = nullptr;
     // What the pictures made to show may add to the text's length, so that
     // the text stays within MaxTextLength.
     qint64 lengthLeft = 0;
@@ -386,19 +387,27 @@ struct TextCosts : MarkupClamps::TextCosts
 // A picture a text names is the layout's: one it carries as data, which the
 // layout's trial and digest cover, or one the program ships. A picture of
 // the user's folder only where folderPictures allows it. Data that declare
-// more pixels than a layout's pictures may hold together show nowhere.
+// more pixels than a layout's pictures may hold together show nowhere, nor
+// does a vector drawing: costs->leftOut, when set, counts those.
 bool keptPicture(const QString &value, const TextCosts *costs)
 {
     const QUrl url = pictureReferenceUrl(value);
     if (!isPictureUrl(url))
         return false;
     if (url.scheme() == QLatin1String("data")) {
-        if (SectionMarkup::isVectorData(value))
-            return false;
-        QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return BoundedRead::declaredPixels(&buffer) <= LayoutLimits::MaxPicturePixels;
+        std::optional<TextPictures::LeftOut> why;
+        if (SectionMarkup::isVectorData(value)) {
+            why = TextPictures::LeftOut::Vector;
+        } else {
+            QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            if (BoundedRead::declaredPixels(&buffer) > LayoutLimits::MaxPicturePixels)
+                why = TextPictures::LeftOut::TooLarge;
+        }
+        if (why && costs && costs->leftOut)
+            ++(*costs->leftOut)[int(*why)];
+        return !why;
     }
     return !costs || costs->folderPictures || !isUserFolderPicture(url);
 }
@@ -1247,6 +1256,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         TextCosts costs;
         costs.folderPictures = !budget || budget->folderPictures;
         costs.shownPictures = budget ? budget->shownPictures : nullptr;
+        costs.leftOut = budget ? budget->leftOut : nullptr;
         costs.lengthLeft = MaxTextLength - current.size();
         if (budget)
             costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);

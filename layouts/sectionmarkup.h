@@ -115,7 +115,8 @@ bool isVectorData(const QString &uri);
 // says whether pictures of the user's folder are kept, and its
 // shownPictures, when set, makes pictures as they are shown (see
 // ShownPictures) and counts those left out; the result is then filter's
-// fixed point with the same.
+// fixed point with the same. Its leftOut, when set, counts the pictures
+// carried as data that the filter leaves out itself.
 bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget = nullptr,
             QString *problem = nullptr);
 

@@ -425,11 +425,13 @@ QString leftOutSentence(const QString &section, const QString &layout,
         case LeftOut::TooMuch:
             return QStringLiteral("the layout's pictures together are more than its readings "
                                   "can carry");
+        case LeftOut::Vector:
+            return QStringLiteral("they are vector drawings, which layouts do not show");
         }
         return QString();
     };
-    for (const LeftOut why : {LeftOut::TooMany, LeftOut::TooLarge, LeftOut::Unreadable,
-                              LeftOut::TextTooLong, LeftOut::TooMuch}) {
+    for (const LeftOut why : {LeftOut::TooMany, LeftOut::TooLarge, LeftOut::Vector,
+                              LeftOut::Unreadable, LeftOut::TextTooLong, LeftOut::TooMuch}) {
         const int n = leftOut.value(int(why));
         if (n <= 0)
             continue;

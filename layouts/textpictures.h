@@ -47,6 +47,7 @@ enum class LeftOut {
     Unreadable, // no raster picture, or damaged
     TextTooLong, // its new form would take its text past a text's length
     TooMuch, // past MaxLength or MaxShownPixels
+    Vector, // a vector drawing, which the reader of a layout leaves out
 };
 
 // The pictures made for one layout's texts, filled by SectionMarkup::filter

@@ -5,6 +5,7 @@
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/settledlayout.h"
 #include "layouts/textpictures.h"
 
 #include "heavylayouts.h"
@@ -217,7 +218,8 @@ void TestLayoutFolder::textPictures()
 // A shared layout's texts show their data pictures made here, at the size
 // the page shows them at, each picture and size once, within one budget of
 // pixels for all its texts whatever size they are shown at, and store them
-// as read.
+// as read. The pictures the reader leaves out are named alike, and stay
+// named once through the settling, its cache and its form kept on disk.
 void TestLayoutFolder::shownPictureSizes_data()
 {
     QTest::addColumn<QSize>("natural");
@@ -265,7 +267,10 @@ void TestLayoutFolder::shownPictureSizes_data()
         << 40 << 0;
     QTest::newRow("photos of 9 Mpx, too large")
         << QSize(3000, 3000) << QByteArray("photo") << "width=\"320\"" << 1 << 2 << QSize(320, 320)
-        << 0 << 0;
+        << 0 << 2;
+    // Each picture followed by a drawing.
+    QTest::newRow("SVG drawings beside PNGs")
+        << square << QByteArray("SVG") << "width=\"120\"" << 1 << 2 << QSize(120, 120) << 2 << 2;
     QTest::newRow("as many 1 px pictures as a layout makes")
         << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 1000 << QSize(1, 1) << 1000 << 0;
     QTest::newRow("20,000 of 1 px") << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 20000
@@ -285,6 +290,10 @@ void TestLayoutFolder::shownPictureSizes()
     const bool photos = format == "photo";
     if (photos)
         format = "JPEG";
+    const bool drawings = format == "SVG";
+    if (drawings)
+        format = "PNG";
+    const QString drawing = drawings ? "<img src=\"data:image/svg+xml,%3Csvg/%3E\">" : "";
     QImage picture(natural, QImage::Format_Mono);
     picture.fill(0);
     for (int y = 0; y < natural.height() / 2; ++y)
@@ -313,7 +322,8 @@ void TestLayoutFolder::shownPictureSizes()
         const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
         if (i % perText == 0)
             tags << QString();
-        tags.last() += QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes).repeated(uses);
+        tags.last() += (QStringLiteral("<img src=\"%1\" %2 />").arg(source, sizes) + drawing)
+                           .repeated(uses);
     }
     reportSetting setting = defaultLayout(QStringLiteral("Sizes"));
     repItem &item = setting.items[RKNumerology][0];
@@ -338,9 +348,11 @@ void TestLayoutFolder::shownPictureSizes()
         }
         return all;
     };
-    // Pictures declaring more than a picture may have the reader keeps in
-    // no text.
-    QCOMPARE(picturesOf(list.at(0)).size(), kept + leftOut > 0 ? pictures * uses : 0);
+    // Pictures declaring more than a picture may have, and drawings, the
+    // reader keeps in no text.
+    const bool oversized
+        = qint64(natural.width()) * natural.height() > LayoutLimits::MaxPicturePixels;
+    QCOMPARE(picturesOf(list.at(0)).size(), oversized ? 0 : pictures * uses);
 
     const reportSetting shownSetting = shownLayout(list.at(0), files.at(0));
     const QVector<SectionMarkup::PictureSource> sources = picturesOf(shownSetting);
@@ -355,15 +367,26 @@ void TestLayoutFolder::shownPictureSizes()
         QVERIFY(madeBuffer.open(QIODevice::ReadOnly));
         QCOMPARE(QImageReader(&madeBuffer, format).size(), shown);
     }
-    // Said once, naming the section and the layout.
+    // Said once, naming the section, the layout and why.
     QCOMPARE(shownSetting.leftOutPictures.size(), leftOut > 0 ? 1 : 0);
+    const QString why = drawings ? "they are vector drawings"
+        : oversized              ? "they hold more pixels than a picture of a layout may have"
+                                 : QString();
     if (leftOut > 0)
         QVERIFY2(
             shownSetting.leftOutPictures.first().startsWith(
-                QStringLiteral("In the section \"%1\" of \"Sizes\", %2 pictures are left out: ")
+                QStringLiteral("In the section \"%1\" of \"Sizes\", %2 pictures are left out: %3")
                     .arg(LayoutLimits::sectionName(item))
-                    .arg(leftOut)),
+                    .arg(leftOut)
+                    .arg(why)),
             qPrintable(shownSetting.leftOutPictures.first()));
+    QCOMPARE(shownLayout(list.at(0), files.at(0)).leftOutPictures, shownSetting.leftOutPictures);
+    if (leftOut > 0) {
+        reportSetting applied = list.at(0);
+        QVERIFY(SettledLayout::store(files.at(0).digest, shownSetting)
+                && SettledLayout::apply(files.at(0).digest, &applied));
+        QCOMPARE(applied.leftOutPictures, shownSetting.leftOutPictures);
+    }
     QCOMPARE(shownSetting.settledPictures.size(), kept);
     QCOMPARE(picturesOf(shownLayout(shownSetting, files.at(0))).size(), sources.size());
 }
