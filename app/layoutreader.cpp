@@ -4,6 +4,7 @@
 #include "layouts/settledlayout.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -73,15 +74,32 @@ void LayoutReader::readFolder(const QString &folder)
             entry.file.bytes = QByteArray();
             return entry;
         };
-        // A few files at once, handed on in the folder's order; each holds
-        // its bytes and texts only while it is read.
         const QStringList names = layoutFileNames(folder);
+        // The user's own and the shipped layouts are listed ahead of the
+        // shared ones, which may be many and large: known first by their
+        // digests alone, read a piece at a time. A file changed since is
+        // read as any file: this tells only the order.
+        QList<FileTrial::SharedFile> known;
         for (int first = 0; first < names.size(); first += FilesAtOnce) {
             if (run->abandoned)
                 return;
-            std::vector<std::future<FolderEntry>> reads;
+            std::vector<std::future<FileTrial::SharedFile>> digests;
             for (int i = first; i < std::min(first + FilesAtOnce, int(names.size())); ++i)
-                reads.push_back(std::async(std::launch::async, read, names.at(i)));
+                digests.push_back(std::async(std::launch::async, FileTrial::digestShared,
+                                             QDir(folder).filePath(names.at(i)),
+                                             FileTrial::Kind::Layout));
+            for (std::future<FileTrial::SharedFile> &each : digests)
+                known.append(each.get());
+        }
+        const QVector<int> order = listingOrder(known);
+        // A few files at once, handed on in that order; each holds its bytes
+        // and texts only while it is read.
+        for (int first = 0; first < order.size(); first += FilesAtOnce) {
+            if (run->abandoned)
+                return;
+            std::vector<std::future<FolderEntry>> reads;
+            for (int i = first; i < std::min(first + FilesAtOnce, int(order.size())); ++i)
+                reads.push_back(std::async(std::launch::async, read, names.at(order.at(i))));
             for (std::future<FolderEntry> &each : reads) {
                 const FolderEntry entry = each.get();
                 deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });

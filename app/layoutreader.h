@@ -22,10 +22,10 @@ public:
     // Waits for the file under way: a read abandoned here hands nothing on.
     ~LayoutReader() override;
 
-    // Reads every layout file of folder in the folder's order, one after
-    // another, each handed on as entryRead once it is read, then
-    // folderRead. A read under way is abandoned: what it still reads is
-    // dropped.
+    // Reads every layout file of folder, each handed on as entryRead once
+    // it is read, then folderRead: the user's own and the shipped ones
+    // first, then the others, each in the folder's order (listingOrder). A
+    // read under way is abandoned: what it still reads is dropped.
     void readFolder(const QString &folder);
     bool isReading() const { return m_reading; }
     // Drops what the read under way would still hand on.

@@ -577,11 +577,12 @@ void CZQNum::OnReportManager()
         m_NumerologistCombo->clear();
         // What the manager stored is what its folder holds, unless the user
         // had the folder open or a layout was not stored; the files it wrote
-        // keep the standing it gave them.
+        // keep the standing it gave them, and are listed as a read of the
+        // folder lists them.
         m_ListingAsRead = false;
         m_LayoutsWaiting = false;
         m_LayoutFiles = manager->content->layoutFiles();
-        m_Layouts = inFolderOrder(manager->content->settings, &m_LayoutFiles);
+        m_Layouts = inListingOrder(manager->content->settings, &m_LayoutFiles);
         m_LayoutListing.clear();
         for (const FileTrial::SharedFile &file : qAsConst(m_LayoutFiles))
             m_LayoutListing.insert(QFileInfo(file.path).fileName());

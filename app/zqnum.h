@@ -390,9 +390,10 @@ public:
     void letGoOfLayouts();
     // The window's engines, as Calculate builds them.
     ReadingSet readingSet() const;
-    // Reads the layouts folder on a worker (m_LayoutReader): at start-up
-    // each layout is listed as it is read, later the list is replaced once
-    // the whole folder is read (takeReadLayouts).
+    // Reads the layouts folder on a worker (m_LayoutReader), the user's own
+    // and the shipped layouts first: at start-up each layout is listed as
+    // it is read, later the list is replaced once the whole folder is read
+    // (takeReadLayouts).
     void readLayoutFolder();
     void layoutRead(const FolderEntry &entry);
     void layoutFolderRead();

@@ -38,6 +38,7 @@
 #include "watchbench.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -443,8 +444,25 @@ void benchLargeFolder(const Wanted &wanted)
         if (file.open(QIODevice::WriteOnly) && writeReportSetting(&file, setting) && file.commit())
             written << file.fileName();
     }
+    // The user's own small layout, last in the folder's order.
+    QString own;
+    {
+        reportSetting setting;
+        initialDefSetting(&setting);
+        setting.name = QStringLiteral("zz own");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QSaveFile file(folder + QLatin1Char('/') + setting.name + QStringLiteral(".zqnr"));
+        if (buffer.open(QIODevice::WriteOnly) && writeReportSetting(&buffer, setting)
+            && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && file.commit()) {
+            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+            own = file.fileName();
+        }
+    }
     std::vector<double> still;
     std::vector<double> listed;
+    std::vector<double> ownListed;
     double pss = 0;
     for (int run = 0; run < 3; ++run) {
         StillProbe probe;
@@ -453,6 +471,10 @@ void benchLargeFolder(const Wanted &wanted)
         CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
         CZQNum window;
         window.m_StartTimer->stop();
+        (void)QTest::qWaitFor(
+            [&] { return window.m_NumerologistCombo->findText(QStringLiteral("zz own")) > 0; },
+            kHangGuardMs);
+        ownListed.push_back(timer.nsecsElapsed() / 1e6);
         (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
         listed.push_back(timer.nsecsElapsed() / 1e6);
         still.push_back(probe.longest());
@@ -460,12 +482,14 @@ void benchLargeFolder(const Wanted &wanted)
     }
     std::sort(still.begin(), still.end());
     std::sort(listed.begin(), listed.end());
+    std::sort(ownListed.begin(), ownListed.end());
     std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, %d files, "
-                "list full after %.0f ms, PSS %.0f MB)\n",
+                "own small one listed after %.0f ms, list full after %.0f ms, PSS %.0f MB)\n",
                 qPrintable(name + QStringLiteral(", longest still")), still[still.size() / 2],
                 still.back(), 1000.0, int(still.size()), int(written.size()),
-                listed[listed.size() / 2], pss);
+                ownListed[ownListed.size() / 2], listed[listed.size() / 2], pss);
     std::fflush(stdout);
+    QFile::remove(own);
 
     // The Report Manager beside eight of them: its list read on a worker,
     // its Ok with nothing changed.

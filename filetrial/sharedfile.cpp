@@ -24,27 +24,113 @@ bool SharedFile::changedOnDisk() const
     return !info.exists() || info.size() != size || info.lastModified() != modified;
 }
 
+namespace {
+
+// The pieces a device is digested in: a few of them at once stay far below
+// the files they digest.
+constexpr qint64 DigestPieceBytes = qint64(1) << 20;
+
+// SHA-256 through the machine's own instructions: a photo template of a few
+// hundred megabytes is known in a fraction of a second, where Qt's portable
+// SHA-256 takes seconds of the user's wait. Qt's gives the same digest
+// where the machine's cannot be had.
+class Sha256
+{
+public:
+    Sha256()
+        : m_context(EVP_MD_CTX_new())
+    {
+        if (!m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1) {
+            EVP_MD_CTX_free(m_context);
+            m_context = nullptr;
+        }
+    }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void add(const char *data, qint64 size)
+    {
+        if (!m_context)
+            m_portable.addData(data, int(size));
+        else if (EVP_DigestUpdate(m_context, data, size_t(size)) != 1)
+            m_failed = true;
+    }
+    // Hexadecimal; empty when the machine's SHA-256 failed on the way.
+    QByteArray result()
+    {
+        if (!m_context)
+            return m_portable.result().toHex();
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (m_failed || EVP_DigestFinal_ex(m_context, digest, &length) != 1)
+            return QByteArray();
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+    QCryptographicHash m_portable {QCryptographicHash::Sha256};
+    bool m_failed = false;
+};
+
+QByteArray kindHead(Kind kind)
+{
+    return kindName(kind).toLatin1() + '\n';
+}
+
+} // namespace
+
 QByteArray contentDigest(Kind kind, const QByteArray &bytes)
 {
-    // SHA-256 through the machine's own instructions: a photo template of a
-    // few hundred megabytes is known in a fraction of a second, where Qt's
-    // portable SHA-256 takes seconds of the user's wait.
-    const QByteArray head = kindName(kind).toLatin1() + '\n';
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    const bool done = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1
-        && EVP_DigestUpdate(context, head.constData(), size_t(head.size())) == 1
-        && EVP_DigestUpdate(context, bytes.constData(), size_t(bytes.size())) == 1
-        && EVP_DigestFinal_ex(context, digest, &length) == 1;
-    EVP_MD_CTX_free(context);
-    if (!done) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        hash.addData(head);
-        hash.addData(bytes);
-        return hash.result().toHex();
+    const QByteArray head = kindHead(kind);
+    Sha256 hash;
+    hash.add(head.constData(), head.size());
+    hash.add(bytes.constData(), bytes.size());
+    const QByteArray digest = hash.result();
+    if (!digest.isEmpty())
+        return digest;
+    QCryptographicHash portable(QCryptographicHash::Sha256);
+    portable.addData(head);
+    portable.addData(bytes);
+    return portable.result().toHex();
+}
+
+QByteArray contentDigest(Kind kind, QIODevice *device)
+{
+    const QByteArray head = kindHead(kind);
+    Sha256 hash;
+    hash.add(head.constData(), head.size());
+    QByteArray piece(int(DigestPieceBytes), Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = device->read(piece.data(), piece.size());
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            break;
+        total += got;
+        if (total > MaxSharedFileBytes)
+            return QByteArray();
+        hash.add(piece.constData(), got);
     }
-    return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    return hash.result();
+}
+
+SharedFile digestShared(const QString &path, Kind kind)
+{
+    SharedFile shared;
+    // A pipe or a device would keep its reader waiting for ever.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return shared;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return shared;
+    shared.path = path;
+    shared.kind = kind;
+    shared.digest = contentDigest(kind, &file);
+    return shared;
 }
 
 SharedFile fromBytes(const QString &path, Kind kind, const QByteArray &bytes)

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QIODevice;
+
 // A chart template or report layout as a window read it: the bytes it builds
 // with are the bytes that are tried, and the digest of those bytes is what
 // every verdict and every record of the program's own work is kept by.
@@ -44,5 +46,17 @@ SharedFile readShared(const QString &path, Kind kind, QString *error = nullptr);
 SharedFile fromBytes(const QString &path, Kind kind, const QByteArray &bytes);
 
 QByteArray contentDigest(Kind kind, const QByteArray &bytes);
+
+// contentDigest of what device holds from where it stands to its end, read
+// a bounded piece at a time: a folder of large files is known by content
+// without any of them held whole. Empty when the device could not be read
+// or holds more than MaxSharedFileBytes.
+QByteArray contentDigest(Kind kind, QIODevice *device);
+
+// The regular file at path known by its digest alone (contentDigest of a
+// device), its bytes not kept: enough to tell its standing before it is
+// read. Not valid when it is no regular file or could not be read. Nothing
+// else is taken of it: a file is judged by what readShared reads later.
+SharedFile digestShared(const QString &path, Kind kind);
 
 } // namespace FileTrial

@@ -452,6 +452,28 @@ QList<reportSetting> inFolderOrder(QList<reportSetting> list, QList<FileTrial::S
     return sorted;
 }
 
+QVector<int> listingOrder(const QList<FileTrial::SharedFile> &files)
+{
+    QVector<int> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_partition(order.begin(), order.end(),
+                          [&files](int index) { return showsFolderPictures(files.at(index)); });
+    return order;
+}
+
+QList<reportSetting> inListingOrder(QList<reportSetting> list, QList<FileTrial::SharedFile> *files)
+{
+    list = inFolderOrder(std::move(list), files);
+    QList<reportSetting> listed;
+    QList<FileTrial::SharedFile> listedFiles;
+    for (int index : listingOrder(*files)) {
+        listed.append(list.at(index));
+        listedFiles.append(files->at(index));
+    }
+    *files = listedFiles;
+    return listed;
+}
+
 bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles, QStringList *problems,
                         const LayoutWritten &written)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -133,6 +134,18 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
 // each setting and is put in the same order.
 QList<reportSetting> inFolderOrder(QList<reportSetting> list,
                                    QList<FileTrial::SharedFile> *files = nullptr);
+
+// The order the window lists layout files in: the user's own and the
+// shipped ones (showsFolderPictures), which are used untried and so listed
+// at once, ahead of the others, which are listed as a worker reads them;
+// each group in the order given. Indexes into files.
+QVector<int> listingOrder(const QList<FileTrial::SharedFile> &files);
+
+// The settings that a successful saveReportSettings wrote, in the order the
+// window lists them after a read of the folder: inFolderOrder, then
+// listingOrder. files holds an entry parallel to each setting and is put in
+// the same order.
+QList<reportSetting> inListingOrder(QList<reportSetting> list, QList<FileTrial::SharedFile> *files);
 
 // Whether saveReportSettings can store a setting of this name in folder, given
 // the files the load before it read: the name must make a file name of its own

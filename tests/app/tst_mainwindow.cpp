@@ -165,6 +165,8 @@ private slots:
     void managerOkKeepsItsList();
     void layoutsHeldWhileUsed_data();
     void layoutsHeldWhileUsed();
+    void ownLayoutsListedFirst_data();
+    void ownLayoutsListedFirst();
     void pageSwitching_data();
     void pageSwitching();
     void pageSwitchIgnoredWhilePanelOpen();
@@ -695,6 +697,8 @@ void TestMainWindow::managerOkKeepsItsList()
         names << setting.name;
     for (const reportSetting &setting : qAsConst(onDisk))
         expected << setting.name;
+    // The one made there is the user's own, listed first as a read lists it.
+    expected.move(expected.indexOf(QStringLiteral("Added")), 0);
     QCOMPARE(names, expected);
     QCOMPARE(expected.contains(QStringLiteral("Copied in")), folderOpened);
     QCOMPARE(window->m_NumerologistCombo->count(), expected.size() + 1);
@@ -717,7 +721,7 @@ void TestMainWindow::managerOkKeepsItsList()
     const QStringList withPicture {QStringLiteral("a"), QStringLiteral("Added"),
                                    QStringLiteral("b layout")};
     for (int i = 0; i < onDisk.size(); ++i)
-        QCOMPARE(text(onDisk.at(i)).contains(picture), withPicture.contains(names.at(i)));
+        QCOMPARE(text(onDisk.at(i)).contains(picture), withPicture.contains(onDisk.at(i).name));
 }
 
 // The layouts folder is read on a worker: the window lists each layout as it
@@ -781,6 +785,41 @@ void TestMainWindow::layoutsHeldWhileUsed()
     const reportSetting &inUse = window->m_Layouts.at(window->layoutRow(chosen.last()));
     QVERIFY(inUse.shown);
     QVERIFY(inUse.items[RKNumerology].at(0).texts.at(1).contains(QLatin1String("word word")));
+}
+
+// The user's own layouts are read and listed ahead of those from elsewhere,
+// at start-up as after a later read of the whole folder.
+void TestMainWindow::ownLayoutsListedFirst_data()
+{
+    QTest::addColumn<bool>("own"); // whether "Zed" is the user's own
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("own, last in the folder")
+        << true << QStringList {"Default", "Zed", "A", "B", "C"};
+    QTest::newRow("all from elsewhere: the folder's order")
+        << false << QStringList {"Default", "A", "B", "C", "Zed"};
+}
+
+void TestMainWindow::ownLayoutsListedFirst()
+{
+    QFETCH(bool, own);
+    QFETCH(QStringList, listed);
+    QVERIFY(!writtenLayouts({"A", "B", "C", "Zed"}).isEmpty());
+    if (own)
+        FileTrial::recordOwn(FileTrial::Kind::Layout,
+                             readFile(getUserFolder() + QStringLiteral("/Zed.zqnr")));
+    const auto items = [](const QComboBox *combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+
+    auto window = makeWindow();
+    QCOMPARE(items(window->m_NumerologistCombo), listed);
+    window->readLayoutFolder();
+    QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
+    QCOMPARE(items(window->m_NumerologistCombo), listed);
 }
 
 void TestMainWindow::pageSwitching_data()

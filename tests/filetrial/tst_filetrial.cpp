@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <vector>
 
+Q_DECLARE_METATYPE(FileTrial::Kind)
+
 // The trial's side of the child is tested against stand-ins played by this
 // executable itself, so that every way a child can end is met on purpose.
 namespace {
@@ -623,6 +625,29 @@ private slots:
         TrialCache::Entry entry;
         QVERIFY(TrialCache::find(file.digest, &entry));
         QVERIFY(!TrialCache::find(shared().digest, &entry));
+    }
+
+    // A file known by its digest alone, read a piece at a time, is known
+    // as the content read whole: its standing does not depend on how.
+    void streamedDigest_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<FileTrial::Kind>("kind");
+        QByteArray large(3 * (1 << 20) + 17, Qt::Uninitialized);
+        for (int i = 0; i < large.size(); ++i)
+            large[i] = char(i * 7 + i / 4093);
+        QTest::newRow("empty") << QByteArray() << FileTrial::Kind::Layout;
+        QTest::newRow("a few bytes") << QByteArray("a layout") << FileTrial::Kind::Layout;
+        QTest::newRow("larger than a piece, a template") << large << FileTrial::Kind::Template;
+    }
+    void streamedDigest()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(FileTrial::Kind, kind);
+        writeFile(content);
+        const QByteArray whole = FileTrial::contentDigest(kind, content);
+        QCOMPARE(FileTrial::digestShared(m_file, kind).digest, whole);
+        QVERIFY(!FileTrial::digestShared(m_dir.path(), kind).isValid());
     }
 
     // A verdict is kept by content and kind: the same content under another
