@@ -546,6 +546,9 @@ void benchLargeFolder(const Wanted &wanted)
     // made on a worker, and laid out where it is shown as it is shown.
     std::vector<double> editorOpened;
     std::vector<double> editorStill;
+    // The editor lists the entries that have standard texts.
+    if (!loadReadingsDatabase(readingsDatabasePath()))
+        return;
     for (int run = 0; run < 3; ++run) {
         reportSetting setting;
         initialDefSetting(&setting);
@@ -559,8 +562,9 @@ void benchLargeFolder(const Wanted &wanted)
             probe.longest();
             timer.start();
             editor = CLayoutManagerDlg::openTextEditor(&style, &item, nullptr, false);
-            if (editor)
+            if (editor && editor->entryCombo->findData(1) >= 0)
                 break;
+            editor.reset();
         }
         if (!editor)
             break;
