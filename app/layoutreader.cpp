@@ -8,17 +8,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <future>
-#include <vector>
-
-namespace {
-
-// The layout files read side by side: a large one takes a core a second.
-constexpr int FilesAtOnce = 4;
-
-} // namespace
-
 LayoutReader::LayoutReader(QObject *parent)
     : QObject(parent)
 {
@@ -29,13 +18,6 @@ LayoutReader::~LayoutReader()
 {
     if (m_run)
         m_run->abandoned = true;
-}
-
-reportSetting LayoutReader::unheld(const QString &name)
-{
-    reportSetting setting;
-    setting.name = name;
-    return setting;
 }
 
 void LayoutReader::abandon()
@@ -67,10 +49,10 @@ void LayoutReader::readFolder(const QString &folder)
     QThreadPool::globalInstance()->start([folder, run, deliver] {
         // What the list keeps until the layout is used, when the file is
         // read again.
-        const auto read = [folder](const QString &fileName) {
+        const auto unheldEntry = [folder](const QString &fileName) {
             FolderEntry entry = readFolderEntry(folder, fileName);
             if (entry.read)
-                entry.setting = unheld(entry.setting.name);
+                entry.setting = unheldLayout(entry.setting.name);
             entry.file.bytes = QByteArray();
             return entry;
         };
@@ -80,31 +62,30 @@ void LayoutReader::readFolder(const QString &folder)
         // digests alone, read a piece at a time. A file changed since is
         // read as any file: this tells only the order.
         QList<FileTrial::SharedFile> known;
-        for (int first = 0; first < names.size(); first += FilesAtOnce) {
-            if (run->abandoned)
-                return;
-            std::vector<std::future<FileTrial::SharedFile>> digests;
-            for (int i = first; i < std::min(first + FilesAtOnce, int(names.size())); ++i)
-                digests.push_back(std::async(std::launch::async, FileTrial::digestShared,
-                                             QDir(folder).filePath(names.at(i)),
-                                             FileTrial::Kind::Layout));
-            for (std::future<FileTrial::SharedFile> &each : digests)
-                known.append(each.get());
-        }
+        const bool listed = inTurn<FileTrial::SharedFile>(
+            int(names.size()),
+            [&](int index) {
+                return FileTrial::digestShared(QDir(folder).filePath(names.at(index)),
+                                               FileTrial::Kind::Layout);
+            },
+            [&](FileTrial::SharedFile file) {
+                known.append(file);
+                return !run->abandoned;
+            });
+        if (!listed)
+            return;
         const QVector<int> order = listingOrder(known);
         // A few files at once, handed on in that order; each holds its bytes
         // and texts only while it is read.
-        for (int first = 0; first < order.size(); first += FilesAtOnce) {
-            if (run->abandoned)
-                return;
-            std::vector<std::future<FolderEntry>> reads;
-            for (int i = first; i < std::min(first + FilesAtOnce, int(order.size())); ++i)
-                reads.push_back(std::async(std::launch::async, read, names.at(order.at(i))));
-            for (std::future<FolderEntry> &each : reads) {
-                const FolderEntry entry = each.get();
+        const bool read = inTurn<FolderEntry>(
+            int(order.size()), [&](int index) { return unheldEntry(names.at(order.at(index))); },
+            [&](FolderEntry entry) {
                 deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
-            }
-        }
+                return !run->abandoned;
+            });
+        if (!read)
+            return;
+        releaseFreedMemory();
         deliver([](LayoutReader *reader) {
             reader->m_reading = false;
             reader->m_run.reset();

@@ -31,9 +31,6 @@ public:
     // Drops what the read under way would still hand on.
     void abandon();
 
-    // The layout of entry as a list holds it until it is used: its name.
-    static reportSetting unheld(const QString &name);
-
     // entry's setting as readings are built from it: its texts as the check
     // of a shared file left them (SettledLayout), or made here where the
     // check kept none, with the pictures it carries made to show

@@ -384,7 +384,7 @@ void CZQNum::letGoOfLayouts()
             || name.compare(chosen, Qt::CaseInsensitive) == 0;
         // A layout read from no file could not be read again.
         if (!kept && m_LayoutFiles.value(row).isValid()) {
-            m_Layouts[row] = LayoutReader::unheld(name);
+            m_Layouts[row] = unheldLayout(name);
             m_LayoutFiles[row].bytes = QByteArray();
         }
     }

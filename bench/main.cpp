@@ -507,6 +507,7 @@ void benchLargeFolder(const Wanted &wanted)
     std::vector<double> oks;
     std::vector<double> managerStill;
     std::vector<double> okStill;
+    double managerPss = 0;
     for (int run = 0; run < 3; ++run) {
         StillProbe probe;
         QElapsedTimer timer;
@@ -516,6 +517,7 @@ void benchLargeFolder(const Wanted &wanted)
         (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
         opened.push_back(timer.nsecsElapsed() / 1e6);
         managerStill.push_back(probe.longest());
+        managerPss = ProcessTree::proportionalBytes(QVector<pid_t> {getpid()}) / 1048576.0;
         StillProbe okProbe;
         timer.start();
         manager.content->OnOk();
@@ -536,6 +538,8 @@ void benchLargeFolder(const Wanted &wanted)
     };
     const QString manager = QStringLiteral("shared folder, 8 large layouts: Report Manager");
     print(manager + QStringLiteral(" listed"), opened, 2000);
+    std::printf("%-52s %.0f MB (limit 1024 MB)\n",
+                qPrintable(manager + QStringLiteral(" listed, the program's PSS")), managerPss);
     print(manager + QStringLiteral(", longest still while listing"), managerStill, 1000);
     print(manager + QStringLiteral(" Ok, nothing changed"), oks, 0);
     print(manager + QStringLiteral(" Ok, longest still"), okStill, 1000);

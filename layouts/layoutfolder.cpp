@@ -20,6 +20,10 @@
 
 #include <QVector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <numeric>
 
@@ -349,7 +353,8 @@ void dropJudgedBytes(FileTrial::SharedFile *file)
 
 void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStringList *loadedFiles,
                         bool decodePictures, QStringList *refused,
-                        QList<FileTrial::SharedFile> *files, QList<SkippedLayout> *skipped)
+                        QList<FileTrial::SharedFile> *files, QList<SkippedLayout> *skipped,
+                        const std::function<bool(const QString &name)> &holds)
 {
     list->clear();
     if (loadedFiles)
@@ -360,21 +365,31 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder, QStri
         files->clear();
     if (skipped)
         skipped->clear();
-    for (const QString &fileName : layoutFileNames(folder)) {
-        FolderEntry entry = readFolderEntry(folder, fileName, decodePictures);
-        if (!entry.read) {
-            if (refused)
-                refused->append(entry.skipped.reason(fileName));
-            if (skipped)
-                skipped->append(entry.skipped);
-            continue;
-        }
-        list->append(std::move(entry.setting));
-        if (loadedFiles)
-            loadedFiles->append(fileName);
-        if (files)
-            files->append(entry.file);
-    }
+    const QStringList names = layoutFileNames(folder);
+    inTurn<FolderEntry>(
+        int(names.size()),
+        [&](int index) {
+            FolderEntry entry = readFolderEntry(folder, names.at(index), decodePictures);
+            if (entry.read && holds && !holds(entry.setting.name))
+                entry.setting = unheldLayout(entry.setting.name);
+            return entry;
+        },
+        [&](FolderEntry entry) {
+            if (!entry.read) {
+                if (refused)
+                    refused->append(entry.skipped.reason(entry.fileName));
+                if (skipped)
+                    skipped->append(entry.skipped);
+                return true;
+            }
+            list->append(std::move(entry.setting));
+            if (loadedFiles)
+                loadedFiles->append(entry.fileName);
+            if (files)
+                files->append(entry.file);
+            return true;
+        });
+    releaseFreedMemory();
 }
 
 QStringList layoutFileNames(const QString &folder)
@@ -474,6 +489,21 @@ QList<reportSetting> inListingOrder(QList<reportSetting> list, QList<FileTrial::
     return listed;
 }
 
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+reportSetting unheldLayout(const QString &name)
+{
+    reportSetting setting;
+    setting.name = name;
+    setting.held = false;
+    return setting;
+}
+
 bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles, QStringList *problems,
                         const LayoutWritten &written)
@@ -497,6 +527,10 @@ bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
             nameError = SettingNameError::InUse;
         if (nameError == SettingNameError::None && inFolderUnloaded(path, fileName, known, cs))
             nameError = SettingNameError::FileInFolder;
+        if (!setting.held && nameError == SettingNameError::None) {
+            writtenFiles.append(fileName);
+            continue;
+        }
         // Written in full before the file, so that those who record what
         // was written are told exactly the bytes the file holds.
         QByteArray bytes;

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
+#include <future>
+#include <vector>
 
 // The layouts folder holds one "<name>.zqnr" file per setting. The caller
 // passes the folder (the user folder); both operations create it when missing.
@@ -75,12 +78,15 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
 // Each file is read once and its setting parsed from those bytes; files, when
 // given, receives them parallel to list, so that a trial judges exactly what
 // the setting was built from. The bytes are kept only where they may still be
-// tried (FileTrial::Standing::Untried); the digest always stays.
+// tried (FileTrial::Standing::Untried); the digest always stays. holds,
+// when given, says which layouts keep their texts: the others are listed
+// unheld (unheldLayout) as each is read.
 void loadReportSettings(QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles = nullptr, bool decodePictures = true,
                         QStringList *refused = nullptr,
                         QList<FileTrial::SharedFile> *files = nullptr,
-                        QList<SkippedLayout> *skipped = nullptr);
+                        QList<SkippedLayout> *skipped = nullptr,
+                        const std::function<bool(const QString &name)> &holds = {});
 
 // The layout files of folder in the order loadReportSettings reads them.
 QStringList layoutFileNames(const QString &folder);
@@ -112,6 +118,40 @@ void noteTold(const SkippedLayout &layout);
 // is the program's own, shipped or judged); the digest stays.
 void dropJudgedBytes(FileTrial::SharedFile *file);
 
+// How many layout files are read side by side: a large one takes a core a
+// second.
+constexpr int FilesAtOnce = 4;
+
+// Makes count results, FilesAtOnce at a time on threads of their own, and
+// hands them to take in their order; stops when take returns false. A
+// folder's files, read so, each hold their bytes and texts only while they
+// are read and taken. False when take stopped it.
+template<class T>
+bool inTurn(int count, const std::function<T(int index)> &make, const std::function<bool(T)> &take)
+{
+    for (int first = 0; first < count; first += FilesAtOnce) {
+        std::vector<std::future<T>> made;
+        for (int i = first; i < std::min(first + FilesAtOnce, count); ++i)
+            made.push_back(std::async(std::launch::async, make, i));
+        for (std::future<T> &each : made) {
+            if (!take(each.get()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Gives the memory that reading large files left free back to the system:
+// the allocator keeps what it freed for the process otherwise, and the
+// texts of a folder's layouts, read one after another, would hold it for
+// good.
+void releaseFreedMemory();
+
+// The layout of a file as a list holds it while it is not used: its name,
+// none of its texts (reportSetting::held false). A folder may hold many
+// large files from anyone; the texts are read again when it is used.
+reportSetting unheldLayout(const QString &name);
+
 // Told of each layout file written, with the index of its setting and exactly
 // the bytes the file now holds.
 using LayoutWritten = std::function<void(int index, const QString &path, const QByteArray &bytes)>;
@@ -123,7 +163,8 @@ using LayoutWritten = std::function<void(int index, const QString &path, const Q
 // could not be written, so a renamed layout never loses both files. Returns
 // false when anything failed; problems, when given, receives one sentence per
 // layout that was not written, naming it. written, when given, is told of
-// every file written.
+// every file written. A setting not held is not written: its name keeps
+// its file as it is.
 bool saveReportSettings(const QList<reportSetting> *list, const QString &folder,
                         QStringList *loadedFiles, QStringList *problems = nullptr,
                         const LayoutWritten &written = LayoutWritten());

@@ -82,6 +82,10 @@ struct reportSetting
     // (TextPictures::digest).
     QStringList leftOutPictures;
     QVector<QByteArray> settledPictures;
+    // Not a field of a file: false for a layout listed by its name alone
+    // while its file's texts are not needed (unheldLayout). Such a setting
+    // is never written: its file stays as it is.
+    bool held = true;
 };
 
 // The layout that drives a reading: the list entry at position - 1 for a

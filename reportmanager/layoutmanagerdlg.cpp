@@ -66,11 +66,14 @@ namespace {
 
 // The folder's layouts as the list shows them, read on a worker: a
 // layout's pictures are decoded once it is chosen in the list.
-CLayoutManagerDlg::FolderRead readFolder(const QString &folder)
+// Only the layout to be shown first keeps its texts: the others are read
+// again when they are chosen.
+CLayoutManagerDlg::FolderRead readFolder(const QString &folder, const QString &shownFirst)
 {
     CLayoutManagerDlg::FolderRead read;
     loadReportSettings(&read.settings, folder, &read.loadedFiles, false, nullptr, &read.files,
-                       &read.skipped);
+                       &read.skipped,
+                       [shownFirst](const QString &name) { return name == shownFirst; });
     return read;
 }
 
@@ -199,6 +202,9 @@ void CLayoutManagerDlg::listLayouts(const FolderRead &read)
             const QString fileName = settings.at(i).name + QLatin1String(LayoutFileSuffix);
             m_entries.append(unread.contains(fileName) ? unreadEntry(unread.value(fileName))
                                                        : readEntry(files.value(i)));
+            // Read again, bytes and all, when it is chosen.
+            if (!settings.at(i).held)
+                m_entries.last().file.bytes = QByteArray();
         }
         for (const reportSetting &made : early) {
             settings.append(made);
@@ -314,7 +320,9 @@ void CLayoutManagerDlg::readFolderThen(QFutureWatcher<FolderRead> **watcher,
         *watcher = nullptr;
         (this->*then)(read);
     });
-    (*watcher)->setFuture(QtConcurrent::run(readFolder, m_folder));
+    // Files that arrive are listed by their names, as the rows not shown.
+    const QString shownFirst = watcher == &m_listRead ? m_openerName : QString();
+    (*watcher)->setFuture(QtConcurrent::run(readFolder, m_folder, shownFirst));
 }
 
 void CLayoutManagerDlg::appendArrived(const FolderRead &read)
@@ -336,6 +344,7 @@ void CLayoutManagerDlg::appendArrived(const FolderRead &read)
             continue;
         settings.append(read.settings.at(i));
         entry(settings.size() - 1) = readEntry(read.files.at(i));
+        entry(settings.size() - 1).file.bytes = QByteArray();
         m_loadedFiles.append(fileName);
         settingsList->addItem(read.settings.at(i).name);
     }
@@ -827,11 +836,61 @@ bool CLayoutManagerDlg::storeUnreadFiles(QStringList *problems)
 void CLayoutManagerDlg::OnSelectSetting(int)
 {
     m_selectedByDelete = false;
+    letGoOfLayouts();
+    holdLayout(currentRow());
     judgeLayout(currentRow());
     currentItem = nullptr;
     showHideAllImages(currentKind());
     setToItems(currentKind(), currentRow());
     updateFields();
+}
+
+void CLayoutManagerDlg::letGoOfLayouts()
+{
+    const int shown = currentRow();
+    for (int row = 0; row < settings.size(); ++row) {
+        const LayoutEntry &listed = entry(row);
+        // What is written back at Ok stays: a layout made, changed or
+        // renamed here, and the file of a layout that could not be read.
+        if (row == shown || !settings.at(row).held || listed.changed || !listed.file.isValid()
+            || !listed.unreadFile.isEmpty()
+            || QFileInfo(listed.file.path).fileName()
+                != settings.at(row).name + QLatin1String(LayoutFileSuffix))
+            continue;
+        settings[row] = unheldLayout(settings.at(row).name);
+        entry(row).file.bytes = QByteArray();
+    }
+}
+
+void CLayoutManagerDlg::holdLayout(int row)
+{
+    if (row < 0 || row >= settings.size() || settings.at(row).held)
+        return;
+    const QString folder = m_folder;
+    const QString fileName = settings.at(row).name + QLatin1String(LayoutFileSuffix);
+    FolderEntry read;
+    setEnabled(false);
+    FileTrial::waitForWorker<FolderEntry>(
+        [folder, fileName] { return readFolderEntry(folder, fileName, false); }, &read,
+        QStringLiteral("Reading \"%1\"…").arg(fileName), false);
+    setEnabled(true);
+    if (!read.read) {
+        // Gone or damaged since it was listed: it stands as a file the
+        // folder's read skipped.
+        reportSetting named;
+        named.name = settings.at(row).name;
+        settings[row] = named;
+        entry(row) = unreadEntry(read.skipped);
+        m_loadedFiles.removeAll(fileName);
+        return;
+    }
+    settings[row] = read.setting;
+    // A file changed since it was listed is judged as what it holds now;
+    // one that was not tried yet is tried on exactly these bytes.
+    if (read.file.digest != entry(row).file.digest)
+        entry(row) = readEntry(read.file);
+    else
+        entry(row).file = read.file;
 }
 
 void CLayoutManagerDlg::showHideAllImages(int kind)

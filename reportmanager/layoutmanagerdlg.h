@@ -203,6 +203,10 @@ private:
     // Fills the list with what the folder's read at the opening found, the
     // layouts made before it ended (by the opener) after them.
     void listLayouts(const FolderRead &read);
+    // Lets the texts of the layouts not shown go, where the file holds them
+    // as they are listed; holdLayout reads them again when one is chosen.
+    void letGoOfLayouts();
+    void holdLayout(int row);
     // Holds every control but Cancel still while the list is being read.
     void holdWhileListing();
     // Appends the layouts of files that came into the folder since it was

@@ -632,6 +632,13 @@ void TestLayoutManager::picturesDecodedWhenChosen()
     settings[1].items[RKNumerology][0].images[0] = picture; // Beta's Life Path
     settings[2].items[RKNumerology][0].images[0] = picture; // Gamma's Essence
     writeLayouts(settings);
+    // The first, never chosen, is not even written again.
+    const QString never = layoutsFolder() + settings.at(0).name + QStringLiteral(".zqnr");
+    const QDateTime long_ago(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    QFile stamped(never);
+    QVERIFY(stamped.open(QIODevice::ReadWrite)
+            && stamped.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    stamped.close();
     // The first picture of the section of this type.
     const auto shown = [](const reportSetting &setting, uint type) {
         for (const repItem &item : setting.items[RKNumerology]) {
@@ -644,9 +651,14 @@ void TestLayoutManager::picturesDecodedWhenChosen()
     CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
     QVERIFY(!LayoutPictures::pending(dlg->settings.at(1)));
     QCOMPARE(shown(dlg->settings.at(1), 1), picture);
-    QVERIFY(LayoutPictures::pending(dlg->settings.at(2)));
+    // A layout not shown holds nothing of its file until it is chosen.
+    QVERIFY(!dlg->settings.at(2).held);
+    dlg->settingsList->setCurrentRow(2);
+    QVERIFY(!LayoutPictures::pending(dlg->settings.at(2)));
+    QVERIFY(!dlg->settings.at(1).held);
     dlg->okButton->click();
     QCOMPARE(shown(readLayouts().at(2), 20), picture);
+    QCOMPARE(QFileInfo(never).lastModified().toUTC(), long_ago);
 
     dlg = open(QStringLiteral("Gamma"));
     QVERIFY(!LayoutPictures::pending(dlg->settings.at(2)));
@@ -859,11 +871,11 @@ void TestLayoutManager::deleteSetting()
     for (CWCLItem *tile : orderTiles())
         QCOMPARE(tile->title, rows.at(currentRow));
     QCOMPARE(dlg->kindCombo->isEnabled(), currentRow >= 0);
-    // The other settings keep their sections.
-    for (const reportSetting &setting : qAsConst(dlg->settings))
-        QCOMPARE(setting.items[RKNumerology].size(), setting.name.mid(1).toInt());
     // The opener keeps its layout; the built-in one once that is deleted.
     dlg->okButton->click();
+    // The other settings keep their sections, those not shown in their files.
+    for (const reportSetting &setting : readLayouts())
+        QCOMPARE(setting.items[RKNumerology].size(), setting.name.mid(1).toInt());
     QCOMPARE(dlg->chosenName, answer == 0 ? QString() : settings.at(row).name);
 }
 
@@ -1010,7 +1022,8 @@ void TestLayoutManager::hideAllImagesFollowsSetting()
     // One click stores the opposite of what the box showed, in that setting only.
     dlg->hideAllImagesCheck->click();
     const QString key = hideImagesKey(RKPet);
-    for (const reportSetting &setting : qAsConst(dlg->settings)) {
+    dlg->okButton->click();
+    for (const reportSetting &setting : readLayouts()) {
         const QString expected = setting.name == clicked ? (ticked ? "FALSE" : "TRUE")
             : setting.name == QLatin1String("Beta")      ? "TRUE"
                                                          : QString();
