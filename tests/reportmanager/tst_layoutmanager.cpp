@@ -68,6 +68,8 @@ private Q_SLOTS:
     void failedSaveIsReported_data();
     void failedSaveIsReported();
     void picturesDecodedWhenChosen();
+    void fileChangedBeforeChosen_data();
+    void fileChangedBeforeChosen();
     void nameCommands_data();
     void nameCommands();
     void deleteSetting_data();
@@ -663,6 +665,41 @@ void TestLayoutManager::picturesDecodedWhenChosen()
     dlg = open(QStringLiteral("Gamma"));
     QVERIFY(!LayoutPictures::pending(dlg->settings.at(2)));
     QCOMPARE(shown(dlg->settings.at(2), 20), picture);
+}
+
+// A layout not shown is read again when it is chosen: what its file holds
+// then is what is shown and judged, and Ok leaves a file it could not read
+// as it is.
+void TestLayoutManager::fileChangedBeforeChosen_data()
+{
+    QTest::addColumn<QByteArray>("now");
+    QTest::addColumn<int>("sections");
+    QTest::newRow("unchanged") << QByteArray() << 1;
+    QTest::newRow("another layout") << QByteArray("Beta") << 3;
+    QTest::newRow("damaged") << QByteArray("not a layout at all") << -1;
+}
+
+void TestLayoutManager::fileChangedBeforeChosen()
+{
+    QFETCH(QByteArray, now);
+    QFETCH(int, sections);
+    CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
+    const QString gamma = layoutsFolder() + QStringLiteral("Gamma.zqnr");
+    if (!now.isEmpty()) {
+        QFile file(gamma);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(now == "Beta" ? file.write(fileBytes(layoutsFolder() + "Beta.zqnr")) > 0
+                              : file.write(now) == now.size());
+    }
+    const QByteArray held = fileBytes(gamma);
+    dlg->settingsList->setCurrentRow(2);
+    QCOMPARE(dlg->refusalLabel->isVisible(), sections < 0);
+    QCOMPARE(orderTiles().size(), std::max(sections, 0));
+    dlg->okButton->click();
+    if (sections < 0)
+        QCOMPARE(fileBytes(gamma), held);
+    else
+        QCOMPARE(readLayouts().at(2).items[RKNumerology].size(), sections);
 }
 
 void TestLayoutManager::failedSaveIsReported_data()
