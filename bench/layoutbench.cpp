@@ -971,18 +971,19 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
     }
 }
 
-namespace {
-
-// Prints the median and slowest of times beside the limit they are held to.
 void againstLimit(const QString &name, std::vector<double> times, double limitMs,
                   const QString &outcome)
 {
     std::sort(times.begin(), times.end());
-    std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, %s)\n",
-                qPrintable(name), times[times.size() / 2], times.back(), limitMs, int(times.size()),
+    const QString limit = limitMs > 0 ? QStringLiteral("limit %1 ms").arg(limitMs, 6, 'f', 0)
+                                      : QStringLiteral("no limit      ");
+    std::printf("%-52s median %9.2f ms   slowest %9.2f   %s   (%d runs, %s)\n", qPrintable(name),
+                times[times.size() / 2], times.back(), qPrintable(limit), int(times.size()),
                 qPrintable(outcome));
     std::fflush(stdout);
 }
+
+namespace {
 
 double msSince(const QElapsedTimer &timer)
 {

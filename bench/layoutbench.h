@@ -1,8 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 class QString;
+
+// Prints the median and slowest of times beside the limit they are held to
+// (none where limitMs is 0: the work's whole time, off the window's thread),
+// with what came out.
+void againstLimit(const QString &name, std::vector<double> times, double limitMs,
+                  const QString &outcome);
 
 // Prints the read time of layout files that make the section markup parser
 // work hard, and of a large layout of editor pages, each with its outcome

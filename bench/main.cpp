@@ -480,15 +480,17 @@ void benchLargeFolder(const Wanted &wanted)
         still.push_back(probe.longest());
         pss = ProcessTree::proportionalBytes(QVector<pid_t> {getpid()}) / 1048576.0;
     }
-    std::sort(still.begin(), still.end());
-    std::sort(listed.begin(), listed.end());
-    std::sort(ownListed.begin(), ownListed.end());
-    std::printf("%-52s median %9.2f ms   slowest %9.2f   limit %6.0f ms   (%d runs, %d files, "
-                "own small one listed after %.0f ms, list full after %.0f ms, PSS %.0f MB)\n",
-                qPrintable(name + QStringLiteral(", longest still")), still[still.size() / 2],
-                still.back(), 1000.0, int(still.size()), int(written.size()),
-                ownListed[ownListed.size() / 2], listed[listed.size() / 2], pss);
-    std::fflush(stdout);
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    againstLimit(name + QStringLiteral(", longest still"), still, 1000,
+                 QStringLiteral("%1 files, own small one listed after %2 ms, list full after %3 "
+                                "ms, PSS %4 MB")
+                     .arg(written.size())
+                     .arg(median(ownListed), 0, 'f', 0)
+                     .arg(median(listed), 0, 'f', 0)
+                     .arg(pss, 0, 'f', 0));
     QFile::remove(own);
 
     // The Report Manager beside eight of them: its list read on a worker,
@@ -525,24 +527,14 @@ void benchLargeFolder(const Wanted &wanted)
         oks.push_back(timer.nsecsElapsed() / 1e6);
         okStill.push_back(okProbe.longest());
     }
-    // A figure without a limit is the work's whole time, off the window's
-    // thread; the window's stillness meanwhile has its own row.
-    const auto print = [](const QString &row, std::vector<double> times, double limit) {
-        std::sort(times.begin(), times.end());
-        std::printf("%-52s median %9.2f ms   slowest %9.2f   %s   (%d runs)\n", qPrintable(row),
-                    times[times.size() / 2], times.back(),
-                    limit > 0 ? qPrintable(QStringLiteral("limit %1 ms").arg(limit, 6, 'f', 0))
-                              : "no limit      ",
-                    int(times.size()));
-        std::fflush(stdout);
-    };
     const QString manager = QStringLiteral("shared folder, 8 large layouts: Report Manager");
-    print(manager + QStringLiteral(" listed"), opened, 2000);
-    std::printf("%-52s %.0f MB (limit 1024 MB)\n",
-                qPrintable(manager + QStringLiteral(" listed, the program's PSS")), managerPss);
-    print(manager + QStringLiteral(", longest still while listing"), managerStill, 1000);
-    print(manager + QStringLiteral(" Ok, nothing changed"), oks, 0);
-    print(manager + QStringLiteral(" Ok, longest still"), okStill, 1000);
+    const QString eight = QStringLiteral("8 layouts");
+    againstLimit(manager + QStringLiteral(" listed"), opened, 2000,
+                 QStringLiteral("8 layouts, PSS %1 MB once listed").arg(managerPss, 0, 'f', 0));
+    againstLimit(manager + QStringLiteral(", longest still while listing"), managerStill, 1000,
+                 eight);
+    againstLimit(manager + QStringLiteral(" Ok, nothing changed"), oks, 0, eight);
+    againstLimit(manager + QStringLiteral(" Ok, longest still"), okStill, 1000, eight);
     for (const QString &path : qAsConst(written))
         QFile::remove(path);
 
@@ -586,8 +578,9 @@ void benchLargeFolder(const Wanted &wanted)
         std::printf("%-52s no section with texts\n", qPrintable(editor));
         return;
     }
-    print(editor + QStringLiteral(": shown"), editorOpened, 1000);
-    print(editor + QStringLiteral(", longest still"), editorStill, 1000);
+    againstLimit(editor + QStringLiteral(": shown"), editorOpened, 1000, QStringLiteral("shown"));
+    againstLimit(editor + QStringLiteral(", longest still"), editorStill, 1000,
+                 QStringLiteral("laid out in steps"));
 }
 
 int main(int argc, char **argv)

@@ -74,7 +74,7 @@ public:
     // The section editor on item's texts as "Edit" opens it, at its size,
     // not yet run; null for a section without texts of its own. The editor
     // edits item's lists, which must outlive it. folderPictures as
-    // CTextEditor::setFolderPictures.
+    // CTextEditor's.
     static std::unique_ptr<CTextEditor> openTextEditor(CAppStyle *style, repItem *item,
                                                        QWidget *parent, bool folderPictures = true);
 

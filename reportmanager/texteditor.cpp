@@ -105,7 +105,7 @@ public:
     {
     }
 
-    // See CTextEditor::setFolderPictures.
+    // See CTextEditor's constructor.
     bool folderPictures = true;
 
 protected:
@@ -337,7 +337,9 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
 
     auto *sectionTextEdit = new CSectionTextEdit(this);
     textEdit = sectionTextEdit;
-    showEmptyDocument();
+    auto *empty = new CSectionTextDocument(placeholders(), m_loaded);
+    empty->folderPictures = m_folderPictures;
+    showDocument(empty);
     textEdit->move(10, 50);
     textEdit->setFont(QFont(QStringLiteral("Arial"), 16));
     styleWidget(textEdit, WTLineEdit);
@@ -379,20 +381,6 @@ CTextEditor::CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *im
 
 CTextEditor::~CTextEditor() = default;
 
-void CTextEditor::setFolderPictures(bool shown)
-{
-    if (m_folderPictures == shown)
-        return;
-    m_folderPictures = shown;
-    // The pictures loaded so far go; the entry is shown again, as the
-    // editor opens it.
-    m_loaded = std::make_shared<LoadedPictures>();
-    if (entryCombo->count() == 0)
-        showEmptyDocument();
-    else
-        setCurList(entryCombo->currentIndex());
-}
-
 void CTextEditor::showDocument(QTextDocument *document)
 {
     // The text edit's own first document is deleted by the text edit.
@@ -400,13 +388,6 @@ void CTextEditor::showDocument(QTextDocument *document)
     document->setParent(textEdit);
     textEdit->setDocument(document);
     delete before;
-}
-
-void CTextEditor::showEmptyDocument()
-{
-    auto *empty = new CSectionTextDocument(placeholders(), m_loaded);
-    empty->folderPictures = m_folderPictures;
-    showDocument(empty);
 }
 
 int CTextEditor::currentEntry() const

@@ -30,7 +30,10 @@ class CTextEditor : public QDialog
 
 public:
     // defaultTexts is the reading-text table of the section's standard texts,
-    // defaultCount its number of entries; folderPictures as setFolderPictures.
+    // defaultCount its number of entries. folderPictures says whether pictures
+    // the texts name in the user's folder are shown, as they are in the
+    // readings of the layout (showsFolderPictures); otherwise they show as
+    // missing ones, and the texts keep them all the same.
     CTextEditor(CAppStyle *style, QStringList *texts, QList<QImage> *images,
                 QList<bool> *useStdText, QString *defaultTexts, int kind, int type, QWidget *parent,
                 int defaultCount = 128, bool folderPictures = true);
@@ -38,12 +41,6 @@ public:
 
     // The entry of the current line of the entry box (entry 0 when none).
     int currentEntry() const;
-
-    // Whether pictures the texts name in the user's folder are shown, as they
-    // are in the readings of the layout (showsFolderPictures); otherwise they
-    // show as missing ones, and the texts keep them all the same. Set before
-    // the editor is shown; the text is opened again.
-    void setFolderPictures(bool shown);
 
     CAppStyle *style = nullptr;
     int sectionKind = 0;
@@ -106,15 +103,14 @@ private:
     void mergeFormatOnWordOrSelection(const QTextCharFormat &format);
     // Shows document, made for this editor, in place of the one shown.
     void showDocument(QTextDocument *document);
-    void showEmptyDocument();
 
 public:
     struct LoadedPictures;
 
 private:
-    // See setFolderPictures.
-    bool m_folderPictures = true;
-    std::shared_ptr<LoadedPictures> m_loaded;
+    // See the constructor.
+    const bool m_folderPictures = true;
+    const std::shared_ptr<LoadedPictures> m_loaded;
     // The document's undo steps after the last edit taken.
     int m_undoSteps = 0;
     bool m_refusing = false;

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void picturesWithinTheBudget();
 
 private:
-    CTextEditor *makeEditor(int kind, int type);
+    CTextEditor *makeEditor(int kind, int type, bool folderPictures = true);
 
     std::unique_ptr<CAppStyle> m_style;
     QString m_table[256];
@@ -111,11 +111,11 @@ void TestTextEditor::cleanup()
     m_editor = nullptr;
 }
 
-CTextEditor *TestTextEditor::makeEditor(int kind, int type)
+CTextEditor *TestTextEditor::makeEditor(int kind, int type, bool folderPictures)
 {
     delete m_editor;
     m_editor = new CTextEditor(m_style.get(), &m_texts, &m_images, &m_flags, m_table, kind, type,
-                               nullptr, 256);
+                               nullptr, 256, folderPictures);
     return m_editor;
 }
 
@@ -761,8 +761,7 @@ void TestTextEditor::picturesWithinTheBudget()
     m_texts[1] = "<html><body><!-- md --><br>" + text + "</body></html>";
     m_flags[1] = false;
 
-    CTextEditor *editor = makeEditor(RKNumerology, 1);
-    editor->setFolderPictures(own);
+    CTextEditor *editor = makeEditor(RKNumerology, 1, own);
     editor->entryCombo->setCurrentIndex(1);
     if (swapped) {
         editor->textEdit->viewport()->grab();
