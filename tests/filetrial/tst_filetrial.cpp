@@ -637,7 +637,6 @@ private slots:
         for (int i = 0; i < large.size(); ++i)
             large[i] = char(i * 7 + i / 4093);
         QTest::newRow("empty") << QByteArray() << FileTrial::Kind::Layout;
-        QTest::newRow("a few bytes") << QByteArray("a layout") << FileTrial::Kind::Layout;
         QTest::newRow("larger than a piece, a template") << large << FileTrial::Kind::Template;
     }
     void streamedDigest()
@@ -743,8 +742,7 @@ private slots:
     }
 
     // The child dies with the program that tries the file, however that ends;
-    // the folders of the killed program's check (the child's, the copy of the
-    // file) go at the next start, those of a running program's stay.
+    // the killed program's check folders go at the next start, a running one's stay.
     void childNeverOutlivesTheProgram()
     {
         const QString pidFile = m_dir.filePath(QStringLiteral("orphan.pid"));

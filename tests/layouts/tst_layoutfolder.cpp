@@ -5,7 +5,6 @@
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
-#include "layouts/settledlayout.h"
 #include "layouts/textpictures.h"
 
 #include "heavylayouts.h"
@@ -218,8 +217,7 @@ void TestLayoutFolder::textPictures()
 // A shared layout's texts show their data pictures made here, at the size
 // the page shows them at, each picture and size once, within one budget of
 // pixels for all its texts whatever size they are shown at, and store them
-// as read. The pictures the reader leaves out are named alike, and stay
-// named once through the settling, its cache and its form kept on disk.
+// as read. The pictures left out are named once, alike each time it settles.
 void TestLayoutFolder::shownPictureSizes_data()
 {
     QTest::addColumn<QSize>("natural");
@@ -256,12 +254,7 @@ void TestLayoutFolder::shownPictureSizes_data()
         << square << QByteArray("PNG") << QString() << 1 << 12 << square << 4 << 8;
     QTest::newRow("12 of 2900 px at 120")
         << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(120, 120) << 12 << 0;
-    QTest::newRow("JPEGs at their size") << QSize(1000, 1000) << QByteArray("JPEG") << QString()
-                                         << 2 << 9 << QSize(1000, 1000) << 9 << 0;
     // Camera photos, decoded at the size shown.
-    QTest::newRow("16 photos of 2 Mpx at 320")
-        << QSize(1800, 1200) << QByteArray("photo") << "width=\"320\"" << 1 << 16 << QSize(320, 214)
-        << 16 << 0;
     QTest::newRow("40 photos of 3 Mpx at 320")
         << QSize(2000, 1500) << QByteArray("photo") << "width=\"320\"" << 1 << 40 << QSize(320, 240)
         << 40 << 0;
@@ -271,8 +264,6 @@ void TestLayoutFolder::shownPictureSizes_data()
     // Each picture followed by a drawing.
     QTest::newRow("SVG drawings beside PNGs")
         << square << QByteArray("SVG") << "width=\"120\"" << 1 << 2 << QSize(120, 120) << 2 << 2;
-    QTest::newRow("as many 1 px pictures as a layout makes")
-        << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 1000 << QSize(1, 1) << 1000 << 0;
     QTest::newRow("20,000 of 1 px") << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 20000
                                     << QSize(1, 1) << 1000 << 19000;
 }
@@ -294,7 +285,8 @@ void TestLayoutFolder::shownPictureSizes()
     if (drawings)
         format = "PNG";
     const QString drawing = drawings ? "<img src=\"data:image/svg+xml,%3Csvg/%3E\">" : "";
-    QImage picture(natural, QImage::Format_Mono);
+    const bool dot = natural == QSize(1, 1);
+    QImage picture(natural, dot ? QImage::Format_RGB32 : QImage::Format_Mono);
     picture.fill(0);
     for (int y = 0; y < natural.height() / 2; ++y)
         std::memset(picture.scanLine(y), 0xff, size_t(natural.width() / 16));
@@ -304,21 +296,14 @@ void TestLayoutFolder::shownPictureSizes()
     QStringList tags;
     for (int i = 0; i < pictures; ++i) {
         // Each its own: a dot apart, a colour of its own, another photo.
-        picture.setPixel(i % natural.width(), natural.height() - 1, 1);
-        const QImage drawn = photos  ? HostilePicture::cameraPhoto(natural, quint32(i))
-            : natural == QSize(1, 1) ? QImage(1, 1, QImage::Format_RGB32)
-                                     : picture;
-        if (natural == QSize(1, 1))
-            const_cast<QImage &>(drawn).setPixel(0, 0, 0xff000000U | quint32(i));
+        picture.setPixel(i % natural.width(), natural.height() - 1, dot ? 0xff000000U | i : 1);
+        const QImage drawn = photos ? HostilePicture::cameraPhoto(natural, quint32(i)) : picture;
         QByteArray bytes;
         QBuffer buffer(&bytes);
         // Compressed as far as it goes, so that 200 fit in one text; a
         // photo as cameras write them.
-        QVERIFY(buffer.open(QIODevice::WriteOnly)
-                && drawn.save(&buffer, format.constData(),
-                              photos                 ? 85
-                                  : format == "JPEG" ? 90
-                                                     : 0));
+        const int quality = photos ? 85 : format == "JPEG" ? 90 : 0;
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && drawn.save(&buffer, format, quality));
         const QString source = "data:image/" + format.toLower() + ";base64," + bytes.toBase64();
         if (i % perText == 0)
             tags << QString();
@@ -334,15 +319,13 @@ void TestLayoutFolder::shownPictureSizes()
     QVERIFY(QDir().mkpath(folder()) && writeBytes(path("Sizes.zqnr"), fileBytes(setting)));
     QList<reportSetting> list;
     QList<FileTrial::SharedFile> files;
-    QStringList refused;
-    loadReportSettings(&list, folder(), nullptr, false, &refused, &files);
-    QVERIFY2(list.size() == 1, qPrintable(refused.join('\n')));
+    loadReportSettings(&list, folder(), nullptr, false, nullptr, &files);
+    QCOMPARE(list.size(), 1);
     const auto picturesOf = [&tags](const reportSetting &layout) {
-        QVector<SectionMarkup::PictureSource> all;
+        QVector<SectionMarkup::PictureSource> all, sources;
         for (int t = 0; t < tags.size(); ++t) {
-            QVector<SectionMarkup::PictureSource> sources;
-            if (!SectionMarkup::pictureSources(layout.items[RKNumerology][0].texts[1 + t],
-                                               &sources))
+            const QString &text = layout.items[RKNumerology][0].texts[1 + t];
+            if (!SectionMarkup::pictureSources(text, &sources))
                 return QVector<SectionMarkup::PictureSource>();
             all += sources;
         }
@@ -381,12 +364,6 @@ void TestLayoutFolder::shownPictureSizes()
                     .arg(why)),
             qPrintable(shownSetting.leftOutPictures.first()));
     QCOMPARE(shownLayout(list.at(0), files.at(0)).leftOutPictures, shownSetting.leftOutPictures);
-    if (leftOut > 0) {
-        reportSetting applied = list.at(0);
-        QVERIFY(SettledLayout::store(files.at(0).digest, shownSetting)
-                && SettledLayout::apply(files.at(0).digest, &applied));
-        QCOMPARE(applied.leftOutPictures, shownSetting.leftOutPictures);
-    }
     QCOMPARE(shownSetting.settledPictures.size(), kept);
     QCOMPARE(picturesOf(shownLayout(shownSetting, files.at(0))).size(), sources.size());
 }

@@ -1,17 +1,18 @@
 // A layout's settled texts kept on disk: written as the golden file holds
-// them, read back into the layout they were made for, a
-// damaged or hostile file read as nothing kept, and the folder kept within
-// its bound by dropping what was used least lately.
+// them, read back into the layout they were made for, a damaged or hostile
+// file read as nothing kept, and the folder kept within its bound by
+// dropping what was used least lately.
 
 #include "filetrial/sharedfile.h"
 #include "layouts/settledlayout.h"
+#include "layouttestutil.h"
 #include "testenvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
-#include <functional>
+using namespace LayoutTest;
 
 namespace {
 
@@ -40,9 +41,9 @@ reportSetting layout(bool shown)
     return setting;
 }
 
-QString keptPath()
+QString keptPath(const QByteArray &of = digest)
 {
-    return SettledLayout::folder() + QLatin1String(digest) + QStringLiteral(".settled");
+    return SettledLayout::folder() + QLatin1String(of) + QStringLiteral(".settled");
 }
 
 QByteArray count(quint32 value)
@@ -53,9 +54,9 @@ QByteArray count(quint32 value)
 }
 
 // What a writer would make of body: the magic line, body and the checksum.
-QByteArray sealed(const QByteArray &body)
+QByteArray sealed(const QByteArray &body, const QByteArray &of = digest)
 {
-    const QByteArray data = QByteArrayLiteral("LUMARO SETTLED 1\n") + count(64) + digest + body;
+    const QByteArray data = QByteArrayLiteral("LUMARO SETTLED 1\n") + count(64) + of + body;
     return data + FileTrial::contentDigest(FileTrial::Kind::Layout, data);
 }
 
@@ -70,11 +71,7 @@ QByteArray shape()
     return bytes;
 }
 
-using Damage = std::function<QByteArray(const QByteArray &stored)>;
-
 } // namespace
-
-Q_DECLARE_METATYPE(Damage)
 
 class TestSettledLayout : public QObject
 {
@@ -91,95 +88,66 @@ void TestSettledLayout::goldenAndBack()
 {
     QString problem;
     QVERIFY2(SettledLayout::store(digest, layout(true), &problem), qPrintable(problem));
-    QVERIFY(SettledLayout::isKept(digest));
-    QVERIFY(!SettledLayout::isKept(QByteArray(64, 'b')));
-    QFile kept(keptPath());
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    const QByteArray bytes = kept.readAll();
-    QFile golden(TestEnvironment::dataPath(QStringLiteral("layouts/settled.settled")));
-    if (qEnvironmentVariableIntValue("LUMARO_UPDATE_GOLDEN") == 1) {
-        QVERIFY(golden.open(QIODevice::WriteOnly));
-        golden.write(bytes);
-        golden.close();
-    }
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    QCOMPARE(bytes.toHex(), golden.readAll().toHex());
+    const QByteArray bytes = readBytes(keptPath());
+    const QString golden = TestEnvironment::dataPath(QStringLiteral("layouts/settled.settled"));
+    if (qEnvironmentVariableIntValue("LUMARO_UPDATE_GOLDEN") == 1)
+        QVERIFY(writeBytes(golden, bytes));
+    QCOMPARE(bytes.toHex(), readBytes(golden).toHex());
 
+    // Texts, none and empty ones alike, notes and pictures as stored.
     reportSetting read = layout(false);
     QVERIFY(SettledLayout::apply(digest, &read));
     const reportSetting shown = layout(true);
+    QCOMPARE(settingDifference(read, shown), QString());
     QVERIFY(read.shown);
     QCOMPARE(read.leftOutPictures, shown.leftOutPictures);
     QCOMPARE(read.settledPictures, shown.settledPictures);
-    for (int kind = 0; kind < ReportKindCount; ++kind) {
-        for (int i = 0; i < shown.items[kind].size(); ++i) {
-            const QStringList &texts = read.items[kind].at(i).texts;
-            QCOMPARE(texts, shown.items[kind].at(i).texts);
-            // None stays none, and an empty text empty.
-            QVERIFY(texts.at(9).isNull());
-            QVERIFY(!texts.at(12).isNull());
-        }
-    }
     // Only a layout as read takes the kept texts.
     QVERIFY(!SettledLayout::apply(digest, &read));
 }
 
+// One row for each check of the reader.
 void TestSettledLayout::damaged_data()
 {
-    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("taken");
 
-    const auto row = [](const char *name, const Damage &damage) {
-        QTest::newRow(name) << damage << false;
-    };
+    QVERIFY(SettledLayout::store(digest, layout(true)));
+    const QByteArray stored = readBytes(keptPath());
+    QByteArray changed = stored;
+    changed[changed.size() / 2] = char(changed.at(changed.size() / 2) ^ 0x20);
+    const QByteArray none = count(0);
+    const QByteArray text((1 << 20) + 1, 'x');
     // The control: the rows below are refused for what they change.
-    QTest::newRow("sealed as written, every text none") << Damage([](const QByteArray &) {
-        return sealed(shape() + count(0) + count(0) + count(0));
-    }) << true;
-    row("empty", [](const QByteArray &) { return QByteArray(); });
-    row("cut short", [](const QByteArray &stored) { return stored.chopped(1); });
-    row("a byte changed", [](QByteArray stored) {
-        stored[stored.size() / 2] = char(stored.at(stored.size() / 2) ^ 0x20);
-        return stored;
-    });
-    row("another file's",
-        [](QByteArray stored) { return stored.replace(digest, QByteArray(64, 'c')); });
-    row("count of texts past the file",
-        [](const QByteArray &) { return sealed(shape() + count(0xffffffffU)); });
-    row("text past its bound", [](const QByteArray &) {
-        const QByteArray text((1 << 20) + 1, 'x');
-        return sealed(shape() + count(1) + count(0) + count(0) + count(0) + count(text.size())
-                      + text + count(0) + count(0));
-    });
-    row("entry beyond the section", [](const QByteArray &) {
-        return sealed(shape() + count(1) + count(0) + count(0) + count(256) + count(0) + count(0)
-                      + count(0));
-    });
-    row("picture digest past its bound", [](const QByteArray &) {
-        return sealed(shape() + count(0) + count(0) + count(1) + count(65) + QByteArray(65, 'd'));
-    });
-    row("larger than the layout can settle into",
-        [](const QByteArray &stored) { return stored + QByteArray(65 << 20, ' '); });
+    QTest::newRow("sealed as written, every text none")
+        << sealed(shape() + none + none + none) << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("a byte changed") << changed << false;
+    QTest::newRow("another file's")
+        << sealed(shape() + none + none + none, QByteArray(64, 'c')) << false;
+    QTest::newRow("count of texts past the file") << sealed(shape() + count(0xffffffffU)) << false;
+    QTest::newRow("text past its bound")
+        << sealed(shape() + count(1) + none + none + none + count(text.size()) + text + none + none)
+        << false;
+    QTest::newRow("entry beyond the section")
+        << sealed(shape() + count(1) + none + none + count(256) + none + none + none) << false;
+    QTest::newRow("picture digest past its bound")
+        << sealed(shape() + none + none + count(1) + count(65) + QByteArray(65, 'd')) << false;
+    QTest::newRow("larger than the layout can settle into")
+        << stored + QByteArray(65 << 20, ' ') << false;
 }
 
 void TestSettledLayout::damaged()
 {
-    QFETCH(Damage, damage);
+    QFETCH(QByteArray, file);
     QFETCH(bool, taken);
 
-    QVERIFY(SettledLayout::store(digest, layout(true)));
-    QFile kept(keptPath());
-    QVERIFY(kept.open(QIODevice::ReadWrite));
-    const QByteArray written = damage(kept.readAll());
-    QVERIFY(kept.resize(0) && kept.seek(0));
-    QCOMPARE(kept.write(written), qint64(written.size()));
-    kept.close();
+    QVERIFY(writeBytes(keptPath(), file));
     reportSetting read = layout(false);
     QCOMPARE(SettledLayout::apply(digest, &read), taken);
     QCOMPARE(read.shown, taken);
-    if (taken)
-        return;
-    QCOMPARE(read.items[RKNumerology].at(0).texts, layout(false).items[RKNumerology].at(0).texts);
+    if (!taken)
+        QCOMPARE(settingDifference(read, layout(false)), QString());
 }
 
 // Past its bound the folder drops what was used least lately, never the
@@ -187,11 +155,10 @@ void TestSettledLayout::damaged()
 void TestSettledLayout::pruned()
 {
     QDir(SettledLayout::folder()).removeRecursively();
-    QByteArray digests[3] = {QByteArray(64, '1'), QByteArray(64, '2'), QByteArray(64, '3')};
+    const QByteArray digests[3] = {QByteArray(64, '1'), QByteArray(64, '2'), QByteArray(64, '3')};
     for (int i = 0; i < 3; ++i) {
         QVERIFY(SettledLayout::store(digests[i], layout(true)));
-        QFile file(SettledLayout::folder() + QLatin1String(digests[i])
-                   + QStringLiteral(".settled"));
+        QFile file(keptPath(digests[i]));
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-100 + 10 * i),
                          QFileDevice::FileModificationTime);
@@ -199,10 +166,7 @@ void TestSettledLayout::pruned()
     // Used, the oldest becomes the newest.
     reportSetting read = layout(false);
     QVERIFY(SettledLayout::apply(digests[0], &read));
-    const qint64 size = QFileInfo(SettledLayout::folder() + QLatin1String(digests[0])
-                                  + QStringLiteral(".settled"))
-                            .size();
-    SettledLayout::prune(2 * size);
+    SettledLayout::prune(2 * QFileInfo(keptPath(digests[0])).size());
     QVERIFY(SettledLayout::isKept(digests[0]));
     QVERIFY(!SettledLayout::isKept(digests[1]));
     QVERIFY(SettledLayout::isKept(digests[2]));

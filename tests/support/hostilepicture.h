@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QColor>
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -67,15 +66,13 @@ inline QByteArray animated(QByteArray bytes, quint32 frames)
     return at < 0 ? QByteArray() : bytes.insert(at + 21, chunk);
 }
 
-// A progressive JPEG of side x side in one colour whose last scan, a
-// refinement of the coefficients already read, is repeated repeats times
-// more: a few hundred kilobytes that a decoder goes through a full pass of
-// the picture for each repeat (it only warns). Empty when the writer makes
-// no progressive JPEG.
+// A progressive JPEG of side x side in one colour whose last scan is repeated
+// repeats times more: a decoder makes a full pass for each (it only warns).
+// Empty when the writer makes no progressive JPEG.
 inline QByteArray repeatedScans(int side, int repeats)
 {
     QImage image(side, side, QImage::Format_RGB32);
-    image.fill(QColor(90, 140, 200));
+    image.fill(qRgb(90, 140, 200));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
