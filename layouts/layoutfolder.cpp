@@ -228,7 +228,6 @@ struct ShownTexts
 {
     QVector<QString> texts;
     QStringList leftOut;
-    QVector<QByteArray> pictures;
 };
 
 // Settling a layout's pictures takes a good part of a second at the bounds,
@@ -301,7 +300,6 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         for (int i = 0; i < texts.size(); ++i)
             *texts[i].text = kept->texts.at(i);
         setting.leftOutPictures += kept->leftOut;
-        setting.settledPictures = kept->pictures;
         return setting;
     }
     locker.unlock();
@@ -337,9 +335,7 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         shown->texts.append(*place.text);
         characters += place.text->size();
     }
-    setting.settledPictures = pictures.settled;
     setting.leftOutPictures += shown->leftOut;
-    shown->pictures = pictures.settled;
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;

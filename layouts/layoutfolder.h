@@ -62,8 +62,8 @@ bool showsFolderPictures(const FileTrial::SharedFile &file);
 // once, at the size they are shown at, within one count and length for the
 // layout's texts (see TextPictures): the views and the exports take those as
 // they are. leftOutPictures then adds to the reader's sentences, a sentence
-// a section, which pictures were left out here and why, and settledPictures
-// holds the digests of those made. The same texts are made once a run.
+// a section, which pictures were left out here and why. The same texts are
+// made once a run.
 // Never what is written back, which keeps them as they were. A setting
 // already shown comes back as it is. Safe to call from any thread.
 reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &file);

@@ -75,13 +75,10 @@ struct reportSetting
     // Not a field of a file: set once its texts are as readings show them
     // (shownLayout), which is done when the layout is first used.
     bool shown = false;
-    // Not fields of a file either, set with shown: one sentence for each
+    // Not a field of a file either, set with shown: one sentence for each
     // section whose texts lost pictures there (or in the reader of its file,
-    // which sets them before), naming it and the layout, to be said once;
-    // and the digests of the pictures made for the texts
-    // (TextPictures::digest).
+    // which sets them before), naming it and the layout, to be said once.
     QStringList leftOutPictures;
-    QVector<QByteArray> settledPictures;
     // Not a field of a file: false for a layout listed by its name alone
     // while its file's texts are not needed (unheldLayout). Such a setting
     // is never written: its file stays as it is.

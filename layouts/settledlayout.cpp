@@ -20,17 +20,15 @@ namespace {
 
 // The first line of every settled file; a new layout of the file takes a
 // new number, and the old files then read as nothing kept.
-const QByteArray Magic = QByteArrayLiteral("LUMARO SETTLED 1\n");
+const QByteArray Magic = QByteArrayLiteral("LUMARO SETTLED 2\n");
 const char Suffix[] = ".settled";
 
 // A file's digest as FileTrial gives it, in hexadecimal; the checksum too.
 constexpr int DigestBytes = 64;
 // A note on a picture left out names a layout and a section: a line.
 constexpr int MaxNoteBytes = 4096;
-// A picture's digest, as SectionMarkup makes them.
-constexpr int MaxPictureDigestBytes = 64;
 // Besides the texts, what a settled file may hold: the shape, positions,
-// notes and digests of a layout of the largest count of pictures.
+// and notes of a layout of the largest count of pictures.
 constexpr qint64 FileOverheadBytes = qint64(64) << 20;
 
 QString pathOf(const QByteArray &fileDigest)
@@ -191,17 +189,6 @@ bool parse(const QByteArray &data, const QByteArray &fileDigest, const reportSet
             return false;
         settled->leftOutPictures.append(QString::fromUtf8(note));
     }
-    quint32 pictures = 0;
-    if (!in.count(&pictures) || !in.holds(pictures, 4))
-        return false;
-    settled->settledPictures.clear();
-    settled->settledPictures.reserve(int(pictures));
-    for (quint32 i = 0; i < pictures; ++i) {
-        QByteArray picture;
-        if (!in.block(&picture, MaxPictureDigestBytes) || picture.isEmpty())
-            return false;
-        settled->settledPictures.append(picture);
-    }
     return in.at() == content.size();
 }
 
@@ -253,9 +240,6 @@ bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *pr
     putCount(&data, quint32(shown.leftOutPictures.size()));
     for (const QString &note : shown.leftOutPictures)
         putBlock(&data, note.toUtf8().left(MaxNoteBytes));
-    putCount(&data, quint32(shown.settledPictures.size()));
-    for (const QByteArray &picture : shown.settledPictures)
-        putBlock(&data, picture.left(MaxPictureDigestBytes));
     data += FileTrial::contentDigest(FileTrial::Kind::Layout, data);
 
     const QString where = QDir::toNativeSeparators(folder());

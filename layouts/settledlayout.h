@@ -21,12 +21,12 @@ constexpr qint64 MaxFolderBytes = qint64(512) << 20;
 QString folder();
 
 // Keeps the texts of shown (shownLayout's result for the layout read from the
-// file of that digest), its leftOutPictures and settledPictures. False, with
+// file of that digest) and its leftOutPictures. False, with
 // problem, when it could not be written.
 bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *problem = nullptr);
 
 // setting (as readLayoutFile made it from the file of that digest, not yet
-// shown) with the kept texts, leftOutPictures and settledPictures put in and
+// shown) with the kept texts and leftOutPictures put in and
 // shown set; false, setting untouched, when nothing is kept for the digest
 // or what is kept does not fit setting (another layout's shape, damaged,
 // past the text bounds).

@@ -292,9 +292,7 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 
         if (!made.uri.isEmpty()) {
             // Settled again, the text holds what was made: as it is, and
             // counted once.
-            const QByteArray madeDigest = digest(made.uri);
-            settling->made.insert(madeDigest + sides, made);
-            settling->settled.append(madeDigest);
+            settling->made.insert(digest(made.uri) + sides, made);
         }
     }
     const Settling::Made &made = found.value();

@@ -67,8 +67,6 @@ struct Settling
     };
     // By a digest of the source and the sides given.
     QHash<QByteArray, Made> made;
-    // Digests of the pictures made (see digest).
-    QVector<QByteArray> settled;
     // The pictures left out of the text being settled, by reason.
     QHash<int, int> leftOut;
 };
@@ -95,7 +93,7 @@ bool isMade(const QString &uri);
 // PNG or JPEG data as written here, with this program's mark.
 QByteArray marked(const QByteArray &encoded);
 
-// A digest of a made picture's URI, as Settling::settled holds them.
+// A digest of a picture's URI, as Settling::made is keyed by them.
 QByteArray digest(const QString &uri);
 
 // One sentence for the user on the pictures left out of one section,

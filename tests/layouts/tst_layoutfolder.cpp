@@ -364,7 +364,6 @@ void TestLayoutFolder::shownPictureSizes()
                     .arg(why)),
             qPrintable(shownSetting.leftOutPictures.first()));
     QCOMPARE(shownLayout(list.at(0), files.at(0)).leftOutPictures, shownSetting.leftOutPictures);
-    QCOMPARE(shownSetting.settledPictures.size(), kept);
     QCOMPARE(picturesOf(shownLayout(shownSetting, files.at(0))).size(), sources.size());
 }
 

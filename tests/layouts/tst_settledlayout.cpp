@@ -36,7 +36,6 @@ reportSetting layout(bool shown)
     if (shown) {
         setting.shown = true;
         setting.leftOutPictures << QStringLiteral("A picture of \"Colleague\" is left out.");
-        setting.settledPictures << QByteArray(32, 'p') << QByteArray(32, 'q');
     }
     return setting;
 }
@@ -56,7 +55,7 @@ QByteArray count(quint32 value)
 // What a writer would make of body: the magic line, body and the checksum.
 QByteArray sealed(const QByteArray &body, const QByteArray &of = digest)
 {
-    const QByteArray data = QByteArrayLiteral("LUMARO SETTLED 1\n") + count(64) + of + body;
+    const QByteArray data = QByteArrayLiteral("LUMARO SETTLED 2\n") + count(64) + of + body;
     return data + FileTrial::contentDigest(FileTrial::Kind::Layout, data);
 }
 
@@ -94,14 +93,13 @@ void TestSettledLayout::goldenAndBack()
         QVERIFY(writeBytes(golden, bytes));
     QCOMPARE(bytes.toHex(), readBytes(golden).toHex());
 
-    // Texts, none and empty ones alike, notes and pictures as stored.
+    // Texts, none and empty ones alike, and notes as stored.
     reportSetting read = layout(false);
     QVERIFY(SettledLayout::apply(digest, &read));
     const reportSetting shown = layout(true);
     QCOMPARE(settingDifference(read, shown), QString());
     QVERIFY(read.shown);
     QCOMPARE(read.leftOutPictures, shown.leftOutPictures);
-    QCOMPARE(read.settledPictures, shown.settledPictures);
     // Only a layout as read takes the kept texts.
     QVERIFY(!SettledLayout::apply(digest, &read));
 }
@@ -119,20 +117,18 @@ void TestSettledLayout::damaged_data()
     const QByteArray none = count(0);
     const QByteArray text((1 << 20) + 1, 'x');
     // The control: the rows below are refused for what they change.
-    QTest::newRow("sealed as written, every text none")
-        << sealed(shape() + none + none + none) << true;
+    QTest::newRow("sealed as written, every text none") << sealed(shape() + none + none) << true;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("a byte changed") << changed << false;
-    QTest::newRow("another file's")
-        << sealed(shape() + none + none + none, QByteArray(64, 'c')) << false;
+    QTest::newRow("another file's") << sealed(shape() + none + none, QByteArray(64, 'c')) << false;
     QTest::newRow("count of texts past the file") << sealed(shape() + count(0xffffffffU)) << false;
     QTest::newRow("text past its bound")
-        << sealed(shape() + count(1) + none + none + none + count(text.size()) + text + none + none)
+        << sealed(shape() + count(1) + none + none + none + count(text.size()) + text + none)
         << false;
     QTest::newRow("entry beyond the section")
-        << sealed(shape() + count(1) + none + none + count(256) + none + none + none) << false;
-    QTest::newRow("picture digest past its bound")
-        << sealed(shape() + none + none + count(1) + count(65) + QByteArray(65, 'd')) << false;
+        << sealed(shape() + count(1) + none + none + count(256) + none + none) << false;
+    QTest::newRow("note past its bound")
+        << sealed(shape() + none + count(1) + count(4097) + QByteArray(4097, 'n')) << false;
     QTest::newRow("larger than the layout can settle into")
         << stored + QByteArray(65 << 20, ' ') << false;
 }
