@@ -13,8 +13,6 @@
 #include <QVector>
 #include <QtEndian>
 
-#include <zlib.h>
-
 #include <cmath>
 #include <functional>
 
@@ -483,37 +481,10 @@ inline QByteArray declaredPictures(int count, int copies, int side)
     return bytes;
 }
 
-// zeros bytes of zero after head, deflated by zlib at its fastest: zeros
-// cost it little.
-inline QByteArray deflated(const QByteArray &head, qint64 zeros)
-{
-    z_stream z {};
-    deflateInit(&z, Z_BEST_SPEED);
-    QByteArray out;
-    const QByteArray block(1 << 20, '\0');
-    char buffer[1 << 16];
-    const auto feed = [&](const QByteArray &in, qint64 size, int flush) {
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-        z.avail_in = uInt(size);
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer);
-            z.avail_out = sizeof buffer;
-            deflate(&z, flush);
-            out.append(buffer, int(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0);
-    };
-    feed(head, head.size(), Z_NO_FLUSH);
-    for (qint64 left = zeros; left > 0; left -= block.size())
-        feed(block, qMin<qint64>(left, block.size()), Z_NO_FLUSH);
-    feed(QByteArray(), 0, Z_FINISH);
-    deflateEnd(&z);
-    return out;
-}
-
 // A 1 x 1 PNG of one RGBA pixel whose image data inflate to its row and
 // then zeros bytes more; with text, a zTXt chunk before them inflating to
 // text bytes.
-inline QByteArray overfullPng(qint64 zeros, qint64 text = 0)
+inline QByteArray overfullPng(int zeros, int text = 0)
 {
     const auto chunk = [](const char *type, const QByteArray &data) {
         QByteArray length(4, '\0');
@@ -523,26 +494,16 @@ inline QByteArray overfullPng(qint64 zeros, qint64 text = 0)
         qToBigEndian(HostilePicture::crc32(body), crc.data());
         return length + body + crc;
     };
+    // zlib's stream, without the length qCompress puts before it.
+    const auto deflated = [](const QByteArray &bytes) {
+        return qCompress(bytes, 1).mid(4);
+    };
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += chunk("IHDR", QByteArray::fromHex("00000001000000010806000000"));
     if (text > 0)
-        png += chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated(QByteArray(), text));
-    png += chunk("IDAT", deflated(QByteArray::fromHex("00ff0000ff"), zeros));
+        png += chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated(QByteArray(text, '\0')));
+    png += chunk("IDAT", deflated(QByteArray::fromHex("00ff0000ff") + QByteArray(zeros, '\0')));
     return png + chunk("IEND", QByteArray());
-}
-
-// A template whose one picture holds png as its data.
-inline QByteArray templateWithPng(const QByteArray &png)
-{
-    CReportDocument doc(nullptr, nullptr);
-    QImage one(1, 1, QImage::Format_ARGB32);
-    one.fill(qRgba(255, 0, 0, 255));
-    place(a4Page(doc, QStringLiteral("Overfull")), CREPageItem::Image, 0, 0, 50, 50)->image = one;
-    QByteArray bytes = write(doc);
-    // The page's picture is the file's last PNG: the preview comes first.
-    const int at = bytes.lastIndexOf("\x89PNG\r\n\x1a\n");
-    const int end = bytes.indexOf("IEND", at) + 8;
-    return at < 0 || end < 8 ? QByteArray() : bytes.replace(at, end - at, png);
 }
 
 inline int read(CReportDocument &doc, const QByteArray &bytes)

@@ -688,18 +688,24 @@ void TestHostileTemplate::designerPictures()
 
 void TestHostileTemplate::overfullPictures_data()
 {
-    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("refused");
 
-    const qint64 mib = 1 << 20;
-    QTest::newRow("1 x 1 with 300 MiB of zeros after its row")
-        << HostileTemplates::overfullPng(300 * mib) << true;
-    QTest::newRow("1 x 1 with a kibibyte after its row")
-        << HostileTemplates::overfullPng(1024) << false;
-    QTest::newRow("1 x 1 with a text inflating to 100 MiB")
-        << HostileTemplates::overfullPng(0, 100 * mib) << true;
-    QTest::newRow("1 x 1 with a text of a kibibyte")
-        << HostileTemplates::overfullPng(0, 1024) << false;
+    // The page's picture is the file's last PNG: the preview comes first.
+    const auto holding = [](const QByteArray &png) {
+        QByteArray bytes = write(
+            2, [](CReportDocument &, CREPage *, CREPageItem *item) { item->image = onePixel(); });
+        const int at = bytes.lastIndexOf("\x89PNG\r\n\x1a\n");
+        return at < 0 ? QByteArray() : bytes.replace(at, bytes.indexOf("IEND", at) + 8 - at, png);
+    };
+    using HostileTemplates::overfullPng;
+    // Past the kibibyte of slack after the rows, and past the texts' 4 MiB.
+    QTest::newRow("1 x 1 with 64 MiB of zeros after its row")
+        << holding(overfullPng(64 << 20)) << true;
+    QTest::newRow("1 x 1 with a kibibyte after its row") << holding(overfullPng(1024)) << false;
+    QTest::newRow("1 x 1 with a text inflating to 16 MiB")
+        << holding(overfullPng(0, 16 << 20)) << true;
+    QTest::newRow("1 x 1 with a text of a kibibyte") << holding(overfullPng(0, 1024)) << false;
 }
 
 // A picture whose data inflate far past what its pixels need is refused as
@@ -707,20 +713,17 @@ void TestHostileTemplate::overfullPictures_data()
 // where its rows do is read and drawn.
 void TestHostileTemplate::overfullPictures()
 {
-    QFETCH(QByteArray, png);
+    QFETCH(QByteArray, bytes);
     QFETCH(bool, refused);
 
-    const QByteArray bytes = HostileTemplates::templateWithPng(png);
     QVERIFY(!bytes.isEmpty());
     for (int attempt = 0; attempt < 3; ++attempt) {
         Person person;
         CReportDocument reader(&person.container, nullptr);
-        QCOMPARE(HostileTemplates::read(reader, bytes), refused ? -1 : 0);
+        QCOMPARE(load(reader, bytes), refused ? -1 : 0);
         QCOMPARE(reader.loadError(), refused ? CReportDocument::overfullPictureText() : QString());
         if (!refused)
-            QCOMPARE(reader.pageLists.first()->first()->items.first()->inner->image.toImage().pixel(
-                         0, 0),
-                     qRgba(255, 0, 0, 255));
+            QCOMPARE(firstContent(reader)->image.toImage().pixel(0, 0), qRgba(255, 0, 0, 255));
     }
 }
 

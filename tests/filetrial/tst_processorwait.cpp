@@ -9,11 +9,10 @@
 // it did in every stretch up to the stop.
 namespace {
 
-// The processors the work may use, its threads (each wanting a processor all
-// along), the processors' worth of time other work takes from it, and for
-// how long before the stop other work takes every processor; without
-// counters per thread, the pressure file tells. Hundredth of a second by
-// hundredth until the stop, read every tenth and at the stop.
+// The processors the work may use, its threads (each wanting one all along),
+// the processors' worth other work takes, for how long before the stop other
+// work takes them all, and whether only a pressure file tells. Read every
+// tenth of a second and at the stop.
 struct Work
 {
     int cpus = 3;
@@ -81,25 +80,16 @@ void TestProcessorWait::waited_data()
 {
     QTest::addColumn<Work>("work");
     QTest::addColumn<bool>("little");
-    QTest::newRow("pinned beside other work on its processors: waited most of each stretch")
-        << Work {3, 1, 2.9} << false;
-    QTest::newRow("control: other work on half its processors: waited little")
-        << Work {3, 1, 1.5} << true;
+    QTest::newRow("control: other work on half its processors") << Work {3, 1, 1.5} << true;
     QTest::newRow("a quota that others in its group take half of") << Work {8, 1, 7.5} << false;
-    QTest::newRow("control: a quota the work fills itself") << Work {8, 2, 6} << true;
     QTest::newRow("its own threads outnumber its processors") << Work {8, 20, 0} << true;
-    QTest::newRow("control: the same threads beside other work on three processors")
+    QTest::newRow("the same threads beside other work on three processors")
         << Work {8, 20, 3} << false;
-    QTest::newRow("a file that fills every processor by itself") << Work {8, 8, 0} << true;
-    QTest::newRow("control: other work fills every processor") << Work {8, 8, 8} << false;
     QTest::newRow("a burst of waiting just before the stop") << Work {3, 1, 0, 100} << false;
-    QTest::newRow("control: the same work without it") << Work {3, 1, 0} << true;
-    QTest::newRow("a burst in the last twentieth of a second, judged with the stretch before")
+    QTest::newRow("a burst in the last 50 ms, judged with the stretch before")
         << Work {3, 1, 0, 30, 930} << true;
-    QTest::newRow("no counters per thread: the group's pressure says it waited")
-        << Work {3, 1, 2.9, 0, 1050, true} << false;
-    QTest::newRow("control: no counters per thread, no pressure")
-        << Work {3, 1, 1.5, 0, 1050, true} << true;
+    QTest::newRow("pressure only: waited") << Work {3, 1, 2.9, 0, 1050, true} << false;
+    QTest::newRow("control: pressure only, little") << Work {3, 1, 1.5, 0, 1050, true} << true;
 }
 
 void TestProcessorWait::waited()

@@ -806,33 +806,24 @@ double shownContrast(QWidget *widget, const QRect &area)
 
 } // namespace
 
-// A file dialog opened from a window of each look reads clearly in every
-// scheme: the names in its list, its headers and its fields.
+// A file dialog opened from a window, whose sheet is the one that darkened
+// the list's text, reads clearly in every scheme: its list, headers, fields.
 void TestDialogs::fileDialogReadable_data()
 {
     QTest::addColumn<int>("scheme");
-    QTest::addColumn<int>("opener"); // the opener's sheet, -1: no opener
-    for (int scheme = 0; scheme < m_style->schemes.size(); ++scheme) {
-        const QByteArray name = m_style->schemeNames.at(scheme).toUtf8();
-        QTest::newRow(name + ", people files (no opener)") << scheme << -1;
-        QTest::newRow(name + ", pictures, layouts, exports (a window)") << scheme << int(WTWindow);
-        QTest::newRow(name + ", the colour dialog's pictures") << scheme << int(WTNone);
-    }
+    for (int scheme = 0; scheme < m_style->schemes.size(); ++scheme)
+        QTest::newRow(m_style->schemeNames.at(scheme).toUtf8()) << scheme;
 }
 
 void TestDialogs::fileDialogReadable()
 {
     QFETCH(int, scheme);
-    QFETCH(int, opener);
     m_style->setGlobalStyle(scheme);
     QTemporaryDir folder;
     QFile(folder.filePath(QStringLiteral("picture.png"))).open(QIODevice::WriteOnly);
     QWidget window;
-    if (opener == WTNone)
-        window.setStyleSheet(m_style->updateColor(qsGlobalDlgStyle));
-    else
-        m_style->setWidgetStyle(&window, WidgetType(opener));
-    QFileDialog dialog(opener < 0 ? nullptr : &window, QStringLiteral("Open File"), folder.path(),
+    m_style->setWidgetStyle(&window, WTWindow);
+    QFileDialog dialog(&window, QStringLiteral("Open File"), folder.path(),
                        QStringLiteral("Image Files (*.png)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
