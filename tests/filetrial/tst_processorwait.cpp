@@ -82,6 +82,8 @@ void TestProcessorWait::waited_data()
     QTest::addColumn<bool>("little");
     QTest::newRow("control: other work on half its processors") << Work {3, 1, 1.5} << true;
     QTest::newRow("a quota that others in its group take half of") << Work {8, 1, 7.5} << false;
+    QTest::newRow("one processor, a fifth of it waited for") << Work {1, 1, 0.2} << true;
+    QTest::newRow("one processor, three tenths of it waited for") << Work {1, 1, 0.3} << false;
     QTest::newRow("its own threads outnumber its processors") << Work {8, 20, 0} << true;
     QTest::newRow("the same threads beside other work on three processors")
         << Work {8, 20, 3} << false;
