@@ -435,16 +435,7 @@ void TestMainWindow::constructorBuildsWindow()
 
 void TestMainWindow::layoutChoiceListsLayouts()
 {
-    QList<reportSetting> layouts;
-    for (const QString &name :
-         {QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("Mine")}) {
-        reportSetting setting;
-        initialDefSetting(&setting);
-        setting.name = name;
-        layouts.append(setting);
-    }
-    QStringList loaded;
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QVERIFY(!writtenLayouts({"Zeta", "alpha", "Mine"}).isEmpty());
     // Shared files the reader refuses: listed nowhere, told once at start-up.
     writeFile(getUserFolder() + QStringLiteral("/Shared.zqnr"), "not a layout");
     writeFile(getUserFolder() + QStringLiteral("/Empty.zqnr"), QByteArray());
@@ -478,10 +469,7 @@ void TestMainWindow::layoutChoiceListsLayouts()
     QCOMPARE(window->m_NumerologistCombo->count(), 4);
 
     // A layout copied in meanwhile is listed as the list opens.
-    layouts = {layouts.first()};
-    layouts[0].name = QStringLiteral("Arrived");
-    loaded.clear(); // the folder's other files stay
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QVERIFY(!writtenLayouts({"Arrived"}).isEmpty());
     window->m_NumerologistCombo->showPopup();
     window->m_NumerologistCombo->hidePopup();
     QTRY_VERIFY(window->layoutFolderReady());
