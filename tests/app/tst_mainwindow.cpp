@@ -597,13 +597,6 @@ void TestMainWindow::managerOkKeepsItsList_data()
 void TestMainWindow::managerOkKeepsItsList()
 {
     QFETCH(bool, folderOpened);
-    QList<reportSetting> layouts;
-    for (const char *name : {"b layout", "B", "a.b", "a"}) {
-        reportSetting setting;
-        initialDefSetting(&setting);
-        setting.name = QLatin1String(name);
-        layouts.append(setting);
-    }
     // A text naming a picture of the user's folder, kept by every layout
     // and shown by the user's own only.
     QImage dot(8, 8, QImage::Format_RGB32);
@@ -611,12 +604,8 @@ void TestMainWindow::managerOkKeepsItsList()
     const QString picture = getUserFolder() + QStringLiteral("/dot.png");
     static QString pictureText;
     pictureText = QStringLiteral("<p>Before <img src=\"%1\" /> after</p>").arg(picture);
-    for (reportSetting *setting : {&layouts[0], &layouts[3]}) {
-        setting->items[RKNumerology][0].texts[1] = pictureText;
-        setting->items[RKNumerology][0].useStdText[1] = false;
-    }
-    QStringList loaded;
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded) && dot.save(picture));
+    QVERIFY(!writtenLayouts({"b layout", "a"}, pictureText).isEmpty()
+            && !writtenLayouts({"B", "a.b"}).isEmpty() && dot.save(picture));
     const auto text = [](const reportSetting &setting) {
         return setting.items[RKNumerology][0].texts[1];
     };
