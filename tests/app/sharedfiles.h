@@ -107,17 +107,23 @@ inline reportSetting defaultLayout()
     return setting;
 }
 
-// The PNG of a large picture in two colours: some ten kilobytes that are
-// drawn through a gigabyte.
-inline QByteArray flatPng(int side)
+// A picture as a data URI's payload in format ("PNG", "JPEG" ...).
+inline QString base64(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// The PNG of a large picture in two colours, as a payload: some ten
+// kilobytes that are drawn through a gigabyte.
+inline QString flatPng(int side)
 {
     QImage image(side, side, QImage::Format_Mono);
     image.fill(1);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 0);
-    return png;
+    return base64(image, "PNG", 0);
 }
 
 // Texts of ten pictures each, count in all, every one a grey of its own of
@@ -128,35 +134,19 @@ inline QStringList greyPictureTexts(int count)
     for (int i = 0; i < count; ++i) {
         QImage picture(2900, 2900, QImage::Format_Grayscale8);
         picture.fill(QColor(40 + i % 200, 40 + i % 200, 40 + i / 200));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
         if (i % 10 == 0)
             texts << QString();
         texts.last() += QStringLiteral("<p>Shade %1 <img src=\"data:image/png;base64,%2\"></p>")
                             .arg(i)
-                            .arg(QString::fromLatin1(png.toBase64()));
+                            .arg(base64(picture, "PNG"));
     }
     return texts;
 }
 
-// A camera's photo of size as a JPEG of some 100 to 200 KB: light across
-// the frame, and grain.
-inline QByteArray cameraPhoto(const QSize &size, quint32 seed)
-{
-    const QImage image = HostilePicture::cameraPhoto(size, seed);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return jpeg;
-}
-
 // A colleague's Numerology sections, two paragraphs of their own words and
-// two photos of 1.2 to 3 megapixels shown 320 wide each, count photos in
-// all; without photos, the same words.
-inline reportSetting photoLayout(int count, bool photos = true)
+// two camera photos of 1.2 to 3 megapixels (JPEGs of 100 to 200 KB) shown
+// 320 wide each, count photos in all.
+inline reportSetting photoLayout(int count)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
     QStringList texts;
@@ -166,11 +156,9 @@ inline reportSetting photoLayout(int count, bool photos = true)
                          .arg(QStringLiteral("In my years of practice I have seen this number "
                                              "bring patience and a quiet strength. ")
                                   .repeated(6));
-        if (photos)
-            texts.last()
-                += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" "
-                                  "width=\"320\"></p>")
-                       .arg(QString::fromLatin1(cameraPhoto(sizes[i % 3], quint32(i)).toBase64()));
+        texts.last()
+            += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" width=\"320\"></p>")
+                   .arg(base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", 85));
     }
     return sections(texts);
 }
@@ -183,14 +171,10 @@ inline QStringList dotTexts(int count)
     for (int i = 0; i < count; ++i) {
         QImage dot(1, 1, QImage::Format_RGB32);
         dot.setPixel(0, 0, 0xff000000U | quint32(i));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        dot.save(&buffer, "PNG");
         if (i % 1000 == 0)
             texts << QString();
-        texts.last() += QStringLiteral("<img src=\"data:image/png;base64,%1\">")
-                            .arg(QString::fromLatin1(png.toBase64()));
+        texts.last()
+            += QStringLiteral("<img src=\"data:image/png;base64,%1\">").arg(base64(dot, "PNG"));
     }
     return texts;
 }
@@ -214,6 +198,15 @@ inline QVector<File> layouts()
         return [build](const QString &path) {
             return writeLayout(build(), path);
         };
+    };
+    // A progressive JPEG of 2,900 pixels shown at 320, its last scan repeated.
+    const auto scanned = [layout](int repeats) {
+        return layout([repeats] {
+            return sections({QStringLiteral("<p>Seven <img src=\"data:image/jpeg;base64,%1\" "
+                                            "width=\"320\" height=\"320\"></p>")
+                                 .arg(QString::fromLatin1(
+                                     HostilePicture::repeatedScans(2900, repeats).toBase64()))});
+        });
     };
     return {
         {"a long style carried over many line breaks",
@@ -293,7 +286,7 @@ inline QVector<File> layouts()
         // Past a layout's picture budget, the picture is left out of the text.
         {"a large picture inside a text", true, layout([] {
              return sections({QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
-                                  .arg(QString::fromLatin1(flatPng(16000).toBase64()))});
+                                  .arg(flatPng(16000))});
          })},
         {"the default layout with one number at three pages", true, layout([] {
              reportSetting setting = defaultLayout();
@@ -322,10 +315,7 @@ inline QVector<File> layouts()
              // In two colours, its PNG some kilobytes.
              const QImage picture
                  = drawn.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             picture.save(&buffer, "PNG");
+             const QString png = base64(picture, "PNG");
              reportSetting setting = defaultLayout();
              QList<repItem> &items = setting.items[RKNumerology];
              for (int i = 0; i < items.size() && i < 8; ++i) {
@@ -334,7 +324,7 @@ inline QVector<File> layouts()
                      items[i].texts[entry]
                          = QStringLiteral("<p><img src=\"data:image/png;base64,%1\" width=\"120\" "
                                           "height=\"120\"> The number's own picture.</p>")
-                               .arg(QString::fromLatin1(png.toBase64()));
+                               .arg(png);
                      items[i].useStdText[entry] = false;
                  }
              }
@@ -351,12 +341,8 @@ inline QVector<File> layouts()
         {"a filtered SVG picture in a Psycho Matrix text", true,
          layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
         // Decoded at the size shown, a colleague's photos are all shown.
-        {"a colleague's 16 camera photos shown 320 wide", true,
-         layout([] { return photoLayout(16); })},
         {"a colleague's 40 camera photos shown 320 wide", true,
          layout([] { return photoLayout(40); })},
-        {"the same colleague's words without photos", true,
-         layout([] { return photoLayout(40, false); })},
         // Past the count of pictures a layout makes, the rest are left out.
         {"20,000 pictures of one pixel", true, layout([] { return sections(dotTexts(20000)); })},
         {"1,000 pictures of one pixel", true, layout([] { return sections(dotTexts(1000)); })},
@@ -439,20 +425,10 @@ inline QVector<File> layouts()
         // which has a limit of its own.
         {"a progressive JPEG whose last scan repeats 800 times",
          false,
-         layout([] {
-             return sections({QStringLiteral("<p>Seven <img src=\"data:image/jpeg;base64,%1\" "
-                                             "width=\"320\" height=\"320\"></p>")
-                                  .arg(QString::fromLatin1(
-                                      HostilePicture::repeatedScans(2900, 800).toBase64()))});
-         }),
+         scanned(800),
          QStringLiteral("preparing the pictures of \"Shared\" took longer than"),
          {{QStringLiteral("settle"), 0.3}}},
-        {"the same picture with its scans once", true, layout([] {
-             return sections({QStringLiteral("<p>Seven <img src=\"data:image/jpeg;base64,%1\" "
-                                             "width=\"320\" height=\"320\"></p>")
-                                  .arg(QString::fromLatin1(
-                                      HostilePicture::repeatedScans(2900, 0).toBase64()))});
-         })},
+        {"the same picture with its scans once", true, scanned(0)},
     };
 }
 

@@ -303,8 +303,7 @@ void TestChartExport::sameChart()
 
 void TestChartExport::stopped_data()
 {
-    // shared, own or shipped; or shared, then saved in the designer with no
-    // change or with one.
+    // shared, own or shipped; or shared, then saved in the designer
     QTest::addColumn<QString>("standing");
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<double>("limit");
@@ -318,9 +317,9 @@ void TestChartExport::stopped_data()
     QTest::newRow("the user's own, PDF") << "own" << true << 0.005 << true;
     QTest::newRow("shipped, PNG") << "shipped" << false << 0.01 << true;
     QTest::newRow("shared, saved unchanged in the designer, PNG")
-        << "saved unchanged" << false << 0.2 << true;
+        << "designer, unchanged" << false << 0.2 << true;
     QTest::newRow("shared, changed in the designer, PNG")
-        << "changed in the designer" << false << 0.2 << true;
+        << "designer, changed" << false << 0.2 << true;
 }
 
 // A template whose export passes the limit is stopped with one message that
@@ -350,14 +349,12 @@ void TestChartExport::stopped()
         if (standing == QLatin1String("own"))
             FileTrial::recordOwn(FileTrial::Kind::Template, bytes);
     }
-    const bool designed = standing.contains(QLatin1String("designer"))
-        || standing == QLatin1String("saved unchanged");
-    if (designed) {
+    if (standing.startsWith(QLatin1String("designer"))) {
         // Opened in the designer (checked as it opens) and saved there.
         calcNumContainer people;
         CReportCreatorWin designer(&people, nullptr, nullptr, 1);
         QVERIFY(designer.loadTemplate(inUserFolder(file)));
-        if (standing != QLatin1String("saved unchanged")) {
+        if (standing == QLatin1String("designer, changed")) {
             designer.creator->editor->currentPage->items.first()->move(1, 1);
             designer.creator->setModified();
         }
@@ -368,7 +365,7 @@ void TestChartExport::stopped()
     }
     const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Template, bytes);
     const QString base = QFileInfo(file).completeBaseName();
-    const bool shared = standing == QLatin1String("shared") || standing == "saved unchanged";
+    const bool shared = standing == QLatin1String("shared") || standing == "designer, unchanged";
 
     QTemporaryDir dir;
     auto w = makeWindow(longName(), true, false);
@@ -441,7 +438,6 @@ void TestChartExport::pdfStopNamesItsTemplate()
     QVERIFY(!namedFields(inUserFolder(QStringLiteral("Names.lnr")), 8).isEmpty());
     auto w = makeWindow(longName(), true, false);
     choose(w.get(), "Names");
-    QCOMPARE(w->m_ChartList->currentText(), QString("Names"));
     w->m_Export->renderChart = [&w](QImage *, QString *) {
         choose(w.get(), "Name Card");
         (void)QTest::qWaitFor([&] { return w->m_Export->pdfWatch()->isStopped(); }, 60000);

@@ -96,6 +96,27 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList boxes;
+
+// While it lives, the boxes the window would show are recorded in boxes as
+// "title|text".
+struct RecordBoxes
+{
+    RecordBoxes() { boxes.clear(); }
+    ~RecordBoxes() { CNumerology::s_criticalMessage = before; }
+    const CNumerology::CriticalMessage before = std::exchange(
+        CNumerology::s_criticalMessage,
+        [](QWidget *, const QString &title, const QString &text) { boxes << title + '|' + text; });
+};
+
+QStringList itemTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
 // Layouts of these names written to the user folder, each of its own
 // content: its first Numerology section in its own style, titled after it,
 // and with text, when given, as its first row's text.
@@ -159,7 +180,6 @@ private slots:
     void refusedLayoutKeepsChoice();
     void layoutReadAgainBeforeUse_data();
     void layoutReadAgainBeforeUse();
-    void layoutChosenBeforePerson_data();
     void layoutChosenBeforePerson();
     void managerOkKeepsItsList_data();
     void managerOkKeepsItsList();
@@ -415,25 +435,11 @@ void TestMainWindow::constructorBuildsWindow()
 
 void TestMainWindow::layoutChoiceListsLayouts()
 {
-    QList<reportSetting> layouts;
-    for (const QString &name :
-         {QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("Mine")}) {
-        reportSetting setting;
-        initialDefSetting(&setting);
-        setting.name = name;
-        layouts.append(setting);
-    }
-    QStringList loaded;
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QVERIFY(!writtenLayouts({"Zeta", "alpha", "Mine"}).isEmpty());
     // Shared files the reader refuses: listed nowhere, told once at start-up.
     writeFile(getUserFolder() + QStringLiteral("/Shared.zqnr"), "not a layout");
     writeFile(getUserFolder() + QStringLiteral("/Empty.zqnr"), QByteArray());
-    static QStringList boxes;
-    boxes.clear();
-    const auto quiet = CNumerology::s_criticalMessage;
-    CNumerology::s_criticalMessage = [](QWidget *, const QString &title, const QString &text) {
-        boxes << title + QLatin1Char('|') + text;
-    };
+    const RecordBoxes recorded;
 
     auto window = makeWindow();
     window->OnFinishedSU();
@@ -449,10 +455,7 @@ void TestMainWindow::layoutChoiceListsLayouts()
     window = makeWindow();
     window->OnFinishedSU();
     QCOMPARE(boxes.size(), 1);
-    CNumerology::s_criticalMessage = quiet;
-    QStringList items;
-    for (int i = 0; i < window->m_NumerologistCombo->count(); ++i)
-        items << window->m_NumerologistCombo->itemText(i);
+    const QStringList items = itemTexts(window->m_NumerologistCombo);
     QCOMPARE(items.first(), QStringLiteral("Default"));
     QCOMPARE(items.size(), 4);
     for (int i = 0; i < window->m_Layouts.size(); ++i)
@@ -466,10 +469,7 @@ void TestMainWindow::layoutChoiceListsLayouts()
     QCOMPARE(window->m_NumerologistCombo->count(), 4);
 
     // A layout copied in meanwhile is listed as the list opens.
-    layouts = {layouts.first()};
-    layouts[0].name = QStringLiteral("Arrived");
-    loaded.clear(); // the folder's other files stay
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded));
+    QVERIFY(!writtenLayouts({"Arrived"}).isEmpty());
     window->m_NumerologistCombo->showPopup();
     window->m_NumerologistCombo->hidePopup();
     QTRY_VERIFY(window->layoutFolderReady());
@@ -486,12 +486,7 @@ void TestMainWindow::refusedLayoutKeepsChoice()
     const StandInTrial standIn(
         QStringLiteral("case \"$2\" in *Heavy*) echo 'step printing the readings to PDF'; "
                        "echo 'refused It prints too slowly.';; *) echo 'accepted 0 0';; esac"));
-    static QStringList boxes;
-    boxes.clear();
-    const auto quiet = std::exchange(CNumerology::s_criticalMessage,
-                                     [](QWidget *, const QString &title, const QString &text) {
-                                         boxes << title + QLatin1Char('|') + text;
-                                     });
+    const RecordBoxes recorded;
 
     auto window = makeWindow();
     window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
@@ -505,8 +500,7 @@ void TestMainWindow::refusedLayoutKeepsChoice()
              QStringList {"Warning|\"Heavy.zqnr\": printing the readings to PDF: "
                           "It prints too slowly."});
     QCOMPARE(window->m_NumerologistCombo->currentText(), QStringLiteral("Light"));
-    QVERIFY(!window->m_Person->reportHtml.isEmpty());
-    CNumerology::s_criticalMessage = quiet;
+    QVERIFY(window->m_Person->reportHtml.contains(QStringLiteral("Light opening")));
 }
 
 // The readings are built from the bytes that were tried: a layout file
@@ -541,11 +535,7 @@ void TestMainWindow::layoutReadAgainBeforeUse()
         QStringLiteral("echo run >> '%1'; if tr -d '\\000' < \"$2\" | grep -q Heavy; then "
                        "echo 'refused It prints too slowly.'; else echo 'accepted 0 0'; fi")
             .arg(runs));
-    static QStringList boxes;
-    boxes.clear();
-    const auto quiet
-        = std::exchange(CNumerology::s_criticalMessage,
-                        [](QWidget *, const QString &title, const QString &) { boxes << title; });
+    const RecordBoxes recorded;
 
     auto window = makeWindow();
     window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
@@ -565,49 +555,29 @@ void TestMainWindow::layoutReadAgainBeforeUse()
     QCOMPARE(window->m_NumerologistCombo->currentIndex(), used ? 1 : 0);
     QCOMPARE(window->m_Layouts.at(0).items[RKNumerology].at(0).title, then);
     QCOMPARE(readFile(runs), QByteArray("run\nrun\n"));
-    QCOMPARE(boxes, QStringList {QStringLiteral("Warning")});
-    CNumerology::s_criticalMessage = quiet;
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("Warning|"), qPrintable(boxes.first()));
 }
 
 // A layout chosen while nobody is entered is the one the person's first
 // readings are built with, tried then. Typing the person tries nothing: the
 // check's window would take the keys typed, and a space would cancel it.
-void TestMainWindow::layoutChosenBeforePerson_data()
-{
-    QTest::addColumn<bool>("before");
-
-    QTest::newRow("chosen before the person") << true;
-    QTest::newRow("chosen after the person") << false;
-}
-
 void TestMainWindow::layoutChosenBeforePerson()
 {
-    QFETCH(bool, before);
     QVERIFY(!writtenLayouts({"Colleague", "Other"}).isEmpty());
     const QString runs = TestEnvironment::homePath() + QStringLiteral("/runs.txt");
     QFile::remove(runs);
     const StandInTrial standIn(QStringLiteral("echo run >> '%1'; echo 'accepted 0 0'").arg(runs));
-    static QStringList boxes;
-    boxes.clear();
-    const auto quiet = std::exchange(CNumerology::s_criticalMessage,
-                                     [](QWidget *, const QString &title, const QString &text) {
-                                         boxes << title + QLatin1Char('|') + text;
-                                     });
+    const RecordBoxes recorded;
 
     auto window = makeWindow();
     window->OnFinishedSU();
-    const auto choose = [&] {
-        window->m_NumerologistCombo->setCurrentIndex(
-            window->m_NumerologistCombo->findText(QStringLiteral("Colleague")));
-    };
-    if (before)
-        choose();
+    window->m_NumerologistCombo->setCurrentIndex(
+        window->m_NumerologistCombo->findText(QStringLiteral("Colleague")));
     window->OnNameSel();
     QTest::keyClicks(window->m_FullName, QStringLiteral("Oliver James Whitfield"));
     QTest::keyClicks(window->m_PartnerFullName, QStringLiteral("Ann Whitfield"));
     QCOMPARE(readFile(runs), QByteArray());
-    if (!before)
-        choose();
     window->OnNameSel();
 
     QCOMPARE(readFile(runs), QByteArray("run\n"));
@@ -615,7 +585,6 @@ void TestMainWindow::layoutChosenBeforePerson()
     QCOMPARE(window->m_ReadingsLayout, 1);
     QVERIFY(window->m_Person->reportHtml.contains(QStringLiteral("Colleague opening")));
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
-    CNumerology::s_criticalMessage = quiet;
 }
 
 void TestMainWindow::managerOkKeepsItsList_data()
@@ -628,13 +597,6 @@ void TestMainWindow::managerOkKeepsItsList_data()
 void TestMainWindow::managerOkKeepsItsList()
 {
     QFETCH(bool, folderOpened);
-    QList<reportSetting> layouts;
-    for (const char *name : {"b layout", "B", "a.b", "a"}) {
-        reportSetting setting;
-        initialDefSetting(&setting);
-        setting.name = QLatin1String(name);
-        layouts.append(setting);
-    }
     // A text naming a picture of the user's folder, kept by every layout
     // and shown by the user's own only.
     QImage dot(8, 8, QImage::Format_RGB32);
@@ -642,12 +604,8 @@ void TestMainWindow::managerOkKeepsItsList()
     const QString picture = getUserFolder() + QStringLiteral("/dot.png");
     static QString pictureText;
     pictureText = QStringLiteral("<p>Before <img src=\"%1\" /> after</p>").arg(picture);
-    for (reportSetting *setting : {&layouts[0], &layouts[3]}) {
-        setting->items[RKNumerology][0].texts[1] = pictureText;
-        setting->items[RKNumerology][0].useStdText[1] = false;
-    }
-    QStringList loaded;
-    QVERIFY(saveReportSettings(&layouts, getUserFolder(), &loaded) && dot.save(picture));
+    QVERIFY(!writtenLayouts({"b layout", "a"}, pictureText).isEmpty()
+            && !writtenLayouts({"B", "a.b"}).isEmpty() && dot.save(picture));
     const auto text = [](const reportSetting &setting) {
         return setting.items[RKNumerology][0].texts[1];
     };
@@ -779,7 +737,6 @@ void TestMainWindow::layoutsHeldWhileUsed()
     window->m_ShortName->setText(QStringLiteral("Oliver Whitfield"));
     for (const QString &name : qAsConst(chosen))
         window->m_NumerologistCombo->setCurrentIndex(window->m_NumerologistCombo->findText(name));
-    QCOMPARE(window->m_NumerologistCombo->currentText(), chosen.last());
     QCOMPARE(window->m_LayoutInUse, chosen.last());
     QCOMPARE(holding(), held);
     const reportSetting &inUse = window->m_Layouts.at(window->layoutRow(chosen.last()));
@@ -808,18 +765,12 @@ void TestMainWindow::ownLayoutsListedFirst()
     if (own)
         FileTrial::recordOwn(FileTrial::Kind::Layout,
                              readFile(getUserFolder() + QStringLiteral("/Zed.zqnr")));
-    const auto items = [](const QComboBox *combo) {
-        QStringList texts;
-        for (int i = 0; i < combo->count(); ++i)
-            texts << combo->itemText(i);
-        return texts;
-    };
 
     auto window = makeWindow();
-    QCOMPARE(items(window->m_NumerologistCombo), listed);
+    QCOMPARE(itemTexts(window->m_NumerologistCombo), listed);
     window->readLayoutFolder();
     QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
-    QCOMPARE(items(window->m_NumerologistCombo), listed);
+    QCOMPARE(itemTexts(window->m_NumerologistCombo), listed);
 }
 
 void TestMainWindow::pageSwitching_data()

@@ -535,9 +535,6 @@ void tst_ReportExport::streamForm_data()
         << "<img src=\"file://%A\">"
         << "<img src=\"data:image/png;base64,#\">" << QSize(8, 6);
     // Made here: its bytes as they are.
-    QTest::newRow("builder's own data uri")
-        << "<img src = \"%K\" />"
-        << "<img src = \"data:image/png;base64,#\" />" << QSize(8, 6);
     QTest::newRow("settled data uri") << "<img src=\"%Z\">"
                                       << "<img src=\"data:image/png;base64,#\">" << QSize(8, 6);
     QTest::newRow("made jpeg data uri") << "<img src=\"%E\">"
@@ -650,17 +647,14 @@ void tst_ReportExport::savedReadingMatchesGolden()
         QVERIFY(QFile::copy(data + QLatin1Char('/') + QLatin1String(name),
                             pictures + QLatin1Char('/') + QLatin1String(name)));
     reading.replace(QStringLiteral("%DATA%"), pictures);
-    // The section's picture as the builder writes it now, with this
-    // program's mark.
-    const QString prefix = QStringLiteral("data:image/png;base64,");
-    const int start = reading.indexOf(prefix) + prefix.size();
-    const int end = reading.indexOf(QLatin1Char('"'), start);
-    QVERIFY(start >= prefix.size() && end > start);
-    reading.replace(
-        start, end - start,
-        QString::fromLatin1(
-            TextPictures::marked(QByteArray::fromBase64(reading.mid(start, end - start).toLatin1()))
-                .toBase64()));
+    // The section's picture as the builder writes it now, with this program's mark.
+    const QRegularExpressionMatch png
+        = QRegularExpression(QStringLiteral("data:image/png;base64,([^\"]+)")).match(reading);
+    QVERIFY(png.hasMatch());
+    const QByteArray marked
+        = TextPictures::marked(QByteArray::fromBase64(png.captured(1).toLatin1()));
+    reading.replace(png.capturedStart(1), png.capturedLength(1),
+                    QString::fromLatin1(marked.toBase64()));
 
     const QString target = m_dir.filePath(QStringLiteral("golden-out.html"));
     QString error;

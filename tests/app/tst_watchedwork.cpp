@@ -26,7 +26,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,23 +41,12 @@
 namespace {
 
 QStringList told;
-
-// What was told but the pictures a layout leaves out, which are said as it
-// is first used.
-QStringList stopsTold()
-{
-    QStringList stops = told;
-    stops.erase(std::remove_if(stops.begin(), stops.end(),
-                               [](const QString &text) {
-                                   return text.startsWith(QLatin1String("In the section "));
-                               }),
-                stops.end());
-    return stops;
-}
+// The pictures a layout leaves out, said apart as it is first used.
+QStringList leftOut;
 
 void tell(QWidget *, const QString &, const QString &text)
 {
-    told << text;
+    (text.startsWith(QLatin1String("In the section ")) ? leftOut : told) << text;
 }
 
 bool noOpening(const QUrl &)
@@ -191,6 +179,7 @@ private slots:
     void init()
     {
         told.clear();
+        leftOut.clear();
         QDir(TrialCache::folder()).removeRecursively();
         QDir(getUserFolder()).removeRecursively();
         QDir().mkpath(getUserFolder());
@@ -265,12 +254,8 @@ void TestWatchedWork::stopped()
                      picture.fill(0);
                      for (int y = 0; y < picture.height(); y += 3 + i)
                          std::fill_n(picture.scanLine(y), picture.width(), uchar(1));
-                     QByteArray png;
-                     QBuffer buffer(&png);
-                     buffer.open(QIODevice::WriteOnly);
-                     picture.save(&buffer, "PNG");
                      pictures += QStringLiteral("<img src=\"data:image/png;base64,%1\">")
-                                     .arg(QString::fromLatin1(png.toBase64()));
+                                     .arg(SharedFiles::base64(picture, "PNG"));
                  }
                  return SharedFiles::sections(
                      {QStringLiteral("<p>Pictured pages %1</p>").arg(pictures)});
@@ -329,7 +314,7 @@ void TestWatchedWork::stopped()
         // Never watched: it runs to its end, however long that takes.
         QVERIFY(!window->m_ReadingWatch);
         QTest::qWait(1500);
-        QVERIFY2(stopsTold().isEmpty(), qPrintable(stopsTold().join(QLatin1Char('\n'))));
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
         QCOMPARE(window->m_NumerologistCombo->currentIndex(), shared);
         QCOMPARE(FileTrial::standing(file), FileTrial::Standing::Own);
         return;
@@ -341,14 +326,14 @@ void TestWatchedWork::stopped()
     QString html;
     if (action == QLatin1String("pdf")) {
         QVERIFY(TestEnvironment::waitUntil([&] { return watch->isFinished(); }));
-        QVERIFY(stopsTold().isEmpty());
+        QVERIFY(told.isEmpty());
         QTemporaryDir folder;
         window->m_Export->generateReport(folder.filePath(QStringLiteral("all.pdf")));
         watch = window->m_Export->pdfWatch();
         QVERIFY(watch);
         if (window->m_Export->currentJob())
             html = window->m_Export->currentJob()->htmlPath();
-        QVERIFY(TestEnvironment::waitUntil([&] { return !stopsTold().isEmpty(); }));
+        QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
         QVERIFY(!window->m_Export->reportInProgress());
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("all.pdf"))));
     }
@@ -364,9 +349,9 @@ void TestWatchedWork::stopped()
     // Choosing the layout calculated too: both actions are stopped, and the
     // user is told once.
     QVERIFY(TestEnvironment::waitUntil([&] { return watch && watch->isStopped(); }));
-    QVERIFY(TestEnvironment::waitUntil([&] { return !stopsTold().isEmpty(); }));
+    QVERIFY(TestEnvironment::waitUntil([&] { return !told.isEmpty(); }));
     QTest::qWait(100);
-    QCOMPARE(stopsTold().size(), 1);
+    QCOMPARE(told.size(), 1);
     const QString caption = action == QLatin1String("pdf")
         ? QStringLiteral("printing the readings to PDF")
         : show ? QStringLiteral("showing the reading")
@@ -377,7 +362,7 @@ void TestWatchedWork::stopped()
         : QStringLiteral("\"Shared.zqnr\": %1 could not be finished now because the computer is "
                          "busy, and was stopped.")
               .arg(caption);
-    QVERIFY2(stopsTold().first().startsWith(expected), qPrintable(stopsTold().first()));
+    QVERIFY2(told.first().startsWith(expected), qPrintable(told.first()));
     // The readings the layout drove leave nothing behind.
     QVERIFY(html.isEmpty() || !QFileInfo::exists(html));
     // Kept where the machine had a core to spare, and only there.
@@ -406,15 +391,15 @@ void TestWatchedWork::stopped()
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
         QTest::qWait(100);
-        const int toldOfStops = stopsTold().size();
+        const int toldOfStops = told.size();
         window->m_Export->generateReport(pdf);
         QVERIFY(!window->m_Export->pdfWatch());
         QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QTest::qWait(100);
-        QCOMPARE(stopsTold().size(), toldOfStops);
+        QCOMPARE(told.size(), toldOfStops);
     }
-    const int toldBefore = stopsTold().size();
+    const int toldBefore = told.size();
     // A good shared layout chosen next works as it did: nothing of the stop
     // reaches it.
     for (double &each : FileTrial::defaultOptions().limits)
@@ -428,7 +413,7 @@ void TestWatchedWork::stopped()
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(comesToShow(window->m_NumerologyView, QStringLiteral("A good year.")));
     QTest::qWait(300);
-    QCOMPARE(stopsTold().size(), toldBefore);
+    QCOMPARE(told.size(), toldBefore);
 }
 
 // Layouts users make are shown and printed under the watch as they are
@@ -483,9 +468,8 @@ void TestWatchedWork::realistic()
     window->m_Export->generateReport(pdf);
     QVERIFY(TestEnvironment::waitUntil([&] { return !window->m_Export->reportInProgress(); }));
     // Pictures a layout leaves out are said, once; nothing else is.
-    const QStringList stops = stopsTold();
-    QVERIFY2(stops.isEmpty(), qPrintable(stops.join(QLatin1Char('\n'))));
-    QVERIFY(told.size() - stops.size() <= 1);
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(leftOut.size() <= 1);
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(window->m_Export->pdfWatch() && !window->m_Export->pdfWatch()->isStopped());
     QVERIFY(QFileInfo(pdf).size() > 0);
@@ -493,18 +477,14 @@ void TestWatchedWork::realistic()
              window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
 }
 
-// Holds back the queued calls to an object: here the news of a watch's stop,
-// which its thread posts once it has ended the render process.
-class HoldCalls : public QObject
+// Holds back the queued calls to an object, counting them: here the news of
+// a watch's stop, which its thread posts once it has ended the render process.
+struct HoldCalls : QObject
 {
-public:
     int held = 0;
-
-protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        held += event->type() == QEvent::MetaCall;
-        return event->type() == QEvent::MetaCall;
+        return event->type() == QEvent::MetaCall && ++held;
     }
 };
 
@@ -552,16 +532,15 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     GenPDFfromHTML *job = exporter->currentJob();
     QVERIFY(watch && job);
     QWebEnginePage *page = job->page();
-    const auto hold = [watch](qint64 pid) {
-        ::kill(pid_t(pid), SIGSTOP);
+    const auto hold = [watch, page] {
+        ::kill(pid_t(page->renderProcessPid()), SIGSTOP);
         watch->setPaused(false);
     };
     QSignalSpy loads(page, &QWebEnginePage::loadFinished);
     if (printing)
-        connect(page, &QWebEnginePage::loadFinished, watch,
-                [=] { hold(page->renderProcessPid()); });
+        connect(page, &QWebEnginePage::loadFinished, watch, hold);
     else
-        connect(page, &QWebEnginePage::loadStarted, watch, [=] { hold(page->renderProcessPid()); });
+        connect(page, &QWebEnginePage::loadStarted, watch, hold);
     // The stop and the job's end are held, to be let go in the row's order.
     HoldCalls stop;
     watch->installEventFilter(&stop);
@@ -581,6 +560,7 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().startsWith("\"Shared.zqnr\": printing the readings to PDF"),
              qPrintable(told.first()));
+    QVERIFY(leftOut.isEmpty());
     QVERIFY(!exporter->reportInProgress());
     QVERIFY(!QFileInfo::exists(pdf));
 }
