@@ -25,9 +25,9 @@ constexpr int MaxPictureSide = 4096;
 constexpr qint64 MaxDeclaredPixels = qint64(6000) * 6000;
 
 // What one file may still decode, shared by everything it holds: the pixels
-// of its pictures, the characters of its texts and names, and the tags of its
-// section texts with the parser's work on them (SectionMarkup::filter takes
-// its share).
+// of its pictures, the characters of its texts and names, the tags of its
+// section texts with the parser's work on them, and the pictures its texts
+// carry as data (SectionMarkup::filter takes its share).
 struct ReadBudget
 {
     qint64 pixelsLeft = qint64(MaxPictureSide) * MaxPictureSide * 3;
@@ -35,6 +35,8 @@ struct ReadBudget
     qint64 parsedLengthLeft = SectionMarkup::MaxLayoutParsedLength;
     qint64 markupPairsLeft = SectionMarkup::MaxLayoutMarkupPairs;
     qint64 parserBytesLeft = SectionMarkup::MaxLayoutParserBytes;
+    // The pictures the texts carry as data, counted apart from them.
+    qint64 pictureLengthLeft = SectionMarkup::MaxLayoutPictureLength;
     // Layout pictures are checked and counted but kept as their PNG bytes,
     // to be decoded when the layout is used (readStoredImage).
     bool keepPicturesEncoded = false;

@@ -97,7 +97,7 @@ void refuseWith(QDataStream &stream, QString *why, const QString &reason)
 // so is a charged one longer than the file's characters still left, which
 // it is then charged with. Section texts are charged by the filter, which
 // counts them as the save counts them.
-bool readString(QDataStream &stream, QString *text, int maxLength, const QString &tooLong,
+bool readString(QDataStream &stream, QString *text, qint64 maxLength, const QString &tooLong,
                 bool charged, BoundedRead::ReadBudget *budget, QString *why)
 {
     const qint64 length = BoundedRead::nextStringLength(stream);
@@ -131,10 +131,14 @@ bool readTexts(QDataStream &stream, QStringList *texts, BoundedRead::ReadBudget 
     if (!readCount(stream, MinStringBytes, &count))
         return false;
     texts->reserve(int(count));
+    // A text's pictures are left out where they take it past its length
+    // (see SectionMarkup::filter): it is read with room for them.
+    constexpr qint64 MaxStoredLength
+        = SectionMarkup::MaxTextLength + SectionMarkup::MaxLayoutPictureLength;
     for (quint32 i = 0; i < count; ++i) {
         QString text;
-        if (!readString(stream, &text, SectionMarkup::MaxTextLength, SectionMarkup::textTooLong(),
-                        false, budget, why))
+        if (!readString(stream, &text, MaxStoredLength, SectionMarkup::textTooLong(), false, budget,
+                        why))
             return false;
         texts->append(text);
     }

@@ -25,6 +25,12 @@ constexpr int SmallPictureSide = 126;
 // TextPictures).
 constexpr qint64 MaxPicturePixels = qint64(40) * LargePictureSide * LargePictureSide;
 
+// The widest a reading shows a picture, in CSS pixels: the column of the
+// PDF's A4 page within its margins, which the views give as much at the
+// window's usual size. A picture shown wider is shown at this width, its
+// height scaled with it, and made at that size.
+constexpr int ReadingColumnWidth = 640;
+
 // Characters of a section's title or name, a font family, and a key or a
 // value of a section's options or a layout's flags. What the manager types
 // and keeps there is a few dozen.

@@ -366,6 +366,85 @@ bool isOneOf(const QString &value, std::initializer_list<const char *> words)
     return false;
 }
 
+bool isHtmlSpace(ushort c);
+
+// The pictures a text carries as data, taken out of it while it is parsed:
+// the parser reads a token in the place of each, so that a picture costs
+// the file's length and the parser's work and memory what its tag does, and
+// its data are put back wherever the parse leaves the token. Only a value
+// written as the editor and this filter write one is taken, quoted behind
+// " src=", of characters that no state of the parser's tokenizer reads
+// otherwise than as a letter: the parse of the text with the tokens is the
+// parse of the text with the data.
+struct TakenPictures
+{
+    // By token; null where the picture is left out.
+    QStringList values;
+};
+
+// The token's marks, characters of private use: a text holding either is
+// parsed as it is.
+constexpr ushort TokenOpen = 0xE000;
+constexpr ushort TokenClose = 0xE001;
+// Shorter values cost the parser no more than their tokens.
+constexpr int MinTakenLength = 256;
+
+bool isInertDataCharacter(ushort c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+'
+        || c == '/' || c == '=' || c == ':' || c == ';' || c == ',' || c == '.';
+}
+
+QString withPicturesTaken(const QString &html, TakenPictures *taken)
+{
+    taken->values.clear();
+    if (html.contains(QChar(TokenOpen)) || html.contains(QChar(TokenClose)))
+        return html;
+    const QLatin1String source("src=\"data:");
+    QString out;
+    int copied = 0;
+    for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at + 1)) {
+        // Behind a blank the name cannot be part of a tag's name, where a
+        // '/' of the data would end it.
+        if (at == 0 || !isHtmlSpace(html.at(at - 1).unicode()))
+            continue;
+        const int start = at + 5;
+        int end = start;
+        while (end < html.size() && isInertDataCharacter(html.at(end).unicode()))
+            ++end;
+        if (end >= html.size() || html.at(end) != QLatin1Char('"') || end - start < MinTakenLength)
+            continue;
+        out += html.midRef(copied, start - copied) + QChar(TokenOpen)
+            + QString::number(taken->values.size()) + QChar(TokenClose);
+        taken->values << html.mid(start, end - start);
+        copied = end;
+        at = end;
+    }
+    return taken->values.isEmpty() ? html : out + html.midRef(copied);
+}
+
+// text as parsed from a text with pictures taken, every token put back.
+QString restored(const QString &text, const TakenPictures *taken)
+{
+    if (!taken || taken->values.isEmpty() || !text.contains(QChar(TokenOpen)))
+        return text;
+    QString out;
+    int copied = 0;
+    for (int at = text.indexOf(QChar(TokenOpen)); at >= 0;
+         at = text.indexOf(QChar(TokenOpen), copied)) {
+        const int close = text.indexOf(QChar(TokenClose), at);
+        if (close < 0)
+            break;
+        bool number = false;
+        const int n = text.midRef(at + 1, close - at - 1).toInt(&number);
+        out += text.midRef(copied, at - copied);
+        if (number && n >= 0 && n < taken->values.size())
+            out += taken->values.at(n);
+        copied = close + 1;
+    }
+    return out + text.midRef(copied);
+}
+
 // What one text's markup has asked for so far (see MarkupClamps), with the
 // spans each table cell is written with.
 struct TextCosts : MarkupClamps::TextCosts
@@ -382,6 +461,8 @@ struct TextCosts : MarkupClamps::TextCosts
     // What the pictures made to show may add to the text's length, so that
     // the text stays within MaxTextLength.
     qint64 lengthLeft = 0;
+    // The pictures taken out of the text parsed.
+    const TakenPictures *taken = nullptr;
 };
 
 // A picture a text names is the layout's: one it carries as data, which the
@@ -565,6 +646,9 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
     // Where a picture made at its shown size goes, once the sizes written
     // behind it are known.
     int pictureAt = -1;
+    // Where its width, height and style begin, to be written again when it
+    // is held to the reading's column.
+    int sidesAt = -1;
     QString picture;
     QString width;
     QString height;
@@ -572,7 +656,9 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
     for (const Attribute &attribute : allowed) {
         const GumboAttribute *found = gumbo_get_attribute(&attributes, attribute.name);
         std::optional<QString> value = found
-            ? keptValue(attribute.value, QString::fromUtf8(found->value), costs)
+            ? keptValue(attribute.value,
+                        restored(QString::fromUtf8(found->value), costs ? costs->taken : nullptr),
+                        costs)
             : std::nullopt;
         if (value && attribute.value == Value::Length && qstrcmp(attribute.name, "height") == 0
             && !value->endsWith(QLatin1Char('%'))
@@ -586,6 +672,9 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
                 return false;
             continue;
         }
+        if (pictureAt >= 0 && sidesAt < 0
+            && (attribute.value == Value::Length || attribute.value == Value::Style))
+            sidesAt = tag->size();
         *tag += QLatin1Char(' ') + QLatin1String(attribute.name) + QLatin1String("=\"");
         if (attribute.value == Value::Picture && costs && costs->shownPictures) {
             pictureAt = tag->size();
@@ -602,12 +691,30 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             height = *value;
     }
     if (pictureAt >= 0) {
-        // Given otherwise than in pixels, its size depends on the page.
-        const QSizeF given = givenSides(width, height, style).value_or(QSizeF(-1, -1));
+        // Given otherwise than in pixels, its size depends on the page: it
+        // is made no wider than the column all the same.
+        const std::optional<QSizeF> sides = givenSides(width, height, style);
+        const QSizeF given = sides.value_or(QSizeF(-1, -1));
+        const QSizeF held = TextPictures::withinColumn(picture, given);
+        if (sides && held != given) {
+            tag->truncate(sidesAt < 0 ? tag->size() : sidesAt);
+            *tag += QStringLiteral(" width=\"%1\"").arg(held.width());
+            if (held.height() >= 0)
+                *tag += QStringLiteral(" height=\"%1\"").arg(held.height());
+            QString rest;
+            for (const QString &declaration : declarationsOf(style)) {
+                const QString property = declaration.section(QLatin1Char(':'), 0, 0).trimmed();
+                if (!declaration.trimmed().isEmpty() && property != QLatin1String("width")
+                    && property != QLatin1String("height"))
+                    rest += declaration + QLatin1Char(';');
+            }
+            if (!rest.isEmpty())
+                *tag += QLatin1String(" style=\"") + rest.toHtmlEscaped() + QLatin1Char('"');
+        }
         // Escaping leaves a data: URI as it is.
         const qint64 longest = picture.size() + std::max<qint64>(0, costs->lengthLeft);
         const std::optional<QString> shown
-            = TextPictures::shown(picture, given, longest, costs->shownPictures);
+            = TextPictures::shown(picture, held, longest, costs->shownPictures);
         if (!shown)
             return false;
         const QString escaped = shown->toHtmlEscaped();
@@ -719,8 +826,9 @@ QString writtenChildren(const GumboNode *root, TextCosts *costs)
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            out += MarkupClamps::withWordBreaks(QString::fromUtf8(node->v.text.text),
-                                                &costs->wordLength)
+            out += MarkupClamps::withWordBreaks(
+                       restored(QString::fromUtf8(node->v.text.text), costs->taken),
+                       &costs->wordLength)
                        .toHtmlEscaped();
             break;
         case GUMBO_NODE_ELEMENT: {
@@ -1186,8 +1294,36 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
             *problem = why;
         return false;
     };
-    if (html.size() > MaxTextLength)
+    const auto leaveOut = [budget](TextPictures::LeftOut why) {
+        if (budget && budget->leftOut)
+            ++(*budget->leftOut)[int(why)];
+    };
+    // The pictures carried as data are bounded apart from the text: their
+    // tokens alone are parsed and charged to the file's bounds. A picture
+    // that takes the text past its length, or the file's pictures past
+    // theirs, is left out rather than the text refused.
+    TakenPictures taken;
+    const QString withTokens = html.contains(QLatin1Char('<'))
+        ? withPicturesTaken(withoutParagraphMarkers(html), &taken)
+        : html;
+    qint64 length = html.size();
+    for (int i = taken.values.size() - 1; i >= 0 && length > MaxTextLength; --i) {
+        length -= taken.values.at(i).size();
+        taken.values[i] = QString();
+        leaveOut(TextPictures::LeftOut::TextTooLong);
+    }
+    if (length > MaxTextLength)
         return refuse(tooLong());
+    if (budget) {
+        for (QString &value : taken.values) {
+            if (value.size() <= budget->pictureLengthLeft) {
+                budget->pictureLengthLeft -= value.size();
+            } else if (!value.isNull()) {
+                value = QString();
+                leaveOut(TextPictures::LeftOut::TooMuch);
+            }
+        }
+    }
     const int tags = tagCount(html);
     if (tags > MaxTextTags)
         return refuse(tooMuchInText());
@@ -1227,7 +1363,10 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         const int passTags = pass > 0 ? tagCount(current) : tags;
         if (passTags > MaxTextTags)
             return refuse(tooMuchInText());
-        const QString unmarked = withoutParagraphMarkers(current);
+        // What the pass before wrote holds the pictures it kept, taken out
+        // again; those it left out are gone.
+        const QString unmarked
+            = pass > 0 ? withPicturesTaken(withoutParagraphMarkers(current), &taken) : withTokens;
         const AttributeBound attributes = attributeBound(unmarked);
         if (attributes.perElement > MaxTagAttributes)
             return refuse(tooManyAttributes());
@@ -1239,9 +1378,9 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         const qint64 ownLimit = parserLimit(utf8.size());
         bool fileBound = false;
         if (budget) {
-            // A later pass reads what an earlier one wrote: the pictures'
-            // data, taken from the file's length there, are not taken
-            // again.
+            // A later pass reads what an earlier one wrote: the data of
+            // pictures not taken, charged to the file's length there, are
+            // not charged again.
             const qint64 parsed = unmarked.size() - (pass > 0 ? pictureDataLength(unmarked) : 0);
             if (parsed > budget->parsedLengthLeft)
                 return refuse(tooLongInFile());
@@ -1257,6 +1396,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         costs.folderPictures = !budget || budget->folderPictures;
         costs.shownPictures = budget ? budget->shownPictures : nullptr;
         costs.leftOut = budget ? budget->leftOut : nullptr;
+        costs.taken = &taken;
         costs.lengthLeft = MaxTextLength - current.size();
         if (budget)
             costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);

@@ -41,6 +41,12 @@ constexpr qint64 MaxLayoutTags = 250000;
 // StoredPageLength), a file about 2,300.
 constexpr int MaxTextLength = 1 << 20;
 constexpr qint64 MaxLayoutParsedLength = qint64(12) << 20;
+// Characters of the pictures that one file's texts carry as data, as
+// stored, counted apart from the texts (where a picture counts as its tag):
+// some 24 MB of pictures, 85 camera photos at a camera's best quality. A
+// picture past them, or one that takes its text past MaxTextLength, is left
+// out as the file is read, and named; it is never why a file is refused.
+constexpr qint64 MaxLayoutPictureLength = qint64(32) << 20;
 // A page of the editor's text as the user is told about lengths: some 4,000
 // characters of prose with its paragraphs, a heading and a bold phrase or
 // two take about this many in the stored form.

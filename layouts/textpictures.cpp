@@ -291,8 +291,9 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 
         found = settling->made.insert(key, made);
         if (!made.uri.isEmpty()) {
             // Settled again, the text holds what was made: as it is, and
-            // counted once.
+            // counted once, at the sides given or at its own size.
             settling->made.insert(digest(made.uri) + sides, made);
+            settling->made.insert(digest(made.uri) + " -1 -1", made);
         }
     }
     const Settling::Made &made = found.value();
@@ -310,6 +311,34 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 
     }
     ++settling->leftOut[int(why)];
     return std::nullopt;
+}
+
+QSizeF withinColumn(const QString &source, const QSizeF &given)
+{
+    constexpr double column = LayoutLimits::ReadingColumnWidth;
+    if (given.width() >= 0 && given.width() <= column)
+        return given;
+    QSizeF shown = given;
+    if (given.width() < 0) {
+        if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            return given;
+        QByteArray bytes = BoundedRead::dataUriBytes(source);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize natural = BoundedRead::declaredSize(&buffer);
+        if (!natural.isValid())
+            return given;
+        // Its width follows its given height, or is its own.
+        shown.setWidth(given.height() >= 0
+                           ? double(natural.width()) * given.height() / natural.height()
+                           : natural.width());
+        if (shown.width() <= column)
+            return given;
+    }
+    const double height = shown.height() >= 0
+        ? std::max(1.0, std::round(shown.height() * column / shown.width()))
+        : -1.0;
+    return QSizeF(column, height);
 }
 
 std::optional<QString> still(const QString &uri, qint64 *pixelsLeft)

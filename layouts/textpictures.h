@@ -79,6 +79,13 @@ struct Settling
 std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 longest,
                              Settling *settling);
 
+// The sides, in CSS pixels, that a picture shown at given sides (as for
+// shown) is held to: no wider than LayoutLimits::ReadingColumnWidth, its
+// height scaled with its width, in whole pixels; given itself where it is
+// no wider. A source other than data whose width is not given comes back as
+// given: its own size is not known here.
+QSizeF withinColumn(const QString &source, const QSizeF &given);
+
 // A picture a text carries as data, still: a moving one (an animated PNG,
 // GIF or WebP) as its first frame, written by this program, decoded within
 // *pixelsLeft, which it takes; a still one as it is. Nothing for a moving

@@ -240,18 +240,24 @@ void TestLayoutFolder::shownPictureSizes_data()
                                          << 1 << 1 << QSize(60, 30) << 1 << 0;
     QTest::newRow("JPEG, rounded up") << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\""
                                       << 1 << 1 << QSize(300, 104) << 1 << 0;
-    QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << square
+    // Made no wider than the reading's column.
+    const QSize column(LayoutLimits::ReadingColumnWidth, LayoutLimits::ReadingColumnWidth);
+    QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << column
                                 << 1 << 0;
     QTest::newRow("style over attribute")
-        << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << 1 << square
+        << square << QByteArray("PNG") << "width=\"120\" style=\"width:10em\"" << 1 << 1 << column
         << 1 << 0;
-    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << square << 1
+    QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << column << 1
                              << 0;
+    QTest::newRow("shown wider than the column")
+        << wide << QByteArray("PNG") << "width=\"1200\" height=\"600\"" << 1 << 1
+        << QSize(LayoutLimits::ReadingColumnWidth, LayoutLimits::ReadingColumnWidth / 2) << 1 << 0;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
     // Bounded by their pixels as shown, not at full size.
-    QTest::newRow("12 of 2900 px at their size")
-        << square << QByteArray("PNG") << QString() << 1 << 12 << square << 4 << 8;
+    QTest::newRow("24 of 1000 x 4000 px at their size")
+        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 24
+        << QSize(LayoutLimits::ReadingColumnWidth, 4 * LayoutLimits::ReadingColumnWidth) << 20 << 4;
     QTest::newRow("12 of 2900 px at 120")
         << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(120, 120) << 12 << 0;
     // Camera photos, decoded at the size shown.

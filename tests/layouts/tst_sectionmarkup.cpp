@@ -257,6 +257,14 @@ void TestSectionMarkup::fragments_data()
            "</table>";
     const QString word(MarkupClamps::MaxWordLength, QLatin1Char('a'));
     const QChar wordBreak(0x200b);
+    // Parsed as its tag, the data put back wherever the parse leaves it.
+    const QString data = "data:image/png;base64," + QString(400, QLatin1Char('A'));
+    QTest::newRow("a picture's data, and the same in a text")
+        << "<p>x <img src=\"" + data + "\" width=\"9\"> y src=\"" + data + "\"</p>"
+        << "<p>x <img src=\"" + data + "\" width=\"9\" /> y src=&quot;" + data + "&quot;</p>";
+    QTest::newRow("a text with the tokens' characters parsed as it is")
+        << QString("<p>\uE000 <img src=\"" + data + "\"></p>")
+        << QString("<p>\uE000 <img src=\"" + data + "\" /></p>");
     QTest::newRow("long words broken")
         << word + word + "a " + word << word + wordBreak + word + wordBreak + "a " + word;
     QTest::newRow("long words broken across elements")
