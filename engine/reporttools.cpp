@@ -528,8 +528,14 @@ QString CReportTools::addSplitParagraph(const QString &text, const QString &open
         if (i == 0) {
             result += open + pieces.at(i);
         } else if (open.size() + carry.size() <= LayoutLimits::MaxReopenedLength) {
-            result += pieceEnd + QLatin1String("<table class=maindoc border=\"0\"><tr><td>") + crlf
-                + open + carry + pieces.at(i);
+            // A piece's table is as wide as its text, unless the piece
+            // aligns a block (a centred picture, say), which it would
+            // align within that width alone.
+            result += pieceEnd
+                + (masked.contains(QLatin1String("align"))
+                       ? QLatin1String("<table class=maindoc border=\"0\" width=\"100%\"><tr><td>")
+                       : QLatin1String("<table class=maindoc border=\"0\"><tr><td>"))
+                + crlf + open + carry + pieces.at(i);
         } else {
             result += QLatin1String("<br>") + pieces.at(i);
         }

@@ -143,24 +143,51 @@ inline QStringList greyPictureTexts(int count)
     return texts;
 }
 
-// A colleague's Numerology sections, two paragraphs of their own words and
-// two camera photos of 1.2 to 3 megapixels (JPEGs of 100 to 200 KB) shown
-// 320 wide each, count photos in all.
-inline reportSetting photoLayout(int count)
+// A colleague's camera photo of 1.2 to 3 megapixels as a JPEG payload (100
+// to 200 KB at quality 85, some 280 KB at 95), made once a run.
+inline QString cameraJpeg(int index, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
+    static QHash<QPair<int, int>, QString> made;
+    QString &payload = made[qMakePair(index, quality)];
+    if (payload.isEmpty())
+        payload = base64(HostilePicture::cameraPhoto(sizes[index % 3], quint32(index)), "JPEG",
+                         quality);
+    return payload;
+}
+
+// A colleague's Numerology sections, two paragraphs of their own words and
+// perText camera photos shown width pixels wide each, count photos in all.
+inline reportSetting photoLayout(int count, int quality = 85, int width = 320, int perText = 2)
+{
     QStringList texts;
     for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0)
+        if (i % perText == 0)
             texts << QStringLiteral("<p>%1</p><p>%1</p>")
                          .arg(QStringLiteral("In my years of practice I have seen this number "
                                              "bring patience and a quiet strength. ")
                                   .repeated(6));
         texts.last()
-            += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" width=\"320\"></p>")
-                   .arg(base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", 85));
+            += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" width=\"%2\"></p>")
+                   .arg(cameraJpeg(i, quality))
+                   .arg(width);
     }
     return sections(texts);
+}
+
+// A text as the section editor writes it, a photo in a paragraph centred and
+// one aligned right, or both at the left.
+inline reportSetting alignedPictures(bool aligned)
+{
+    const QString paragraph = QStringLiteral(
+        "<!-- md --><br><p%1 style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
+        "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><img src=\"data:image/jpeg;"
+        "base64,%2\" width=\"200\" /></p>");
+    return sections({QStringLiteral("<p>Seven</p>")
+                     + paragraph.arg(aligned ? QStringLiteral(" align=\"center\"") : QString(),
+                                     cameraJpeg(0, 85))
+                     + paragraph.arg(aligned ? QStringLiteral(" align=\"right\"") : QString(),
+                                     cameraJpeg(1, 85))});
 }
 
 // Texts of a thousand pictures of one pixel each, count in all, each of a
@@ -343,6 +370,14 @@ inline QVector<File> layouts()
         // Decoded at the size shown, a colleague's photos are all shown.
         {"a colleague's 40 camera photos shown 320 wide", true,
          layout([] { return photoLayout(40); })},
+        {"40 camera photos at quality 95 shown 320 wide, one a text", true,
+         layout([] { return photoLayout(40, 95, 320, 1); })},
+        {"40 camera photos shown 1,600 wide", true,
+         layout([] { return photoLayout(40, 85, 1600); })},
+        // Aligned in the section editor, so across the reading's page.
+        {"a centred and a right-aligned picture", true,
+         layout([] { return alignedPictures(true); })},
+        {"the same pictures at the left", true, layout([] { return alignedPictures(false); })},
         // Past the count of pictures a layout makes, the rest are left out.
         {"20,000 pictures of one pixel", true, layout([] { return sections(dotTexts(20000)); })},
         {"1,000 pictures of one pixel", true, layout([] { return sections(dotTexts(1000)); })},

@@ -61,6 +61,17 @@ void TestLayoutTrial::layouts()
         QVERIFY(readLayoutFile(read, &layout, nullptr, false));
         QVERIFY(SettledLayout::apply(read.digest, &layout));
         QVERIFY(layout.shown);
+        // Every picture the file's texts carry is shown or named: its tags
+        // as the file stores them, as UTF-16.
+        int shownOrNamed = 0;
+        for (const QList<repItem> &items : layout.items)
+            for (const repItem &item : items)
+                for (const QString &text : item.texts)
+                    shownOrNamed += text.count(QLatin1String("<img"));
+        static const QRegularExpression named(QStringLiteral(", (\\d+) pictures? (is|are) left"));
+        for (const QString &sentence : qAsConst(layout.leftOutPictures))
+            shownOrNamed += named.match(sentence).captured(1).toInt();
+        QCOMPARE(shownOrNamed, int(read.bytes.count(QByteArray("\0<\0i\0m\0g", 8))));
     } else {
         const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));

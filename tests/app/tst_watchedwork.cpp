@@ -23,6 +23,7 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -113,6 +114,34 @@ bool comesToShow(QWebEngineView *view, const QString &text)
         }
         return *shown;
     });
+}
+
+// What a shown reading does wrong with its pictures: a page wider than the
+// view, a picture aligned in its text that is not so across the page.
+QString misplacedPictures(QWebEngineView *view)
+{
+    auto answer = std::make_shared<QVariant>();
+    view->page()->runJavaScript(QStringLiteral(R"(
+        (function() {
+            var wrong = [];
+            var page = document.documentElement, body = document.body.getBoundingClientRect();
+            if (page.scrollWidth > page.clientWidth)
+                wrong.push('page ' + page.scrollWidth + ' wide in ' + page.clientWidth);
+            for (var i = 0; i < document.images.length; ++i) {
+                var at = document.images[i].getBoundingClientRect();
+                var block = document.images[i].closest('[align]');
+                var align = block ? block.getAttribute('align') : 'left';
+                var off = align == 'center' ? (at.left + at.right - body.left - body.right) / 2
+                    : align == 'right' ? body.right - at.right : -1;
+                if (Math.abs(off) > 16)
+                    wrong.push(align + ' picture ' + off + ' px off');
+            }
+            return wrong.join('; ');
+        })())"),
+                                QWebEngineScript::ApplicationWorld,
+                                [answer](const QVariant &result) { *answer = result; });
+    TestEnvironment::waitUntil([answer] { return answer->isValid(); });
+    return answer->isValid() ? answer->toString() : QStringLiteral("no answer");
 }
 
 } // namespace
@@ -463,6 +492,8 @@ void TestWatchedWork::realistic()
         QTest::qWait(1500);
         window->grab().save(shots + QStringLiteral("/watched-%1-matrix.png").arg(index));
     }
+    const QString misplaced = misplacedPictures(window->m_NumerologyView);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("all.pdf"));
     window->m_Export->generateReport(pdf);
