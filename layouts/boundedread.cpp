@@ -50,8 +50,10 @@ bool takeFromBudget(const QSize &kept, ReadBudget *budget)
 {
     const qint64 pixels = qint64(kept.width()) * kept.height();
     if (budget) {
-        if (pixels > budget->pixelsLeft)
+        if (pixels > budget->pixelsLeft) {
+            budget->pixelsSpent = true;
             return false;
+        }
         budget->pixelsLeft -= pixels;
     }
     return true;

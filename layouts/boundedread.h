@@ -52,6 +52,10 @@ struct ReadBudget
     // the reader shares them: a picture the file stores again is then the
     // same image, neither decoded nor taken from pixelsLeft again.
     QHash<QByteArray, QImage> *decoded = nullptr;
+    // Set where a picture is refused for taking the file past pixelsLeft,
+    // and the pictures read until then, for the reader's reason.
+    bool pixelsSpent = false;
+    int sectionPictures = 0;
     // Where the user is told of them: the pictures carried as data that
     // SectionMarkup::filter leaves out of the texts it reads (a vector
     // drawing, one declaring more pixels than a picture may have), added

@@ -57,8 +57,9 @@ template<typename T> bool readEntries(QDataStream &stream, qint64 minBytes, QLis
     return true;
 }
 
-bool readImages(QDataStream &stream, repItem *item, BoundedRead::ReadBudget *budget)
+bool readImages(QDataStream &stream, repItem *item, BoundedRead::ReadBudget *budget, QString *why)
 {
+    int pictures = budget ? budget->sectionPictures : 0;
     QList<QImage> *list = &item->images;
     list->clear();
     item->storedImages.clear();
@@ -72,14 +73,24 @@ bool readImages(QDataStream &stream, repItem *item, BoundedRead::ReadBudget *bud
         if (keepEncoded) {
             QByteArray png;
             if (!BoundedRead::readStoredImage(stream, &png, budget))
-                return false;
+                break;
             anyStored = anyStored || !png.isEmpty();
+            pictures += !png.isEmpty();
             item->storedImages.append(png);
         } else if (!BoundedRead::readImage(stream, &image, budget)) {
-            return false;
+            break;
         }
+        pictures += !image.isNull();
         list->append(image);
     }
+    if (list->size() < int(count)) {
+        // Said in what the file holds: the pictures up to the one past them.
+        if (budget && budget->pixelsSpent && why)
+            *why = LayoutLimits::picturesRefusal(pictures + 1);
+        return false;
+    }
+    if (budget)
+        budget->sectionPictures = pictures;
     if (!anyStored)
         item->storedImages.clear();
     return true;
@@ -208,7 +219,8 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
         || !BoundedRead::readColor(stream, &item->contentColor))
         return false;
     stream >> item->defaultStyle;
-    if (!readTexts(stream, &item->texts, budget, problem) || !readImages(stream, item, budget)
+    if (!readTexts(stream, &item->texts, budget, problem)
+        || !readImages(stream, item, budget, problem)
         || !readEntries(stream, MinBoolBytes, &item->useStdText)
         || !readName(stream, &item->title, budget, problem))
         return false;

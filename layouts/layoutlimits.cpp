@@ -162,9 +162,17 @@ QString storeProblem(const reportSetting &setting)
     if (!problem.isEmpty())
         return problem;
     if (picturePixels(setting) > MaxPicturePixels)
-        return QStringLiteral("its pictures are more than one layout file can hold\n") + capacity()
-            + QLatin1Char('.');
+        return picturesRefusal(-1, QStringLiteral("\n"));
     return QString();
+}
+
+QString picturesRefusal(int count, const QString &gap)
+{
+    const QString pictures = count < 0 ? QStringLiteral("its pictures are")
+        : count == 1                   ? QStringLiteral("its section picture is")
+                                       : QStringLiteral("its %1 section pictures are").arg(count);
+    return pictures + QStringLiteral(" more than one layout file can hold") + gap + capacity()
+        + QLatin1Char('.');
 }
 
 int mostRows(ReportKind kind, int type)

@@ -142,6 +142,10 @@ bool isFontFamilyName(const QString &family);
 // both apply it, so what is saved loads back the same.
 QFont storedFont(const QFont &font);
 
+// Why a layout is refused whose count section pictures (-1: pictures not
+// counted) are past MaxPicturePixels, its bound behind gap.
+QString picturesRefusal(int count, const QString &gap = QStringLiteral(" "));
+
 // The Report Manager's refusal of a picture that would take the layout past
 // MaxPicturePixels.
 QString pictureRefusal();

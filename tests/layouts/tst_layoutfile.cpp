@@ -749,8 +749,16 @@ void TestLayoutFile::pictureLimit()
     // counts the same, saves back to the same bytes and decodes to the same.
     reportSetting deferred;
     QCOMPARE(readBack(bytes, &deferred, false), fits);
-    if (!fits)
+    if (!fits) {
+        // Said in what the file holds.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QString why;
+        QVERIFY(!readReportSetting(&buffer, &read, &why));
+        QCOMPARE(why, LayoutLimits::picturesRefusal(count + (extraSide ? 1 : 0)));
         return;
+    }
     QCOMPARE(LayoutLimits::picturePixels(read), LayoutLimits::picturePixels(setting));
     QVERIFY(LayoutPictures::pending(deferred));
     QVERIFY(deferred.items[RKNumerology][0].images[0].isNull());
