@@ -864,6 +864,12 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
         for (const int count : {16, 40})
             layouts.append({QStringLiteral("text pictures, %1 photos of 1-3 Mpx at 320").arg(count),
                             SharedFiles::photoLayout(count), true});
+        // The same at a camera's best quality, one a text, and shown 1,600
+        // wide for printing.
+        layouts.append({QStringLiteral("text pictures, 40 photos at quality 95 at 320"),
+                        SharedFiles::photoLayout(40, 95, 320, 1), true});
+        layouts.append({QStringLiteral("text pictures, 40 photos of 1-3 Mpx at 1600"),
+                        SharedFiles::photoLayout(40, 85, 1600), true});
         layouts.append({QStringLiteral("text pictures, 20,000 of 1 px"),
                         SharedFiles::sections(SharedFiles::dotTexts(20000)), true});
     }
