@@ -380,6 +380,10 @@ struct TakenPictures
 {
     // By token; null where the picture is left out.
     QStringList values;
+    // A token comes back with its data once: the parser copies an element
+    // it opens again into every paragraph, attributes and all, and a text
+    // could have data that it parsed as a token copied thousands of times.
+    QVector<bool> restored;
 };
 
 // The token's marks, characters of private use: a text holding either is
@@ -398,6 +402,7 @@ bool isInertDataCharacter(ushort c)
 QString withPicturesTaken(const QString &html, TakenPictures *taken)
 {
     taken->values.clear();
+    taken->restored.clear();
     if (html.contains(QChar(TokenOpen)) || html.contains(QChar(TokenClose)))
         return html;
     const QLatin1String source("src=\"data:");
@@ -420,11 +425,12 @@ QString withPicturesTaken(const QString &html, TakenPictures *taken)
         copied = end;
         at = end;
     }
+    taken->restored.fill(false, taken->values.size());
     return taken->values.isEmpty() ? html : out + html.midRef(copied);
 }
 
 // text as parsed from a text with pictures taken, every token put back.
-QString restored(const QString &text, const TakenPictures *taken)
+QString restored(const QString &text, TakenPictures *taken)
 {
     if (!taken || taken->values.isEmpty() || !text.contains(QChar(TokenOpen)))
         return text;
@@ -438,8 +444,10 @@ QString restored(const QString &text, const TakenPictures *taken)
         bool number = false;
         const int n = text.midRef(at + 1, close - at - 1).toInt(&number);
         out += text.midRef(copied, at - copied);
-        if (number && n >= 0 && n < taken->values.size())
+        if (number && n >= 0 && n < taken->values.size() && !taken->restored.at(n)) {
             out += taken->values.at(n);
+            taken->restored[n] = true;
+        }
         copied = close + 1;
     }
     return out + text.midRef(copied);
@@ -462,7 +470,7 @@ struct TextCosts : MarkupClamps::TextCosts
     // the text stays within MaxTextLength.
     qint64 lengthLeft = 0;
     // The pictures taken out of the text parsed.
-    const TakenPictures *taken = nullptr;
+    TakenPictures *taken = nullptr;
 };
 
 // A picture a text names is the layout's: one it carries as data, which the
