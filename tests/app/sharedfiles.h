@@ -144,16 +144,15 @@ inline QStringList greyPictureTexts(int count)
 }
 
 // A colleague's camera photo of 1.2 to 3 megapixels as a JPEG payload (100
-// to 200 KB at quality 85, some 280 KB at 95), made once a run.
-inline QString cameraJpeg(int index, int quality)
+// to 200 KB at quality 85), made once a run.
+inline QString cameraJpeg(int i, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
     static QHash<QPair<int, int>, QString> made;
-    QString &payload = made[qMakePair(index, quality)];
-    if (payload.isEmpty())
-        payload = base64(HostilePicture::cameraPhoto(sizes[index % 3], quint32(index)), "JPEG",
-                         quality);
-    return payload;
+    QString &payload = made[qMakePair(i, quality)];
+    return payload.isEmpty()
+        ? payload = base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality)
+        : payload;
 }
 
 // A colleague's Numerology sections, two paragraphs of their own words and
@@ -175,19 +174,16 @@ inline reportSetting photoLayout(int count, int quality = 85, int width = 320, i
     return sections(texts);
 }
 
-// A text as the section editor writes it, a photo in a paragraph centred and
-// one aligned right, or both at the left.
+// Photos centred and aligned right as the section editor writes them, or not.
 inline reportSetting alignedPictures(bool aligned)
 {
-    const QString paragraph = QStringLiteral(
-        "<!-- md --><br><p%1 style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
-        "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><img src=\"data:image/jpeg;"
-        "base64,%2\" width=\"200\" /></p>");
-    return sections({QStringLiteral("<p>Seven</p>")
-                     + paragraph.arg(aligned ? QStringLiteral(" align=\"center\"") : QString(),
-                                     cameraJpeg(0, 85))
-                     + paragraph.arg(aligned ? QStringLiteral(" align=\"right\"") : QString(),
-                                     cameraJpeg(1, 85))});
+    QString text = QStringLiteral("<p>Seven</p>");
+    int photo = 0;
+    for (const char *align : {" align=\"center\"", " align=\"right\""})
+        text += QStringLiteral("<!-- md --><br><p%1 style=\" margin-top:0px; -qt-block-indent:0;\">"
+                               "<img src=\"data:image/jpeg;base64,%2\" width=\"200\" /></p>")
+                    .arg(aligned ? align : "", cameraJpeg(photo++, 85));
+    return sections({text});
 }
 
 // Texts of a thousand pictures of one pixel each, count in all, each of a
@@ -374,7 +370,6 @@ inline QVector<File> layouts()
          layout([] { return photoLayout(40, 95, 320, 1); })},
         {"40 camera photos shown 1,600 wide", true,
          layout([] { return photoLayout(40, 85, 1600); })},
-        // Aligned in the section editor, so across the reading's page.
         {"a centred and a right-aligned picture", true,
          layout([] { return alignedPictures(true); })},
         {"the same pictures at the left", true, layout([] { return alignedPictures(false); })},

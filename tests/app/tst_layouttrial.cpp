@@ -61,13 +61,12 @@ void TestLayoutTrial::layouts()
         QVERIFY(readLayoutFile(read, &layout, nullptr, false));
         QVERIFY(SettledLayout::apply(read.digest, &layout));
         QVERIFY(layout.shown);
-        // Every picture the file's texts carry is shown or named: its tags
-        // as the file stores them, as UTF-16.
+        // Every picture the file's texts carry (its tags as the file stores
+        // them, in UTF-16) is shown or named.
         int shownOrNamed = 0;
-        for (const QList<repItem> &items : layout.items)
-            for (const repItem &item : items)
-                for (const QString &text : item.texts)
-                    shownOrNamed += text.count(QLatin1String("<img"));
+        for (int kind = 0; kind < ReportKindCount; ++kind)
+            for (const repItem &item : qAsConst(layout.items[kind]))
+                shownOrNamed += item.texts.join(QString()).count(QLatin1String("<img"));
         static const QRegularExpression named(QStringLiteral(", (\\d+) pictures? (is|are) left"));
         for (const QString &sentence : qAsConst(layout.leftOutPictures))
             shownOrNamed += named.match(sentence).captured(1).toInt();

@@ -121,27 +121,20 @@ bool comesToShow(QWebEngineView *view, const QString &text)
 QString misplacedPictures(QWebEngineView *view)
 {
     auto answer = std::make_shared<QVariant>();
-    view->page()->runJavaScript(QStringLiteral(R"(
-        (function() {
-            var wrong = [];
-            var page = document.documentElement, body = document.body.getBoundingClientRect();
-            if (page.scrollWidth > page.clientWidth)
-                wrong.push('page ' + page.scrollWidth + ' wide in ' + page.clientWidth);
-            for (var i = 0; i < document.images.length; ++i) {
-                var at = document.images[i].getBoundingClientRect();
-                var block = document.images[i].closest('[align]');
-                var align = block ? block.getAttribute('align') : 'left';
-                var off = align == 'center' ? (at.left + at.right - body.left - body.right) / 2
-                    : align == 'right' ? body.right - at.right : -1;
-                if (Math.abs(off) > 16)
-                    wrong.push(align + ' picture ' + off + ' px off');
-            }
-            return wrong.join('; ');
-        })())"),
+    view->page()->runJavaScript(QStringLiteral(R"((function() {
+        var page = document.documentElement, body = document.body.getBoundingClientRect();
+        var wrong = page.scrollWidth > page.clientWidth ? ['page ' + page.scrollWidth] : [];
+        for (var i = 0, at, block; i < document.images.length; ++i) {
+            at = document.images[i].getBoundingClientRect();
+            block = document.images[i].closest('[align=center], [align=right]');
+            if (block && Math.abs(block.align == 'center' ? at.left + at.right - body.left
+                    - body.right : 2 * (body.right - at.right)) > 32) wrong.push(block.align);
+        } return wrong.join(' ');
+    })())"),
                                 QWebEngineScript::ApplicationWorld,
-                                [answer](const QVariant &result) { *answer = result; });
-    TestEnvironment::waitUntil([answer] { return answer->isValid(); });
-    return answer->isValid() ? answer->toString() : QStringLiteral("no answer");
+                                [answer](const QVariant &v) { *answer = v; });
+    return TestEnvironment::waitUntil([answer] { return answer->isValid(); }) ? answer->toString()
+                                                                              : "no answer";
 }
 
 } // namespace

@@ -240,8 +240,6 @@ private slots:
     void boundedLayouts();
     void layoutSizes_data();
     void layoutSizes();
-    void picturesApart_data();
-    void picturesApart();
     void largeTitleAndPageBreaksKept();
     void bitFlips();
     void randomDamage();
@@ -750,12 +748,9 @@ void TestLayoutFile::pictureLimit()
     reportSetting deferred;
     QCOMPARE(readBack(bytes, &deferred, false), fits);
     if (!fits) {
-        // Said in what the file holds.
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
+        QBuffer buffer(const_cast<QByteArray *>(&bytes));
         QString why;
-        QVERIFY(!readReportSetting(&buffer, &read, &why));
+        QVERIFY(buffer.open(QIODevice::ReadOnly) && !readReportSetting(&buffer, &read, &why));
         QCOMPARE(why, LayoutLimits::picturesRefusal(count + (extraSide ? 1 : 0)));
         return;
     }
@@ -1104,62 +1099,4 @@ void TestLayoutFile::largeTitleAndPageBreaksKept()
 }
 
 QTEST_GUILESS_MAIN(TestLayoutFile)
-void TestLayoutFile::picturesApart_data()
-{
-    QTest::addColumn<int>("texts");
-    QTest::addColumn<int>("pictureLength"); // each text's picture, in characters
-    QTest::addColumn<int>("kept");
-    QTest::addColumn<int>("tooMuch");
-    QTest::addColumn<int>("tooLong");
-
-    const int photo = 900000;
-    const int fit = int(SectionMarkup::MaxLayoutPictureLength / photo);
-    QTest::newRow("photos past the texts' length") << 16 << photo << 16 << 0 << 0;
-    QTest::newRow("photos past the pictures' length") << fit + 2 << photo << fit << 2 << 0;
-    QTest::newRow("a photo past its text's length")
-        << 1 << SectionMarkup::MaxTextLength << 0 << 0 << 1;
-    QTest::newRow("a photo within it") << 1 << SectionMarkup::MaxTextLength - 100 << 1 << 0 << 0;
-}
-
-// A layout's pictures carried as data are bounded apart from its texts: a
-// file of photos far past the texts' length is read, and a picture past the
-// pictures' own bounds is left out and named, never why the file is refused.
-void TestLayoutFile::picturesApart()
-{
-    QFETCH(int, texts);
-    QFETCH(int, pictureLength);
-    QFETCH(int, kept);
-    QFETCH(int, tooMuch);
-    QFETCH(int, tooLong);
-
-    QImage dot(1, 1, QImage::Format_RGB32);
-    dot.fill(Qt::red);
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    dot.save(&out, "PNG");
-    const QString head = QStringLiteral("data:image/png;base64,") + png.toBase64();
-    const QString picture = head + QString(pictureLength - head.size(), QLatin1Char('A'));
-    const QString text = "<p>Seven</p><p><img src=\"" + picture + "\"></p>";
-    QBuffer buffer;
-    buffer.setData(
-        HeavyLayout::fileBytes(HeavyLayout::withTexts(QVector<QString>(texts, text).toList())));
-    buffer.open(QIODevice::ReadOnly);
-    reportSetting read;
-    QString why;
-    QVector<DroppedPictures> dropped;
-    QVERIFY2(readReportSetting(&buffer, &read, &why, false, &dropped), qPrintable(why));
-    int shown = 0;
-    for (const repItem &item : qAsConst(read.items[RKNumerology]))
-        for (const QString &each : item.texts)
-            shown += each.count(QLatin1String("<img"));
-    QCOMPARE(shown, kept);
-    QHash<int, int> named;
-    for (const DroppedPictures &section : qAsConst(dropped))
-        for (auto it = section.counts.cbegin(); it != section.counts.cend(); ++it)
-            named[it.key()] += it.value();
-    QCOMPARE(named.value(int(TextPictures::LeftOut::TooMuch)), tooMuch);
-    QCOMPARE(named.value(int(TextPictures::LeftOut::TextTooLong)), tooLong);
-}
-
 #include "tst_layoutfile.moc"

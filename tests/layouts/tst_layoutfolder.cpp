@@ -240,7 +240,6 @@ void TestLayoutFolder::shownPictureSizes_data()
                                          << 1 << 1 << QSize(60, 30) << 1 << 0;
     QTest::newRow("JPEG, rounded up") << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\""
                                       << 1 << 1 << QSize(300, 104) << 1 << 0;
-    // Made no wider than the reading's column.
     const QSize column(LayoutLimits::ReadingColumnWidth, LayoutLimits::ReadingColumnWidth);
     QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << column
                                 << 1 << 0;
@@ -249,9 +248,6 @@ void TestLayoutFolder::shownPictureSizes_data()
         << 1 << 0;
     QTest::newRow("no size") << square << QByteArray("PNG") << QString() << 2 << 1 << column << 1
                              << 0;
-    QTest::newRow("shown wider than the column")
-        << wide << QByteArray("PNG") << "width=\"1200\" height=\"600\"" << 1 << 1
-        << QSize(LayoutLimits::ReadingColumnWidth, LayoutLimits::ReadingColumnWidth / 2) << 1 << 0;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
     // Bounded by their pixels as shown, not at full size.

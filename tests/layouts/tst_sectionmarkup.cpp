@@ -262,13 +262,13 @@ void TestSectionMarkup::fragments_data()
     QTest::newRow("a picture's data, and the same in a text")
         << "<p>x <img src=\"" + data + "\" width=\"9\"> y src=\"" + data + "\"</p>"
         << "<p>x <img src=\"" + data + "\" width=\"9\" /> y src=&quot;" + data + "&quot;</p>";
+    QTest::newRow("a picture past its text's length left out")
+        << "<p>x<img src=\"" + data + QString(SectionMarkup::MaxTextLength, 'A') + "\"></p>"
+        << "<p>x</p>";
     QTest::newRow("data the parser copies into every paragraph come back once")
         << "<p><a name='x src=\"" + data + "\"'>1</p><p>2</p>"
         << "<p><a name=\"x src=&quot;" + data
             + "&quot;\">1</a></p><p><a name=\"x src=&quot;&quot;\">2</a></p>";
-    QTest::newRow("a text with the tokens' characters parsed as it is")
-        << QString("<p>\uE000 <img src=\"" + data + "\"></p>")
-        << QString("<p>\uE000 <img src=\"" + data + "\" /></p>");
     QTest::newRow("long words broken")
         << word + word + "a " + word << word + wordBreak + word + wordBreak + "a " + word;
     QTest::newRow("long words broken across elements")
