@@ -3,6 +3,7 @@
 #include "layouts/reportsetting.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // A shared layout's texts as readings show them (shownLayout), kept on disk
@@ -33,7 +34,18 @@ bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *pr
 // Safe to call on a worker thread.
 bool apply(const QByteArray &fileDigest, reportSetting *setting);
 
-// Whether a settled form is kept for the digest (cheap: a file's existence).
+// The kept texts of asRead (as readLayoutFile made it from the file of that
+// digest) that differ from its own, each under the textKey of its place and
+// the text it was made from: a section editor finds a text's prepared form
+// so, whatever else of the layout was changed since. False when nothing
+// kept fits asRead. Safe to call on a worker thread.
+bool keptTexts(const QByteArray &fileDigest, const reportSetting &asRead,
+               QHash<QByteArray, QString> *texts);
+QByteArray textKey(int kind, quint32 type, int entry, const QString &stored);
+
+// Whether a settled form is kept for the digest, made under this user's
+// picture key (cheap: the file's first line and header; a form damaged
+// further on is found by apply).
 bool isKept(const QByteArray &fileDigest);
 
 // Drops the forms used least lately until the folder holds at most

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLockFile>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QtEndian>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace TextPictures {
 
@@ -39,13 +41,26 @@ QString keyPath()
     return getDataLocation() + QStringLiteral("picturekey");
 }
 
-QByteArray readKey(const QString &path)
+// A key file that is there but does not hold a key is damaged: said
+// once, not passed over.
+enum class KeyFile { Missing, Damaged, Read };
+
+KeyFile readKey(const QString &path, QByteArray *key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray key = file.read(KeyBytes + 1);
-    return key.size() == KeyBytes ? key : QByteArray();
+        return file.exists() ? KeyFile::Damaged : KeyFile::Missing;
+    *key = file.read(KeyBytes + 1);
+    if (key->size() != KeyBytes) {
+        key->clear();
+        return KeyFile::Damaged;
+    }
+    // Whoever reads the key can forge the mark: the file is the user's
+    // alone, whatever an earlier version left.
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if ((file.permissions() & ~(own | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
+        file.setPermissions(own);
+    return KeyFile::Read;
 }
 
 QByteArray newKey()
@@ -56,27 +71,41 @@ QByteArray newKey()
     return key;
 }
 
+QMutex keyProblemMutex;
+QString keyProblem;
+
 // Read, or made once under a lock so that two processes starting together
 // agree. Where it cannot be kept, this run's own: its pictures are known
 // for the run.
 QByteArray loadKey()
 {
     const QString path = keyPath();
-    QByteArray key = readKey(path);
-    if (!key.isEmpty())
+    QByteArray key;
+    if (readKey(path, &key) == KeyFile::Read)
         return key;
     if (!QDir().mkpath(getDataLocation()))
         return newKey();
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
         return newKey();
-    key = readKey(path);
-    if (!key.isEmpty())
+    const KeyFile found = readKey(path, &key);
+    if (found == KeyFile::Read)
         return key;
     key = newKey();
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(key) == KeyBytes)
-        file.commit();
+    const bool kept = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(key) == KeyBytes && file.commit();
+    if (found == KeyFile::Damaged) {
+        const QMutexLocker locker(&keyProblemMutex);
+        keyProblem = QStringLiteral("The key that marks the pictures this program made, \"%1\", "
+                                    "was damaged%2. The pictures of shared layouts are prepared "
+                                    "again as they are next used.")
+                         .arg(QDir::toNativeSeparators(path),
+                              kept ? QStringLiteral(" and has been made anew")
+                                   : QStringLiteral(", and a new one could not be written: ")
+                                      + file.errorString());
+    }
     return key;
 }
 
@@ -395,6 +424,23 @@ bool isMade(const QString &uri)
         || segment.mid(4, word.size()) != word)
         return false;
     return segment.mid(4 + word.size()) == markDigest(bytes.left(2), bytes.mid(2 + JpegMarkLength));
+}
+
+QByteArray keyId()
+{
+    // Names the key without giving it away.
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, key());
+    code.addData(QByteArrayLiteral("key id"));
+    return code.result().toHex().left(KeyIdLength);
+}
+
+QString takeKeyProblem()
+{
+    key();
+    const QMutexLocker locker(&keyProblemMutex);
+    QString told;
+    std::swap(told, keyProblem);
+    return told;
 }
 
 QByteArray digest(const QString &uri)
