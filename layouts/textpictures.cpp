@@ -74,44 +74,57 @@ QByteArray newKey()
 QMutex keyProblemMutex;
 QString keyProblem;
 
-// Read, or made once under a lock so that two processes starting together
-// agree. Where it cannot be kept, this run's own: its pictures are known
-// for the run.
-QByteArray loadKey()
+// The key of the file, made once under a lock so that two processes
+// starting together agree; held, the key this process holds, is written
+// back where the file is gone or damaged (the child then marks as the
+// window does), and stays where the file holds another. Where it cannot be
+// kept, this run's own: its pictures are known for the run.
+QByteArray loadKey(const QByteArray &held)
 {
     const QString path = keyPath();
     QByteArray key;
     if (readKey(path, &key) == KeyFile::Read)
-        return key;
+        return held.isEmpty() ? key : held;
+    const QByteArray made = held.isEmpty() ? newKey() : held;
     if (!QDir().mkpath(getDataLocation()))
-        return newKey();
+        return made;
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
-        return newKey();
+        return made;
     const KeyFile found = readKey(path, &key);
     if (found == KeyFile::Read)
-        return key;
-    key = newKey();
+        return held.isEmpty() ? key : held;
     QSaveFile file(path);
     const bool kept = file.open(QIODevice::WriteOnly)
         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(key) == KeyBytes && file.commit();
+        && file.write(made) == KeyBytes && file.commit();
     if (found == KeyFile::Damaged) {
         const QMutexLocker locker(&keyProblemMutex);
         keyProblem = QStringLiteral("The key that marks the pictures this program made, \"%1\", "
                                     "was damaged%2. The pictures of shared layouts are prepared "
                                     "again as they are next used.")
                          .arg(QDir::toNativeSeparators(path),
-                              kept ? QStringLiteral(" and has been made anew")
+                              kept ? QStringLiteral(" and has been written anew")
                                    : QStringLiteral(", and a new one could not be written: ")
                                       + file.errorString());
     }
-    return key;
+    return made;
 }
 
-const QByteArray &key()
+// Read once for the data folder (where that moves, so does the key), and
+// looked at again where a child may mark pictures with it (held).
+QByteArray key(bool look = false)
 {
-    static const QByteArray kept = loadKey();
+    static QMutex mutex;
+    static QString path;
+    static QByteArray kept;
+    const QMutexLocker locker(&mutex);
+    if (kept.isEmpty() || path != keyPath()) {
+        path = keyPath();
+        kept = loadKey(QByteArray());
+    } else if (look) {
+        kept = loadKey(kept);
+    }
     return kept;
 }
 
@@ -429,7 +442,7 @@ bool isMade(const QString &uri)
 QByteArray keyId()
 {
     // Names the key without giving it away.
-    QMessageAuthenticationCode code(QCryptographicHash::Sha256, key());
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, key(true));
     code.addData(QByteArrayLiteral("key id"));
     return code.result().toHex().left(KeyIdLength);
 }

@@ -95,7 +95,9 @@ QByteArray marked(const QByteArray &encoded);
 
 // What names the key this user's pictures are marked with, KeyIdLength
 // hexadecimal digits: a picture made under another key no longer bears the
-// mark. Reads (or makes) the key.
+// mark. Reads (or makes) the key, and writes the one this process marks
+// with back where its file is gone or damaged: called before a child marks
+// pictures, it marks them as this process does.
 constexpr int KeyIdLength = 32;
 QByteArray keyId();
 
