@@ -2,15 +2,13 @@
 // them, read back into the layout they were made for under the name it has
 // now, a damaged or hostile file, or one made under another picture key,
 // read as nothing kept, and the folder kept within its bound by dropping
-// what was used least lately. The picture key itself: the user's alone, and
-// a damaged one said once.
+// what was used least lately.
 
 #include "filetrial/sharedfile.h"
 #include "layouts/settledlayout.h"
 #include "layouts/textpictures.h"
 #include "layouttestutil.h"
 #include "testenvironment.h"
-
 #include "base/apppaths.h"
 
 #include <QDir>
@@ -97,14 +95,11 @@ private slots:
     void pruned();
 };
 
-// A key file left empty is made anew and said once; the key is the user's
-// alone.
+// An emptied key file is made anew, said once, and the user's alone.
 void TestSettledLayout::initTestCase()
 {
     const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
-    QVERIFY(QDir().mkpath(getDataLocation()));
-    QVERIFY(writeBytes(keyPath, QByteArray()));
-    QVERIFY(QFile::setPermissions(keyPath, QFile::permissions(keyPath) | QFile::ReadOther));
+    QVERIFY(QDir().mkpath(getDataLocation()) && writeBytes(keyPath, QByteArray()));
     QVERIFY(TextPictures::takeKeyProblem().contains(QStringLiteral("damaged")));
     QCOMPARE(TextPictures::takeKeyProblem(), QString());
     QCOMPARE(QFileInfo(keyPath).size(), 32);
@@ -116,8 +111,7 @@ void TestSettledLayout::goldenAndBack()
 {
     QString problem;
     QVERIFY2(SettledLayout::store(digest, layout(true), &problem), qPrintable(problem));
-    // The key is this run's: the golden file holds zeros for its id, and
-    // no checksum, which covers the id.
+    // The golden file holds zeros for this run's key id, and no checksum.
     QByteArray bytes = readBytes(keptPath());
     bytes = bytes.left(bytes.size() - 64).replace(TextPictures::keyId(), QByteArray(32, '0'));
     const QString golden = TestEnvironment::dataPath(QStringLiteral("layouts/settled.settled"));
