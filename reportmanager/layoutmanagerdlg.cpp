@@ -949,6 +949,7 @@ void CLayoutManagerDlg::OnOk(bool noClose)
 {
     // What is stored is the folder's list with the user's changes.
     waitForList();
+    keepPreparedTexts();
     QStringList problems;
     // The skipped files hold no setting to write: they are renamed or
     // deleted as files.
@@ -1189,19 +1190,45 @@ bool CLayoutManagerDlg::settledTexts(int row, int kind, const repItem &section, 
         return true;
     if (m_settledDigest != read.file.digest && !holdSettledTexts(row))
         return false;
+    *texts = preparedTexts(kind, section);
+    return true;
+}
+
+QStringList CLayoutManagerDlg::preparedTexts(int kind, const repItem &section) const
+{
     // Found by where a text stands and what it holds: a text changed here
     // is the user's, whatever else of the layout changed with it.
-    *texts = section.texts;
-    for (int entry = 0; entry < texts->size(); ++entry) {
-        const QString &text = texts->at(entry);
+    QStringList texts = section.texts;
+    for (int entry = 0; entry < texts.size(); ++entry) {
+        const QString &text = texts.at(entry);
         if (text.isNull())
             continue;
         const auto found
             = m_settledTexts.constFind(SettledLayout::textKey(kind, section.type, entry, text));
         if (found != m_settledTexts.constEnd())
-            (*texts)[entry] = found.value();
+            texts[entry] = found.value();
     }
-    return true;
+    return texts;
+}
+
+void CLayoutManagerDlg::keepPreparedTexts()
+{
+    for (int row = 0; row < settings.size(); ++row) {
+        const LayoutEntry &changed = entry(row);
+        if (!changed.changed || !editable(row) || !changed.unreadFile.isEmpty()
+            || !changed.file.isValid() || showsFolderPictures(changed.file))
+            continue;
+        // Changed here, a shared layout becomes the user's own, whose texts
+        // are used as stored: those not changed keep the form its readings
+        // showed, rather than have what its check left out made unwatched.
+        // One that cannot be prepared now (said) is written as it stands.
+        if (m_settledDigest != changed.file.digest && !holdSettledTexts(row))
+            continue;
+        for (int kind = 0; kind < ReportKindCount; ++kind) {
+            for (repItem &item : settings[row].items[kind])
+                item.texts = preparedTexts(kind, item);
+        }
+    }
 }
 
 bool CLayoutManagerDlg::holdSettledTexts(int row)

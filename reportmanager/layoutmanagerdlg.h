@@ -240,6 +240,12 @@ private:
     // Holds the prepared texts of the shared layout of row, read on a worker,
     // or prepared again by the check's child where none are kept.
     bool holdSettledTexts(int row);
+    // section's texts (of kind) with those held prepared (holdSettledTexts)
+    // in place.
+    QStringList preparedTexts(int kind, const repItem &section) const;
+    // Before Ok writes them: the texts of each shared layout changed here
+    // that the change left as the file holds them, as prepared.
+    void keepPreparedTexts();
     QByteArray m_settledDigest;
     QHash<QByteArray, QString> m_settledTexts;
     // Marks the current layout as the user's own work.

@@ -1243,8 +1243,9 @@ void TestLayoutManager::settledTextOpened()
     editBetaText(dlg, [&](CTextEditor *editor) { opened = editor->workTexts.at(1); });
     QCOMPARE(opened, shown);
     dlg->okButton->click();
+    // Made the user's own by the change, as its readings showed it.
     const QString stored = read.items[RKNumerology][0].texts[1];
-    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
+    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], changedBefore ? shown : stored);
     QCOMPARE(standingOf(QStringLiteral("Beta")),
              changedBefore ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
 }
