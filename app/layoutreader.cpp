@@ -99,7 +99,10 @@ reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::Shar
 {
     if (showsFolderPictures(file))
         return shownLayout(std::move(setting), file);
-    if (SettledLayout::apply(file.digest, &setting) || keptOnly)
+    if (SettledLayout::apply(file.digest, &setting))
+        return setting;
+    // Texts that carry no picture have nothing to decode: made here alike.
+    if (keptOnly && SettledLayout::carriesPictures(setting))
         return setting;
     return shownLayout(std::move(setting), file);
 }

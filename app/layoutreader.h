@@ -34,10 +34,10 @@ public:
     // entry's setting as readings are built from it: a shared layout's texts
     // as the check left them (SettledLayout), the user's own and the shipped
     // ones with the pictures they carry made to show here (shownLayout).
-    // Where nothing is kept for a shared layout, keptOnly leaves the setting
-    // as it is (not shown), for the check to prepare it; otherwise, where
-    // no check runs, it is made here too. For a worker thread: it may decode
-    // what a file carries.
+    // Where nothing is kept for a shared layout whose texts carry pictures,
+    // keptOnly leaves the setting as it is (not shown), for the check to
+    // prepare it; otherwise, where no check runs, it is made here too. For a worker thread: it may
+    // decode what a file carries.
     static reportSetting settled(reportSetting setting, const FileTrial::SharedFile &file,
                                  bool keptOnly);
 

@@ -368,15 +368,6 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
     // made under another picture key, damaged), the check's child prepares
     // them again under the check's limit and keeps them.
     const bool shared = FileTrial::defaultOptions().runTrials && !showsFolderPictures(file);
-    // Through the child at most once: a form it has just kept that cannot
-    // be read back is not made again.
-    bool preparedAgain = false;
-    const auto prepareAgain = [&] {
-        preparedAgain = true;
-        FileTrial::Options again = FileTrial::defaultOptions();
-        again.settleOnly = true;
-        return FileTrial::tryFile(file, again);
-    };
     reportSetting shown;
     const auto settle = [&] {
         row = rowNow();
@@ -387,24 +378,20 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
             [unsettled, file, shared] { return LayoutReader::settled(unsettled, file, shared); },
             &shown, QStringLiteral("Preparing the pictures of %1").arg(file.quotedName()));
     };
-    const auto refused = [&](const FileTrial::Verdict &verdict) {
-        if (verdict.cancelled)
-            return gone();
-        *problem = verdict.reason;
-        return false;
-    };
-    if (shared && !SettledLayout::isKept(file.digest)) {
-        const FileTrial::Verdict verdict = prepareAgain();
-        if (!verdict.accepted)
-            return refused(verdict);
-    }
     if (!settle())
         return gone();
-    // Kept but damaged past its first lines.
-    if (!shown.shown && shared && !preparedAgain) {
-        const FileTrial::Verdict verdict = prepareAgain();
-        if (!verdict.accepted)
-            return refused(verdict);
+    // Through the child once: a form it has just kept that cannot be read
+    // back is not made again.
+    if (!shown.shown && shared) {
+        FileTrial::Options again = FileTrial::defaultOptions();
+        again.settleOnly = true;
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file, again);
+        if (!verdict.accepted) {
+            if (verdict.cancelled)
+                return gone();
+            *problem = verdict.reason;
+            return false;
+        }
         if (!settle())
             return gone();
     }

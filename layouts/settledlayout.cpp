@@ -343,6 +343,19 @@ bool keptTexts(const QByteArray &fileDigest, const reportSetting &asRead,
     return true;
 }
 
+bool carriesPictures(const reportSetting &setting)
+{
+    for (const QList<repItem> &items : setting.items) {
+        for (const repItem &item : items) {
+            for (const QString &text : item.texts) {
+                if (text.contains(QLatin1String("data:"), Qt::CaseInsensitive))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool isKept(const QByteArray &fileDigest)
 {
     if (!validDigest(fileDigest))

@@ -43,6 +43,10 @@ bool keptTexts(const QByteArray &fileDigest, const reportSetting &asRead,
                QHash<QByteArray, QString> *texts);
 QByteArray textKey(int kind, quint32 type, int entry, const QString &stored);
 
+// Whether the texts of setting carry pictures as data, which only the
+// check prepares for a shared layout.
+bool carriesPictures(const reportSetting &setting);
+
 // Whether a settled form is kept for the digest, made under this user's
 // picture key (cheap: the file's first line and header; a form damaged
 // further on is found by apply).

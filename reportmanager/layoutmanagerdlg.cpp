@@ -1264,8 +1264,10 @@ bool CLayoutManagerDlg::holdSettledTexts(int row)
                 if (!read.file.isValid() || read.file.digest != digest)
                     return read;
                 read.readable = readLayoutFile(read.file, &read.asRead, nullptr, false);
+                // Texts that carry no picture open as they are.
                 if (read.readable)
-                    read.kept = SettledLayout::keptTexts(digest, read.asRead, &read.texts);
+                    read.kept = SettledLayout::keptTexts(digest, read.asRead, &read.texts)
+                        || !SettledLayout::carriesPictures(read.asRead);
                 return read;
             },
             &held))
