@@ -358,17 +358,7 @@ bool carriesPictures(const reportSetting &setting)
 
 bool isKept(const QByteArray &fileDigest)
 {
-    if (!validDigest(fileDigest))
-        return false;
-    QFile file(pathOf(fileDigest));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // A form made under another key is no longer this user's: its pictures
-    // would be left out of every export.
-    QByteArray expected = Magic;
-    putBlock(&expected, fileDigest);
-    putBlock(&expected, TextPictures::keyId());
-    return file.read(expected.size()) == expected;
+    return validDigest(fileDigest) && QFileInfo::exists(pathOf(fileDigest));
 }
 
 void prune(qint64 maxBytes)

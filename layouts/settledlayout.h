@@ -47,9 +47,7 @@ QByteArray textKey(int kind, quint32 type, int entry, const QString &stored);
 // check prepares for a shared layout.
 bool carriesPictures(const reportSetting &setting);
 
-// Whether a settled form is kept for the digest, made under this user's
-// picture key (cheap: the file's first line and header; a form damaged
-// further on is found by apply).
+// Whether a settled form is kept for the digest (cheap: a file's existence).
 bool isKept(const QByteArray &fileDigest);
 
 // Drops the forms used least lately until the folder holds at most
