@@ -94,9 +94,15 @@ void LayoutReader::readFolder(const QString &folder)
     });
 }
 
-reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::SharedFile &file)
+reportSetting LayoutReader::settled(reportSetting setting, const FileTrial::SharedFile &file,
+                                    bool keptOnly)
 {
-    if (!showsFolderPictures(file) && SettledLayout::apply(file.digest, &setting))
+    if (showsFolderPictures(file))
+        return shownLayout(std::move(setting), file);
+    if (SettledLayout::apply(file.digest, &setting))
+        return setting;
+    // Texts that carry no picture have nothing to decode: made here alike.
+    if (keptOnly && SettledLayout::carriesPictures(setting))
         return setting;
     return shownLayout(std::move(setting), file);
 }

@@ -31,12 +31,15 @@ public:
     // Drops what the read under way would still hand on.
     void abandon();
 
-    // entry's setting as readings are built from it: its texts as the check
-    // of a shared file left them (SettledLayout), or made here where the
-    // check kept none, with the pictures it carries made to show
-    // (shownLayout). For a worker thread: it decodes what a shared file
-    // carries.
-    static reportSetting settled(reportSetting setting, const FileTrial::SharedFile &file);
+    // entry's setting as readings are built from it: a shared layout's texts
+    // as the check left them (SettledLayout), the user's own and the shipped
+    // ones with the pictures they carry made to show here (shownLayout).
+    // Where nothing is kept for a shared layout whose texts carry pictures,
+    // keptOnly leaves the setting as it is (not shown), for the check to
+    // prepare it; otherwise, where no check runs, it is made here too. For a worker thread: it may
+    // decode what a file carries.
+    static reportSetting settled(reportSetting setting, const FileTrial::SharedFile &file,
+                                 bool keptOnly);
 
 signals:
     // One file of the folder read: for a layout, its setting unheld.

@@ -2,13 +2,14 @@
 // program's work with it, for the program that starts it and watches it.
 //
 //   lumaro_trial template <path> [--screen <W>x<H>] [--part <k>/<n>]
-//   lumaro_trial layout <path> [--part <k>/<n>]
+//   lumaro_trial layout <path> [--part <k>/<n>] [--only settle]
 //   lumaro_trial chart export|pdf <template> <out> <people file>
 //
 // --screen gives the available geometry of the screen, on which the chart
 // board is drawn as large as a window filling it has it. --part makes this
 // child part k (from 0) of n run side by side: each does the preparation
-// and its own share of the independent actions. The last form draws a
+// and its own share of the independent actions. --only settle prepares a
+// layout's pictures again and keeps them, nothing else. The last form draws a
 // template for the program's own export (ChartChild) instead of trying it.
 //
 // Tells the program that starts it each user action and step as it begins,
@@ -41,7 +42,7 @@ int main(int argc, char **argv)
     if (!TrialWork::parseArguments(QCoreApplication::arguments().mid(1), &arguments)) {
         std::fprintf(stderr,
                      "usage: lumaro_trial template|layout <path> [--screen <W>x<H>] "
-                     "[--part <k>/<n>]\n");
+                     "[--part <k>/<n>] [--only settle]\n");
         return 2;
     }
 

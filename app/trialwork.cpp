@@ -161,6 +161,7 @@ bool TrialWork::parseArguments(const QStringList &arguments, Arguments *parsed)
     static const QRegularExpression part(QStringLiteral("^([0-9]{1,2})/([1-9][0-9]?)$"));
     bool screenGiven = false;
     bool partGiven = false;
+    bool onlyGiven = false;
     for (int i = 2; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
             return false;
@@ -179,6 +180,10 @@ bool TrialWork::parseArguments(const QStringList &arguments, Arguments *parsed)
             read.part = m.captured(1).toInt();
             read.parts = m.captured(2).toInt();
             partGiven = true;
+        } else if (option == QLatin1String("--only") && !onlyGiven && read.kind == Kind::Layout
+                   && value == QLatin1String(TrialProtocol::Action::Settle)) {
+            read.settleOnly = true;
+            onlyGiven = true;
         } else {
             return false;
         }
@@ -219,6 +224,7 @@ TrialWork::Outcome TrialWork::run(const Arguments &arguments)
 {
     setScreen(arguments.screen);
     setPart(arguments.part, arguments.parts);
+    m_settleOnly = arguments.settleOnly;
     return run(arguments.kind, arguments.path);
 }
 
@@ -350,7 +356,8 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
         return {false, QStringLiteral("there is no temporary folder to work in"), true};
     // What the program has done before the user opens the Report Manager:
     // the editor shows the standard texts and lists their entries.
-    loadReadingsDatabase(readingsDatabasePath());
+    if (!m_settleOnly)
+        loadReadingsDatabase(readingsDatabasePath());
 
     // Every part reads the file before its share of the actions, as the
     // Report Manager reads its list.
@@ -362,7 +369,8 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
     if (!file.isValid() || !readLayoutFile(file, &layout, &problem, false))
         return {false, oneLine(problem)};
     Outcome outcome {true, QString()};
-    storeTexts(layout, &outcome);
+    if (!m_settleOnly)
+        storeTexts(layout, &outcome);
     if (!outcome.accepted)
         return outcome;
     // As the layout's first use makes its texts, timed on its own so that
@@ -376,8 +384,10 @@ TrialWork::Outcome TrialWork::tryLayout(const QString &path)
         return outcome;
     // The reader bounds the sections (MaxLayoutSections), so choosing the
     // texts below has a bounded cost too.
-    m_step(QStringLiteral("choosing the texts to check"));
-    editSections(layout, &outcome);
+    if (!m_settleOnly) {
+        m_step(QStringLiteral("choosing the texts to check"));
+        editSections(layout, &outcome);
+    }
     // Kept for the window, which then uses the layout without settling it
     // again: by the first part alone, as every part made the same texts.
     if (outcome.accepted && m_part == 0) {

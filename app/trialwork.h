@@ -41,7 +41,7 @@ public:
     enum class Kind { Template, Layout };
 
     // What lumaro_trial is asked to do:
-    //   template|layout <path> [--screen <W>x<H>] [--part <k>/<n>]
+    //   template|layout <path> [--screen <W>x<H>] [--part <k>/<n>] [--only settle]
     struct Arguments
     {
         Kind kind = Kind::Template;
@@ -52,6 +52,9 @@ public:
         // This is part k (from 0) of n.
         int part = 0;
         int parts = 1;
+        // A layout's pictures prepared again and kept, nothing else: for a
+        // layout taken before whose prepared texts are gone.
+        bool settleOnly = false;
     };
     // False for arguments that do not read as above.
     static bool parseArguments(const QStringList &arguments, Arguments *parsed);
@@ -151,6 +154,7 @@ private:
     QSize m_screen;
     int m_part = 0;
     int m_parts = 1;
+    bool m_settleOnly = false;
     // What the replaced seams held before.
     void (*m_criticalMessage)(QWidget *, const QString &, const QString &);
     void (*m_criticalBox)(QWidget *, const QString &, const QString &);

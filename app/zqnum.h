@@ -373,8 +373,9 @@ public:
     int chosenLayoutIndex();
     // Makes the layout at index (1-based; 0 is the built-in one) ready for
     // readings where the list holds only its name: read, tried and settled
-    // as when it was chosen (prepareLayout).
-    void settleLayout(int index);
+    // as when it was chosen (prepareLayout); false where it cannot be, or
+    // another preparation is under way.
+    bool settleLayout(int index);
     // Reads the file of layout row on a worker, tries it and makes its texts
     // as readings show them (LayoutReader::settled), each step waiting with
     // the window responsive. False with *problem when the file is not used;

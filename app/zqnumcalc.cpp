@@ -18,6 +18,8 @@
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/settledlayout.h"
+#include "layouts/textpictures.h"
 #include "panels/expandwidget.h"
 #include "panels/infocalendarwidget.h"
 #include "panels/infocompmatrwidget.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QUrl>
@@ -274,24 +277,40 @@ int CZQNum::layoutRow(const QString &name) const
     return -1;
 }
 
-void CZQNum::settleLayout(int index)
+bool CZQNum::settleLayout(int index)
 {
     // The built-in layout, and one the list holds as it is (read from no
     // file), are used as they are.
     if (index <= 0 || index > m_Layouts.size() || m_Layouts.at(index - 1).shown
         || !m_LayoutFiles.value(index - 1).isValid())
-        return;
+        return true;
     // A layout not held (given up for another before) is prepared again as
     // when it was first chosen; the one in use or before it always is held.
     QString problem;
-    if (!prepareLayout(index - 1, &problem)) {
+    const bool prepared = prepareLayout(index - 1, &problem);
+    if (m_LayoutsWaiting && !m_CheckingLayout)
+        takeReadLayouts();
+    if (!prepared) {
         m_LayoutInUse.clear();
         m_LayoutBefore.clear();
     }
+    return prepared;
 }
 
 bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
 {
+    // Its waits run the window's events, which may ask for a layout again
+    // before any waiting window shows: never a preparation inside another.
+    if (m_CheckingLayout) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
+    m_CheckingLayout = true;
+    const auto checked = qScopeGuard([this] { m_CheckingLayout = false; });
+    // The picture key read here first, before any child: a damaged one is
+    // then this window's to tell.
+    TextPictures::keyId();
     const QString name = m_Layouts.at(row).name;
     const QString path = QDir(getUserFolder()).filePath(name + QLatin1String(LayoutFileSuffix));
     // Every step waits for a worker with the window's events going on, in
@@ -342,19 +361,55 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
     if (row < 0 || m_LayoutFiles.value(row).digest != file.digest)
         return gone();
     dropJudgedBytes(&m_LayoutFiles[row]);
-    if (!m_Layouts.at(row).shown) {
-        const reportSetting unsettled = m_Layouts.at(row);
-        reportSetting shown;
-        if (!FileTrial::waitForWorker<reportSetting>(
-                [unsettled, file] { return LayoutReader::settled(unsettled, file); }, &shown,
-                QStringLiteral("Preparing the pictures of %1").arg(file.quotedName())))
-            return gone();
+    if (m_Layouts.at(row).shown)
+        return true;
+    // A shared layout's texts are used as its check prepared them, and
+    // nowhere made unwatched: where none are kept (dropped from the folder,
+    // made under another picture key, damaged), the check's child prepares
+    // them again under the check's limit and keeps them.
+    const bool shared = FileTrial::defaultOptions().runTrials && !showsFolderPictures(file);
+    reportSetting shown;
+    const auto settle = [&] {
         row = rowNow();
         if (row < 0 || m_LayoutFiles.value(row).digest != file.digest)
+            return false;
+        const reportSetting unsettled = m_Layouts.at(row);
+        return FileTrial::waitForWorker<reportSetting>(
+            [unsettled, file, shared] { return LayoutReader::settled(unsettled, file, shared); },
+            &shown, QStringLiteral("Preparing the pictures of %1").arg(file.quotedName()));
+    };
+    if (!settle())
+        return gone();
+    // Through the child once: a form it has just kept that cannot be read
+    // back is not made again.
+    if (!shown.shown && shared) {
+        FileTrial::Options again = FileTrial::defaultOptions();
+        again.settleOnly = true;
+        const FileTrial::Verdict verdict = FileTrial::tryFile(file, again);
+        if (!verdict.accepted) {
+            if (verdict.cancelled)
+                return gone();
+            *problem = verdict.reason;
+            return false;
+        }
+        if (!settle())
             return gone();
-        m_Layouts[row] = shown;
-        tellLeftOutPictures(row);
     }
+    if (!shown.shown) {
+        *problem = QStringLiteral("%1 could not be prepared now: its prepared texts could not be "
+                                  "kept in \"%2\". The choice before stays; the file is checked "
+                                  "again when it is next used.")
+                       .arg(file.quotedName(), QDir::toNativeSeparators(SettledLayout::folder()));
+        return false;
+    }
+    row = rowNow();
+    if (row < 0 || m_LayoutFiles.value(row).digest != file.digest)
+        return gone();
+    m_Layouts[row] = shown;
+    const QString keyProblem = TextPictures::takeKeyProblem();
+    if (!keyProblem.isEmpty())
+        CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), keyProblem);
+    tellLeftOutPictures(row);
     return true;
 }
 
@@ -433,21 +488,29 @@ int CZQNum::chosenLayoutIndex()
         useLayout(name);
         return index;
     }
-    m_CheckingLayout = true;
     QString problem;
     bool cancelled = false;
     const bool prepared = prepareLayout(row, &problem, &cancelled);
-    m_CheckingLayout = false;
     if (m_LayoutsWaiting)
         takeReadLayouts();
-    if (!prepared)
-        return keepPrevious(cancelled ? QString() : problem);
+    // Chosen again while it was prepared: the later choice is taken up once
+    // this one has ended, never inside it.
     const int found = m_NumerologistCombo->findData(name, Qt::DisplayRole, Qt::MatchFixedString);
+    const bool movedOn = found > 0 && m_NumerologistCombo->currentIndex() != found;
+    if (!prepared && !movedOn)
+        return keepPrevious(cancelled ? QString() : problem);
+    if (!prepared) {
+        if (!cancelled && !problem.isEmpty())
+            CNumerology::s_criticalMessage(this, QStringLiteral("Warning"), problem);
+        if (m_LayoutInUse.compare(name, Qt::CaseInsensitive) == 0)
+            m_LayoutInUse.clear();
+        return chosenLayoutIndex();
+    }
     if (found <= 0)
         return keepPrevious(QString());
     useLayout(name);
     letGoOfLayouts();
-    return found;
+    return movedOn ? chosenLayoutIndex() : found;
 }
 
 ReadingSet CZQNum::readingSet() const

@@ -207,9 +207,14 @@ int CZQNum::giveUpLayout(const QString &name)
             = m_LayoutBefore.compare(name, Qt::CaseInsensitive) == 0 ? QString() : m_LayoutBefore;
     const int found
         = m_NumerologistCombo->findData(m_LayoutInUse, Qt::DisplayRole, Qt::MatchFixedString);
-    const int index = m_LayoutInUse.isEmpty() || found < 0 ? 0 : found;
+    int index = m_LayoutInUse.isEmpty() || found < 0 ? 0 : found;
     const QSignalBlocker blocker(m_NumerologistCombo);
     m_NumerologistCombo->setCurrentIndex(index);
-    settleLayout(index);
+    // One that cannot be made ready now (another under way, say) gives way
+    // to the built-in layout.
+    if (!settleLayout(index)) {
+        index = 0;
+        m_NumerologistCombo->setCurrentIndex(index);
+    }
     return index;
 }

@@ -80,6 +80,8 @@ public:
             QStringList extra = common;
             if (parts > 1)
                 extra << QStringLiteral("--part") << QStringLiteral("%1/%2").arg(part).arg(parts);
+            if (options.settleOnly)
+                extra << QStringLiteral("--only") << QLatin1String(TrialProtocol::Action::Settle);
             auto run = std::make_unique<ChildRun>();
             run->start(options.program,
                        options.arguments + QStringList {kindName(kind), path} + extra, options);
@@ -362,7 +364,7 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     if (options.shippedUntried && (isShipped(file) || TrialCache::isOwn(file.digest)))
         return Verdict {true, QString(), true, false, false};
     TrialCache::Entry kept;
-    if (options.useCache && TrialCache::find(file.digest, &kept))
+    if (options.useCache && !options.settleOnly && TrialCache::find(file.digest, &kept))
         return Verdict {kept.accepted,
                         kept.accepted ? QString() : name + QStringLiteral(": ") + kept.reason, true,
                         false, false};
@@ -378,7 +380,11 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     };
 
     QEventLoop loop;
-    if (QPointer<Trial> earlier = running().value(file.digest)) {
+    // A whole check prepares the texts too; a preparation alone says
+    // nothing of the rest.
+    const QByteArray runKey
+        = options.settleOnly ? file.digest + QByteArrayLiteral(" settle") : file.digest;
+    if (QPointer<Trial> earlier = running().value(runKey)) {
         ChildRun::Outcome outcome = ChildRun::Outcome::Cancelled;
         QString reason;
         earlier->done.append([&] {
@@ -417,13 +423,13 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     if (progress)
         cancelling = QObject::connect(progress, &QProgressDialog::canceled, &run,
                                       [&run] { run.cancel(); });
-    running().insert(file.digest, &run);
+    running().insert(runKey, &run);
     if (run.outcome() == ChildRun::Outcome::Running)
         loop.exec();
     // The loop ends with the run unless the program is quitting.
     if (run.outcome() == ChildRun::Outcome::Running)
         run.cancel();
-    running().remove(file.digest);
+    running().remove(runKey);
     closeProgress();
 
     const Verdict verdict = verdictOf(run.outcome(), run.reason(), name);

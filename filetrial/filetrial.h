@@ -44,6 +44,10 @@ struct Options
     QString program;
     QStringList arguments;
     bool useCache = true;
+    // A layout accepted before whose prepared texts are gone: its child
+    // prepares them again, as the check's action of that name, and keeps
+    // them. The kept verdict is not looked up; a lasting one is kept.
+    bool settleOnly = false;
     // How many children share the trial's independent actions; 0: as many
     // as suit the machine for the program's own child, one for another.
     int parts = 0;

@@ -4,7 +4,9 @@
 #include "filetrial/sharedfile.h"
 #include "layouts/layoutlimits.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/textpictures.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ namespace {
 
 // The first line of every settled file; a new layout of the file takes a
 // new number, and the old files then read as nothing kept.
-const QByteArray Magic = QByteArrayLiteral("LUMARO SETTLED 2\n");
+const QByteArray Magic = QByteArrayLiteral("LUMARO SETTLED 3\n");
 const char Suffix[] = ".settled";
 
 // A file's digest as FileTrial gives it, in hexadecimal; the checksum too.
@@ -126,7 +128,9 @@ bool parse(const QByteArray &data, const QByteArray &fileDigest, const reportSet
     const QByteArray content = data.left(bodyEnd);
     Reader in(content, Magic.size());
     QByteArray digest;
-    if (!in.block(&digest, DigestBytes) || digest != fileDigest)
+    QByteArray keyId;
+    if (!in.block(&digest, DigestBytes) || digest != fileDigest
+        || !in.block(&keyId, TextPictures::KeyIdLength) || keyId != TextPictures::keyId())
         return false;
     // The shape: exactly the setting's.
     for (int kind = 0; kind < ReportKindCount; ++kind) {
@@ -184,10 +188,16 @@ bool parse(const QByteArray &data, const QByteArray &fileDigest, const reportSet
         return false;
     settled->leftOutPictures.clear();
     for (quint32 i = 0; i < notes; ++i) {
-        QByteArray note;
-        if (!in.block(&note, MaxNoteBytes))
+        QByteArray before;
+        quint32 named = 0;
+        QByteArray after;
+        if (!in.block(&before, MaxNoteBytes) || !in.count(&named) || named > 1
+            || !in.block(&after, MaxNoteBytes))
             return false;
-        settled->leftOutPictures.append(QString::fromUtf8(note));
+        // The layout as it is named now, whatever its file was named then.
+        settled->leftOutPictures.append(QString::fromUtf8(before)
+                                        + (named ? setting.name : QString())
+                                        + QString::fromUtf8(after));
     }
     return in.at() == content.size();
 }
@@ -210,6 +220,8 @@ bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *pr
         return fail(QStringLiteral("the layout's settled texts have no file to be kept for."));
     QByteArray data = Magic;
     putBlock(&data, fileDigest);
+    // Its pictures bear the mark of this key only.
+    putBlock(&data, TextPictures::keyId());
     for (const QList<repItem> &items : shown.items) {
         putCount(&data, quint32(items.size()));
         for (const repItem &item : items)
@@ -238,8 +250,19 @@ bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *pr
         }
     }
     putCount(&data, quint32(shown.leftOutPictures.size()));
-    for (const QString &note : shown.leftOutPictures)
-        putBlock(&data, note.toUtf8().left(MaxNoteBytes));
+    // A note names the layout, whose file may be renamed: kept around the
+    // name, which is put back as the layout is then named.
+    const QString named = QStringLiteral("\" of \"%1\"").arg(shown.name);
+    for (const QString &note : shown.leftOutPictures) {
+        const int at = shown.name.isEmpty() ? -1 : note.indexOf(named);
+        const int nameAt = at + 6;
+        putBlock(&data, (at < 0 ? note : note.left(nameAt)).toUtf8().left(MaxNoteBytes));
+        putCount(&data, at < 0 ? 0 : 1);
+        putBlock(&data,
+                 (at < 0 ? QString() : note.mid(nameAt + shown.name.size()))
+                     .toUtf8()
+                     .left(MaxNoteBytes));
+    }
     data += FileTrial::contentDigest(FileTrial::Kind::Layout, data);
 
     const QString where = QDir::toNativeSeparators(folder());
@@ -286,6 +309,51 @@ bool apply(const QByteArray &fileDigest, reportSetting *setting)
     // Used now: the last the folder's bound drops.
     file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     return true;
+}
+
+QByteArray textKey(int kind, quint32 type, int entry, const QString &stored)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qint64 place[] = {kind, type, entry};
+    hash.addData(reinterpret_cast<const char *>(place), sizeof place);
+    hash.addData(reinterpret_cast<const char *>(stored.constData()),
+                 stored.size() * int(sizeof(QChar)));
+    return hash.result();
+}
+
+bool keptTexts(const QByteArray &fileDigest, const reportSetting &asRead,
+               QHash<QByteArray, QString> *texts)
+{
+    reportSetting settled = asRead;
+    settled.shown = false;
+    if (!apply(fileDigest, &settled))
+        return false;
+    texts->clear();
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        for (int item = 0; item < asRead.items[kind].size(); ++item) {
+            const repItem &read = asRead.items[kind].at(item);
+            const QStringList &made = settled.items[kind].at(item).texts;
+            for (int entry = 0; entry < read.texts.size(); ++entry) {
+                const QString &stored = read.texts.at(entry);
+                if (!stored.isNull() && made.at(entry) != stored)
+                    texts->insert(textKey(kind, read.type, entry, stored), made.at(entry));
+            }
+        }
+    }
+    return true;
+}
+
+bool carriesPictures(const reportSetting &setting)
+{
+    for (const QList<repItem> &items : setting.items) {
+        for (const repItem &item : items) {
+            for (const QString &text : item.texts) {
+                if (text.contains(QLatin1String("data:"), Qt::CaseInsensitive))
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool isKept(const QByteArray &fileDigest)

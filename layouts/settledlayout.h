@@ -3,6 +3,7 @@
 #include "layouts/reportsetting.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // A shared layout's texts as readings show them (shownLayout), kept on disk
@@ -32,6 +33,19 @@ bool store(const QByteArray &fileDigest, const reportSetting &shown, QString *pr
 // past the text bounds).
 // Safe to call on a worker thread.
 bool apply(const QByteArray &fileDigest, reportSetting *setting);
+
+// The kept texts of asRead (as readLayoutFile made it from the file of that
+// digest) that differ from its own, each under the textKey of its place and
+// the text it was made from: a section editor finds a text's prepared form
+// so, whatever else of the layout was changed since. False when nothing
+// kept fits asRead. Safe to call on a worker thread.
+bool keptTexts(const QByteArray &fileDigest, const reportSetting &asRead,
+               QHash<QByteArray, QString> *texts);
+QByteArray textKey(int kind, quint32 type, int entry, const QString &stored);
+
+// Whether the texts of setting carry pictures as data, which only the
+// check prepares for a shared layout.
+bool carriesPictures(const reportSetting &setting);
 
 // Whether a settled form is kept for the digest (cheap: a file's existence).
 bool isKept(const QByteArray &fileDigest);

@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLockFile>
 #include <QMessageAuthenticationCode>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QtEndian>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace TextPictures {
 
@@ -39,13 +41,26 @@ QString keyPath()
     return getDataLocation() + QStringLiteral("picturekey");
 }
 
-QByteArray readKey(const QString &path)
+// A key file that is there but does not hold a key is damaged: said
+// once, not passed over.
+enum class KeyFile { Missing, Damaged, Read };
+
+KeyFile readKey(const QString &path, QByteArray *key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray key = file.read(KeyBytes + 1);
-    return key.size() == KeyBytes ? key : QByteArray();
+        return file.exists() ? KeyFile::Damaged : KeyFile::Missing;
+    *key = file.read(KeyBytes + 1);
+    if (key->size() != KeyBytes) {
+        key->clear();
+        return KeyFile::Damaged;
+    }
+    // Whoever reads the key can forge the mark: the file is the user's
+    // alone, whatever an earlier version left.
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if ((file.permissions() & ~(own | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
+        file.setPermissions(own);
+    return KeyFile::Read;
 }
 
 QByteArray newKey()
@@ -56,33 +71,60 @@ QByteArray newKey()
     return key;
 }
 
-// Read, or made once under a lock so that two processes starting together
-// agree. Where it cannot be kept, this run's own: its pictures are known
-// for the run.
-QByteArray loadKey()
+QMutex keyProblemMutex;
+QString keyProblem;
+
+// The key of the file, made once under a lock so that two processes
+// starting together agree; held, the key this process holds, is written
+// back where the file is gone or damaged (the child then marks as the
+// window does), and stays where the file holds another. Where it cannot be
+// kept, this run's own: its pictures are known for the run.
+QByteArray loadKey(const QByteArray &held)
 {
     const QString path = keyPath();
-    QByteArray key = readKey(path);
-    if (!key.isEmpty())
-        return key;
+    QByteArray key;
+    if (readKey(path, &key) == KeyFile::Read)
+        return held.isEmpty() ? key : held;
+    const QByteArray made = held.isEmpty() ? newKey() : held;
     if (!QDir().mkpath(getDataLocation()))
-        return newKey();
+        return made;
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(5000))
-        return newKey();
-    key = readKey(path);
-    if (!key.isEmpty())
-        return key;
-    key = newKey();
+        return made;
+    const KeyFile found = readKey(path, &key);
+    if (found == KeyFile::Read)
+        return held.isEmpty() ? key : held;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(key) == KeyBytes)
-        file.commit();
-    return key;
+    const bool kept = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(made) == KeyBytes && file.commit();
+    if (found == KeyFile::Damaged) {
+        const QMutexLocker locker(&keyProblemMutex);
+        keyProblem = QStringLiteral("The key that marks the pictures this program made, \"%1\", "
+                                    "was damaged%2. The pictures of shared layouts are prepared "
+                                    "again as they are next used.")
+                         .arg(QDir::toNativeSeparators(path),
+                              kept ? QStringLiteral(" and has been written anew")
+                                   : QStringLiteral(", and a new one could not be written: ")
+                                      + file.errorString());
+    }
+    return made;
 }
 
-const QByteArray &key()
+// Read once for the data folder (where that moves, so does the key), and
+// looked at again where a child may mark pictures with it (held).
+QByteArray key(bool look = false)
 {
-    static const QByteArray kept = loadKey();
+    static QMutex mutex;
+    static QString path;
+    static QByteArray kept;
+    const QMutexLocker locker(&mutex);
+    if (kept.isEmpty() || path != keyPath()) {
+        path = keyPath();
+        kept = loadKey(QByteArray());
+    } else if (look) {
+        kept = loadKey(kept);
+    }
     return kept;
 }
 
@@ -424,6 +466,23 @@ bool isMade(const QString &uri)
         || segment.mid(4, word.size()) != word)
         return false;
     return segment.mid(4 + word.size()) == markDigest(bytes.left(2), bytes.mid(2 + JpegMarkLength));
+}
+
+QByteArray keyId()
+{
+    // Names the key without giving it away.
+    QMessageAuthenticationCode code(QCryptographicHash::Sha256, key(true));
+    code.addData(QByteArrayLiteral("key id"));
+    return code.result().toHex().left(KeyIdLength);
+}
+
+QString takeKeyProblem()
+{
+    key();
+    const QMutexLocker locker(&keyProblemMutex);
+    QString told;
+    std::swap(told, keyProblem);
+    return told;
 }
 
 QByteArray digest(const QString &uri)

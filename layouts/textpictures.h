@@ -100,6 +100,18 @@ bool isMade(const QString &uri);
 // PNG or JPEG data as written here, with this program's mark.
 QByteArray marked(const QByteArray &encoded);
 
+// What names the key this user's pictures are marked with, KeyIdLength
+// hexadecimal digits: a picture made under another key no longer bears the
+// mark. Reads (or makes) the key, and writes the one this process marks
+// with back where its file is gone or damaged: called before a child marks
+// pictures, it marks them as this process does.
+constexpr int KeyIdLength = 32;
+QByteArray keyId();
+
+// Once, for the user, that the key file was damaged and made anew; empty
+// otherwise and after the first call. Reads (or makes) the key.
+QString takeKeyProblem();
+
 // A digest of a picture's URI, as Settling::made is keyed by them.
 QByteArray digest(const QString &uri);
 

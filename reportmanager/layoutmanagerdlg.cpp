@@ -9,6 +9,7 @@
 #include "layouts/layoutlist.h"
 #include "layouts/layoutpictures.h"
 #include "layouts/settledlayout.h"
+#include "layouts/textpictures.h"
 #include "reportmanager/layoutdialogs.h"
 #include "reportmanager/texteditor.h"
 #include "reportmanager/wclcontainer.h"
@@ -32,6 +33,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -947,6 +949,7 @@ void CLayoutManagerDlg::OnOk(bool noClose)
 {
     // What is stored is the folder's list with the user's changes.
     waitForList();
+    keepPreparedTexts();
     QStringList problems;
     // The skipped files hold no setting to write: they are renamed or
     // deleted as files.
@@ -1135,8 +1138,9 @@ void CLayoutManagerDlg::OnTextEdit()
     // A shared layout's texts open as its readings show them, which the
     // check tried; an entry left as it was keeps its stored text.
     const QStringList stored = section.texts;
-    const QStringList settled = settledTexts(
-        currentRow(), currentKind(), lists.at(0)->containerWidget->items().indexOf(currentItem));
+    QStringList settled;
+    if (!settledTexts(currentRow(), currentKind(), section, &settled))
+        return;
     if (settled.size() == stored.size())
         section.texts = settled;
     if (!currentItem)
@@ -1176,32 +1180,131 @@ void CLayoutManagerDlg::OnTextEdit()
     itemsToSet(currentKind(), currentRow());
 }
 
-QStringList CLayoutManagerDlg::settledTexts(int row, int kind, int index)
+bool CLayoutManagerDlg::settledTexts(int row, int kind, const repItem &section, QStringList *texts)
 {
-    if (!editable(row) || kind < 0 || kind >= ReportKindCount || index < 0)
-        return QStringList();
+    texts->clear();
+    if (!editable(row))
+        return true;
     const LayoutEntry &read = entry(row);
-    // Changed here, its texts may be the user's edits rather than the file's.
-    if (read.changed || !read.file.isValid() || showsFolderPictures(read.file)
-        || !SettledLayout::isKept(read.file.digest))
-        return QStringList();
-    itemsToSet(kind, row);
-    reportSetting layout = settings.at(row);
-    if (index >= layout.items[kind].size())
-        return QStringList();
-    layout.shown = false;
-    const QByteArray digest = read.file.digest;
-    // Read on a worker, the window's events running and its controls still.
-    QStringList texts;
-    setEnabled(false);
-    FileTrial::waitForWorker<QStringList>(
-        [layout, digest, kind, index]() mutable {
-            return SettledLayout::apply(digest, &layout) ? layout.items[kind].at(index).texts
-                                                         : QStringList();
-        },
-        &texts, QStringLiteral("Opening the text…"), false);
-    setEnabled(true);
+    if (!read.file.isValid() || showsFolderPictures(read.file))
+        return true;
+    if (m_settledDigest != read.file.digest && !holdSettledTexts(row))
+        return false;
+    *texts = preparedTexts(kind, section);
+    return true;
+}
+
+QStringList CLayoutManagerDlg::preparedTexts(int kind, const repItem &section) const
+{
+    // Found by where a text stands and what it holds: a text changed here
+    // is the user's, whatever else of the layout changed with it.
+    QStringList texts = section.texts;
+    for (int entry = 0; entry < texts.size(); ++entry) {
+        const QString &text = texts.at(entry);
+        if (text.isNull())
+            continue;
+        const auto found
+            = m_settledTexts.constFind(SettledLayout::textKey(kind, section.type, entry, text));
+        if (found != m_settledTexts.constEnd())
+            texts[entry] = found.value();
+    }
     return texts;
+}
+
+void CLayoutManagerDlg::keepPreparedTexts()
+{
+    for (int row = 0; row < settings.size(); ++row) {
+        const LayoutEntry &changed = entry(row);
+        if (!changed.changed || !editable(row) || !changed.unreadFile.isEmpty()
+            || !changed.file.isValid() || showsFolderPictures(changed.file))
+            continue;
+        // Changed here, a shared layout becomes the user's own, whose texts
+        // are used as stored: those not changed keep the form its readings
+        // showed, rather than have what its check left out made unwatched.
+        // One that cannot be prepared now (said) is written as it stands.
+        if (m_settledDigest != changed.file.digest && !holdSettledTexts(row))
+            continue;
+        for (int kind = 0; kind < ReportKindCount; ++kind) {
+            for (repItem &item : settings[row].items[kind])
+                item.texts = preparedTexts(kind, item);
+        }
+    }
+}
+
+bool CLayoutManagerDlg::holdSettledTexts(int row)
+{
+    struct Held
+    {
+        FileTrial::SharedFile file;
+        reportSetting asRead;
+        bool readable = false;
+        bool kept = false;
+        QHash<QByteArray, QString> texts;
+    };
+    const QString path = entry(row).file.path;
+    const QByteArray digest = entry(row).file.digest;
+    const QString name = entry(row).file.quotedName();
+    const auto tell = [this](const QString &text) {
+        CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), text, this);
+        return false;
+    };
+    // Read on a worker, the window's events running and its controls still.
+    const auto wait = [this](const std::function<Held()> &work, Held *held) {
+        setEnabled(false);
+        const bool done = FileTrial::waitForWorker<Held>(
+            work, held, QStringLiteral("Opening the text…"), false);
+        setEnabled(true);
+        return done;
+    };
+    Held held;
+    if (!wait(
+            [path, digest] {
+                Held read;
+                read.file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+                if (!read.file.isValid() || read.file.digest != digest)
+                    return read;
+                read.readable = readLayoutFile(read.file, &read.asRead, nullptr, false);
+                // Texts that carry no picture open as they are.
+                if (read.readable)
+                    read.kept = SettledLayout::keptTexts(digest, read.asRead, &read.texts)
+                        || !SettledLayout::carriesPictures(read.asRead);
+                return read;
+            },
+            &held))
+        return false;
+    if (!held.readable)
+        return tell(QStringLiteral("%1 was changed or removed since it was read; its texts open "
+                                   "once it is chosen again.")
+                        .arg(name));
+    // Where no check runs, every file is taken as it is.
+    if (!held.kept && FileTrial::defaultOptions().runTrials) {
+        // Prepared again as its check prepared it, under the same limit,
+        // and kept for every later use.
+        FileTrial::Options again = FileTrial::defaultOptions();
+        again.settleOnly = true;
+        const FileTrial::Verdict prepared = FileTrial::tryFile(held.file, again);
+        if (!prepared.accepted)
+            return prepared.cancelled ? false : tell(prepared.reason);
+        const reportSetting asRead = held.asRead;
+        if (!wait(
+                [asRead, digest] {
+                    Held read;
+                    read.kept = SettledLayout::keptTexts(digest, asRead, &read.texts);
+                    return read;
+                },
+                &held))
+            return false;
+        if (!held.kept)
+            return tell(QStringLiteral("%1 could not be prepared now: its prepared texts could "
+                                       "not be kept in \"%2\".")
+                            .arg(name, QDir::toNativeSeparators(SettledLayout::folder())));
+    }
+    const QString keyProblem = TextPictures::takeKeyProblem();
+    if (!keyProblem.isEmpty())
+        tell(keyProblem);
+    m_settledDigest = digest;
+    m_settledTexts = held.texts;
+    return true;
 }
 
 void CLayoutManagerDlg::OnCheckDef()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -230,10 +231,23 @@ private:
     // Renames and deletes the files of skipped layouts as the list now
     // stands; false, with a sentence per failure in problems, when one fails.
     bool storeUnreadFiles(QStringList *problems);
-    // The texts of section index of kind in the shared layout of row as its
-    // readings show them (SettledLayout), read on a worker; empty when none
-    // are kept or the layout was changed here.
-    QStringList settledTexts(int row, int kind, int index);
+    // The texts of section (of kind) in the shared layout of row as its readings show
+    // them (SettledLayout): each text the file holds as its prepared form,
+    // one changed here as it is; *texts empty for a layout that shows its
+    // own texts. False, the user told why, where no prepared form can be
+    // had now: the section is not to be opened.
+    bool settledTexts(int row, int kind, const repItem &section, QStringList *texts);
+    // Holds the prepared texts of the shared layout of row, read on a worker,
+    // or prepared again by the check's child where none are kept.
+    bool holdSettledTexts(int row);
+    // section's texts (of kind) with those held prepared (holdSettledTexts)
+    // in place.
+    QStringList preparedTexts(int kind, const repItem &section) const;
+    // Before Ok writes them: the texts of each shared layout changed here
+    // that the change left as the file holds them, as prepared.
+    void keepPreparedTexts();
+    QByteArray m_settledDigest;
+    QHash<QByteArray, QString> m_settledTexts;
     // Marks the current layout as the user's own work.
     void markChanged();
 

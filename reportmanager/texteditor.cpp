@@ -425,10 +425,17 @@ void CTextEditor::setCurList(int index)
     held->setEnabled(false);
     QTextDocument *document = nullptr;
     QThread *shownIn = thread();
-    FileTrial::waitForWorker<QTextDocument *>(
+    const bool made = FileTrial::waitForWorker<QTextDocument *>(
         [source, shownIn] { return entryDocument(source, shownIn); }, &document,
         QStringLiteral("Opening the text…"), false);
     held->setEnabled(wasEnabled);
+    // A wait that ended without its document (the program quitting) leaves
+    // the editor with nothing to edit: nothing is written back.
+    if (!made || !document) {
+        textEdit->setReadOnly(true);
+        reject();
+        return;
+    }
     showDocument(document);
     {
         const QSignalBlocker blocker(defaultCheck);

@@ -1,6 +1,8 @@
 #include "filetrial/filetrial.h"
 #include "layouts/layoutfolder.h"
+#include "layouts/sectionmarkup.h"
 #include "layouts/settledlayout.h"
+#include "layouts/textpictures.h"
 #include "sharedfiles.h"
 #include "simulatedload.h"
 #include "testenvironment.h"
@@ -13,7 +15,8 @@
 // Shared layouts through the trial, in the child the program starts: the
 // kinds whose section texts are too heavy for the editor are refused with
 // the step named, and the layouts users make, and those whose cost lies in
-// the work watched where it runs, are taken.
+// the work watched where it runs, are taken; prepared texts gone are made
+// again by the child alone.
 class TestLayoutTrial : public QObject
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ class TestLayoutTrial : public QObject
 private slots:
     void layouts_data();
     void layouts();
+    void preparedAgain_data();
+    void preparedAgain();
 };
 
 void TestLayoutTrial::layouts_data()
@@ -75,6 +80,56 @@ void TestLayoutTrial::layouts()
         const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));
     }
+}
+
+void TestLayoutTrial::preparedAgain_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QByteArray>("put");
+    QTest::newRow("kept as made") << 0 << QByteArray();
+    QTest::newRow("folder emptied") << -1 << QByteArray();
+    // Past the magic line, the file's digest and the key's id's length.
+    QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f');
+    QTest::newRow("damaged past its header") << 400 << QByteArray("damage");
+}
+
+void TestLayoutTrial::preparedAgain()
+{
+    QFETCH(int, from);
+    QFETCH(QByteArray, put);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Shared.zqnr"));
+    QVERIFY(SharedFiles::writeLayout(SharedFiles::photoLayout(2), path));
+    const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    FileTrial::Options options;
+    options.useCache = false;
+    options.wholeSeconds = 600;
+    for (double &limit : options.limits)
+        limit *= 30;
+    QVERIFY(FileTrial::tryFile(file, options).accepted);
+    QFile keptFile(SettledLayout::folder() + file.digest + QStringLiteral(".settled"));
+    QVERIFY(from < 0 ? keptFile.remove()
+                     : keptFile.open(QIODevice::ReadWrite) && keptFile.seek(from)
+                    && keptFile.write(put) == put.size());
+    keptFile.close();
+
+    options.settleOnly = true;
+    QStringList actions;
+    options.actionEnded = [&actions](const QString &caption, double, bool) {
+        actions << caption;
+    };
+    const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+    QVERIFY2(verdict.accepted, qPrintable(verdict.reason));
+    QCOMPARE(actions, QStringList {QStringLiteral("preparing the pictures of \"Shared\"")});
+    // Kept again, both pictures bearing this key's mark.
+    reportSetting layout;
+    QVERIFY(readLayoutFile(file, &layout, nullptr, false));
+    QVERIFY(SettledLayout::apply(file.digest, &layout));
+    QVector<SectionMarkup::PictureSource> sources;
+    QVERIFY(SectionMarkup::pictureSources(layout.items[RKNumerology].at(0).texts.at(0), &sources));
+    QCOMPARE(sources.size(), 2);
+    for (const SectionMarkup::PictureSource &source : sources)
+        QVERIFY(TextPictures::isMade(source.value));
 }
 
 QTEST_MAIN(TestLayoutTrial)

@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
@@ -181,6 +182,8 @@ private slots:
     void layoutReadAgainBeforeUse_data();
     void layoutReadAgainBeforeUse();
     void layoutChosenBeforePerson();
+    void secondChoiceWaits_data();
+    void secondChoiceWaits();
     void managerOkKeepsItsList_data();
     void managerOkKeepsItsList();
     void layoutsHeldWhileUsed_data();
@@ -584,6 +587,39 @@ void TestMainWindow::layoutChosenBeforePerson()
     QCOMPARE(window->m_NumerologistCombo->currentText(), QStringLiteral("Colleague"));
     QCOMPARE(window->m_ReadingsLayout, 1);
     QVERIFY(window->m_Person->reportHtml.contains(QStringLiteral("Colleague opening")));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+}
+
+// A layout chosen while another is checked, before a waiting window shows,
+// is checked once that check has ended, never inside it, and used.
+void TestMainWindow::secondChoiceWaits_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("second choice after the first") << -1;
+    QTest::newRow("second choice within 400 ms") << 100;
+}
+
+void TestMainWindow::secondChoiceWaits()
+{
+    QFETCH(int, afterMs);
+    QVERIFY(!writtenLayouts({"First", "Second"}).isEmpty());
+    const QString runs = TestEnvironment::homePath() + QStringLiteral("/runs.txt");
+    QFile::remove(runs);
+    const StandInTrial standIn(
+        QStringLiteral("echo start >> '%1'; sleep 0.5; echo end >> '%1'; echo 'accepted 0 0'")
+            .arg(runs));
+    const RecordBoxes recorded;
+
+    auto window = makeWindow();
+    window->m_FullName->setText(QStringLiteral("Oliver James Whitfield"));
+    QComboBox *combo = window->m_NumerologistCombo;
+    const int second = combo->findText(QStringLiteral("Second"));
+    if (afterMs >= 0)
+        QTimer::singleShot(afterMs, combo, [combo, second] { combo->setCurrentIndex(second); });
+    combo->setCurrentIndex(combo->findText(QStringLiteral("First")));
+    combo->setCurrentIndex(second);
+    QCOMPARE(readFile(runs), QByteArray("start\nend\nstart\nend\n"));
+    QCOMPARE(window->m_LayoutInUse, QStringLiteral("Second"));
     QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
 }
 

@@ -1,12 +1,15 @@
 // A layout's settled texts kept on disk: written as the golden file holds
-// them, read back into the layout they were made for, a damaged or hostile
-// file read as nothing kept, and the folder kept within its bound by
-// dropping what was used least lately.
+// them, read back into the layout they were made for under the name it has
+// now, a damaged or hostile file, or one made under another picture key,
+// read as nothing kept, and the folder kept within its bound by dropping
+// what was used least lately.
 
 #include "filetrial/sharedfile.h"
 #include "layouts/settledlayout.h"
+#include "layouts/textpictures.h"
 #include "layouttestutil.h"
 #include "testenvironment.h"
+#include "base/apppaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,12 @@ using namespace LayoutTest;
 namespace {
 
 const QByteArray digest = QByteArray(64, 'a');
+
+QString note(const QString &layout)
+{
+    return TextPictures::leftOutSentence(QStringLiteral("Life Path"), layout,
+                                         {{int(TextPictures::LeftOut::Unreadable), 1}});
+}
 
 // Two sections with texts at some entries; shown, their second text settled
 // otherwise, the third none.
@@ -35,7 +44,7 @@ reportSetting layout(bool shown)
     setting.items[RKPet] << item;
     if (shown) {
         setting.shown = true;
-        setting.leftOutPictures << QStringLiteral("A picture of \"Colleague\" is left out.");
+        setting.leftOutPictures << note(setting.name);
     }
     return setting;
 }
@@ -53,9 +62,11 @@ QByteArray count(quint32 value)
 }
 
 // What a writer would make of body: the magic line, body and the checksum.
-QByteArray sealed(const QByteArray &body, const QByteArray &of = digest)
+QByteArray sealed(const QByteArray &body, const QByteArray &of = digest,
+                  const QByteArray &keyId = TextPictures::keyId())
 {
-    const QByteArray data = QByteArrayLiteral("LUMARO SETTLED 2\n") + count(64) + of + body;
+    const QByteArray data
+        = QByteArrayLiteral("LUMARO SETTLED 3\n") + count(64) + of + count(32) + keyId + body;
     return data + FileTrial::contentDigest(FileTrial::Kind::Layout, data);
 }
 
@@ -77,17 +88,32 @@ class TestSettledLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void goldenAndBack();
     void damaged_data();
     void damaged();
     void pruned();
 };
 
+// An emptied key file is made anew, said once, and the user's alone.
+void TestSettledLayout::initTestCase()
+{
+    const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
+    QVERIFY(QDir().mkpath(getDataLocation()) && writeBytes(keyPath, QByteArray()));
+    QVERIFY(TextPictures::takeKeyProblem().contains(QStringLiteral("damaged")));
+    QCOMPARE(TextPictures::takeKeyProblem(), QString());
+    QCOMPARE(QFileInfo(keyPath).size(), 32);
+    QCOMPARE(QFile::permissions(keyPath) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+}
+
 void TestSettledLayout::goldenAndBack()
 {
     QString problem;
     QVERIFY2(SettledLayout::store(digest, layout(true), &problem), qPrintable(problem));
-    const QByteArray bytes = readBytes(keptPath());
+    // The golden file holds zeros for this run's key id, and no checksum.
+    QByteArray bytes = readBytes(keptPath());
+    bytes = bytes.left(bytes.size() - 64).replace(TextPictures::keyId(), QByteArray(32, '0'));
     const QString golden = TestEnvironment::dataPath(QStringLiteral("layouts/settled.settled"));
     if (qEnvironmentVariableIntValue("LUMARO_UPDATE_GOLDEN") == 1)
         QVERIFY(writeBytes(golden, bytes));
@@ -102,6 +128,11 @@ void TestSettledLayout::goldenAndBack()
     QCOMPARE(read.leftOutPictures, shown.leftOutPictures);
     // Only a layout as read takes the kept texts.
     QVERIFY(!SettledLayout::apply(digest, &read));
+    // Its file renamed since, the notes name it as it is named now.
+    reportSetting renamed = layout(false);
+    renamed.name = QStringLiteral("Renamed");
+    QVERIFY(SettledLayout::apply(digest, &renamed));
+    QCOMPARE(renamed.leftOutPictures, QStringList {note(renamed.name)});
 }
 
 // One row for each check of the reader.
@@ -121,6 +152,8 @@ void TestSettledLayout::damaged_data()
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("a byte changed") << changed << false;
     QTest::newRow("another file's") << sealed(shape() + none + none, QByteArray(64, 'c')) << false;
+    QTest::newRow("made under another picture key")
+        << sealed(shape() + none + none, digest, QByteArray(32, 'f')) << false;
     QTest::newRow("count of texts past the file") << sealed(shape() + count(0xffffffffU)) << false;
     QTest::newRow("text past its bound")
         << sealed(shape() + count(1) + none + none + none + count(text.size()) + text + none)

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void pictureBudget_data();
     void folderPicturesOfSharedLayouts_data();
     void folderPicturesOfSharedLayouts();
+    void settledTextOpened_data();
     void settledTextOpened();
     void pictureBudget();
     void fontsColoursAndTitle();
@@ -1207,8 +1208,16 @@ void TestLayoutManager::folderPicturesOfSharedLayouts()
 // The section editor opens a shared layout's text as its readings show it,
 // the picture made at the size it is shown at; left as it was, the text is
 // written back as it was stored and the layout keeps its standing.
+void TestLayoutManager::settledTextOpened_data()
+{
+    QTest::addColumn<bool>("changedBefore");
+    QTest::newRow("as read") << false;
+    QTest::newRow("the layout changed before") << true;
+}
+
 void TestLayoutManager::settledTextOpened()
 {
+    QFETCH(bool, changedBefore);
     QImage photo(400, 400, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     QByteArray png;
@@ -1228,13 +1237,17 @@ void TestLayoutManager::settledTextOpened()
     QVERIFY(SettledLayout::store(file.digest, shownLayout(read, file)));
 
     CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
+    if (changedBefore)
+        dlg->hideAllImagesCheck->click();
     QString opened;
     editBetaText(dlg, [&](CTextEditor *editor) { opened = editor->workTexts.at(1); });
     QCOMPARE(opened, shown);
     dlg->okButton->click();
+    // Made the user's own by the change, as its readings showed it.
     const QString stored = read.items[RKNumerology][0].texts[1];
-    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], stored);
-    QCOMPARE(standingOf(QStringLiteral("Beta")), FileTrial::Standing::Accepted);
+    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], changedBefore ? shown : stored);
+    QCOMPARE(standingOf(QStringLiteral("Beta")),
+             changedBefore ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
 }
 
 namespace {

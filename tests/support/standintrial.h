@@ -3,6 +3,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@
 // place of lumaro_trial ($1 is the kind, $2 the private copy of the bytes
 // tried). The options before come back, and the stand-in's verdicts go,
 // however the test ends: a failed row does not leave the next tests trying
-// files through it.
+// files through it. A layout's preparation alone is lumaro_trial's.
 class StandInTrial
 {
 public:
@@ -22,7 +23,13 @@ public:
         FileTrial::Options &options = FileTrial::defaultOptions();
         options.runTrials = true;
         options.program = QStringLiteral("/bin/sh");
-        options.arguments = QStringList {QStringLiteral("-c"), script, QStringLiteral("child")};
+        const QString child
+            = QCoreApplication::applicationDirPath() + QStringLiteral("/lumaro_trial");
+        options.arguments = QStringList {
+            QStringLiteral("-c"),
+            QStringLiteral("if [ \"$3\" = --only ]; then exec '%1' \"$@\"; fi; ").arg(child)
+                + script,
+            QStringLiteral("child")};
     }
     ~StandInTrial()
     {
