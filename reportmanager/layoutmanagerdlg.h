@@ -192,6 +192,14 @@ private:
         bool changed = true;
         // Whether the refusal was told in a box.
         bool told = false;
+        // Whether the reader takes the file's bytes: it read them here, or
+        // what is known of the file says so (the program's own, shipped, or
+        // accepted by a check). A file is listed by its digest alone until
+        // it is chosen.
+        bool readerTook = true;
+        // Why its last check could not be finished, as it follows the
+        // file's quoted name; it is checked again when next chosen.
+        QString notChecked;
     };
     // The entry of a setting; a setting without one was made here.
     LayoutEntry &entry(int row);
