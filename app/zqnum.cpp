@@ -408,8 +408,9 @@ void CZQNum::layoutRead(const FolderEntry &entry)
     // Listed already by the read this one took over from: the list takes
     // this read whole as it ends, and until then has each name once.
     const bool listed
-        = std::any_of(m_Layouts.cbegin(), m_Layouts.cend(),
-                      [&entry](const reportSetting &layout) { return layout.name == entry.setting.name; });
+        = std::any_of(m_Layouts.cbegin(), m_Layouts.cend(), [&entry](const reportSetting &layout) {
+              return layout.name == entry.setting.name;
+          });
     if (listed)
         return;
     // Listed at once, after those before it: no index chosen so far moves.
