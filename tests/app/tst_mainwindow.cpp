@@ -813,7 +813,7 @@ void TestMainWindow::layoutArrivesWhileRunning()
     window->OnFinishedSU();
     QVERIFY(boxes.isEmpty());
     if (refused)
-        writeFile(getUserFolder() + QStringLiteral("/Arrived.zqnr"), "not a layout");
+        writeFile(getUserFolder() + QStringLiteral("/Arrived.zqnr"), "not a layout, copied in");
     else
         QVERIFY(!writtenLayouts({"Arrived"}).isEmpty());
     const auto listed = [&window] {
