@@ -3,6 +3,8 @@
 
 #include "app/myqwebengineview.h"
 #include "app/reportexport.h"
+#include "app/updatecheck.h"
+#include "app/zqnum.h"
 #include "base/apppaths.h"
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
@@ -36,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -1038,6 +1041,50 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
                      QStringLiteral("%1 layouts listed").arg(listed));
         againstLimit(start + QStringLiteral(": window made"), starts, 2000,
                      QStringLiteral("made and closed"));
+    }
+    for (const QString &path : qAsConst(written))
+        QFile::remove(path);
+    written.clear();
+
+    // The user's own small layout, last in the folder's order, beside files
+    // larger than the reader takes (sparse): refused by their size, none of
+    // them read.
+    const QString huge = QStringLiteral("shared folder, own layout beside 8 files over 512 MB");
+    if (wanted(huge)) {
+        for (int i = 0; i < 8; ++i) {
+            QFile file(folder + QStringLiteral("/Huge %1").arg(i)
+                       + QLatin1String(LayoutFileSuffix));
+            if (file.open(QIODevice::WriteOnly) && file.resize(qint64(600) << 20))
+                written << file.fileName();
+        }
+        reportSetting own = SharedFiles::defaultLayout();
+        own.name = QStringLiteral("zz own");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (buffer.open(QIODevice::WriteOnly) && writeReportSetting(&buffer, own)
+            && writeLayout(folder, own)) {
+            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+            written << folder + QStringLiteral("/zz own") + QLatin1String(LayoutFileSuffix);
+        }
+        std::vector<double> ownListed;
+        std::vector<double> full;
+        for (int run = 0; run < 3; ++run) {
+            CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+            QElapsedTimer timer;
+            timer.start();
+            CZQNum window;
+            window.m_StartTimer->stop();
+            (void)QTest::qWaitFor(
+                [&] { return window.m_NumerologistCombo->findText(own.name) > 0; }, 120000);
+            ownListed.push_back(msSince(timer));
+            (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, 120000);
+            full.push_back(msSince(timer));
+        }
+        std::sort(full.begin(), full.end());
+        againstLimit(huge + QStringLiteral(": own listed"), ownListed, 1000,
+                     QStringLiteral("%1 files, list full after %2 ms")
+                         .arg(written.size())
+                         .arg(full[full.size() / 2], 0, 'f', 0));
     }
     for (const QString &path : qAsConst(written))
         QFile::remove(path);
