@@ -43,9 +43,10 @@ struct SkippedLayout;
 // it is next activated.
 //
 // The folder is read on a worker thread, at the opening and when files
-// arrive, so that no file holds the window still: the list is filled when
-// the read ends (layoutsListed), and until then nothing of it can be chosen
-// or stored; "Ok" waits for it.
+// arrive, so that no file holds the window still: each file by its name
+// and digest, the opener's layout whole, the others when chosen. The list
+// is filled when the read ends (layoutsListed), and until then nothing of
+// it can be chosen or stored; "Ok" waits for it.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
