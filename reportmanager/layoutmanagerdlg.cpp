@@ -519,7 +519,7 @@ void CLayoutManagerDlg::updateFields()
     refusalLabel->setVisible(refused);
     if (refused && entry(row).use == LayoutEntry::Use::Untried && !entry(row).notChecked.isEmpty())
         refusalLabel->setText(
-            QStringLiteral("This layout could not be checked now:\n\n\"%1%2\"%3\n\nIt is checked "
+            QStringLiteral("This layout has not been checked yet:\n\n\"%1%2\"%3\n\nIt is checked "
                            "again when you choose it again; its sections are opened once it "
                            "passes.")
                 .arg(settings.at(row).name, QLatin1String(LayoutFileSuffix),
