@@ -1,6 +1,7 @@
 #include "layouts/layoutfolder.h"
 
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
@@ -490,17 +491,13 @@ FolderEntry readFolderEntry(const QString &folder, const QString &fileName, bool
 
 FolderEntry listedFolderEntry(const QString &folder, const QString &fileName)
 {
-    const QString path = QDir(folder).filePath(fileName);
-    // The time before the digest: a change while it is read shows as one.
-    const QFileInfo info(path);
-    const QDateTime modified = info.lastModified();
-    FileTrial::SharedFile file = FileTrial::digestShared(path, FileTrial::Kind::Layout);
+    // Not read again where its digest is remembered for it as it stands.
+    const FileTrial::SharedFile file
+        = FileTrial::digestRemembered(QDir(folder).filePath(fileName), FileTrial::Kind::Layout);
     // Too large, unreadable or gone: the reader says why, reading nothing
     // of a file past its bound.
     if (!file.isValid())
         return readFolderEntry(folder, fileName);
-    file.size = info.size();
-    file.modified = modified;
     FolderEntry entry;
     entry.fileName = fileName;
     entry.read = true;

@@ -3,6 +3,7 @@
 #include "base/apppaths.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
@@ -91,6 +92,7 @@ CLayoutManagerDlg::FolderRead readFolder(const QString &folder, const QString &s
             read.files.append(entry.file);
             return true;
         });
+    FileTrial::storeRememberedDigests();
     releaseFreedMemory();
     return read;
 }
@@ -1028,11 +1030,15 @@ void CLayoutManagerDlg::OnOk(bool noClose)
                           FileTrial::carryStanding(stored.second, bytes);
                       FileTrial::SharedFile file
                           = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
+                      // Known as written at once: the folder's next read need
+                      // not read it to list it.
+                      FileTrial::rememberDigest(path, file.kind, file.digest);
                       dropJudgedBytes(&file);
                       done.written.insert(index, file);
                   };
             done.saved
                 = saveReportSettings(&readable, folder, &done.loadedFiles, &done.problems, written);
+            FileTrial::storeRememberedDigests();
             return done;
         },
         &result, QStringLiteral("Saving the report layouts…"), false);
