@@ -753,14 +753,21 @@ void TestMainWindow::ownLayoutsListedFirst_data()
     QTest::addColumn<bool>("own"); // whether "Zed" is the user's own
     QTest::addColumn<int>("huge"); // files over 512 MB beside them, sparse
     QTest::addColumn<bool>("takeOver"); // the later read takes over from one that listed them
+    // "Zed" replaced from elsewhere after the first read, its digest remembered
+    QTest::addColumn<bool>("replaced");
     QTest::addColumn<QStringList>("listed");
 
     const QStringList ownFirst {"Default", "Zed", "A", "B", "C"};
-    QTest::newRow("own, last in the folder") << true << 0 << false << ownFirst;
+    const QStringList folderOrder {"Default", "A", "B", "C", "Zed"};
+    QTest::newRow("own, last in the folder") << true << 0 << false << false << ownFirst;
     QTest::newRow("all from elsewhere: the folder's order")
-        << false << 0 << false << QStringList {"Default", "A", "B", "C", "Zed"};
-    QTest::newRow("own, beside 8 files over 512 MB, told once") << true << 8 << false << ownFirst;
-    QTest::newRow("a read taking over from one that listed them") << true << 0 << true << ownFirst;
+        << false << 0 << false << false << folderOrder;
+    QTest::newRow("own, beside 8 files over 512 MB, told once")
+        << true << 8 << false << false << ownFirst;
+    QTest::newRow("a read taking over from one that listed them")
+        << true << 0 << true << false << ownFirst;
+    QTest::newRow("own, then replaced from elsewhere: the folder's order")
+        << true << 0 << false << true << folderOrder;
 }
 
 void TestMainWindow::ownLayoutsListedFirst()
@@ -768,6 +775,7 @@ void TestMainWindow::ownLayoutsListedFirst()
     QFETCH(bool, own);
     QFETCH(int, huge);
     QFETCH(bool, takeOver);
+    QFETCH(bool, replaced);
     QFETCH(QStringList, listed);
     QVERIFY(!writtenLayouts({"A", "B", "C", "Zed"}).isEmpty());
     if (own)
@@ -780,10 +788,15 @@ void TestMainWindow::ownLayoutsListedFirst()
     const RecordBoxes recorded;
 
     auto window = makeWindow();
-    QCOMPARE(itemTexts(window->m_NumerologistCombo), listed);
+    const QStringList ownFirst {"Default", "Zed", "A", "B", "C"};
+    QCOMPARE(itemTexts(window->m_NumerologistCombo), replaced ? ownFirst : listed);
     window->OnFinishedSU();
     QCOMPARE(boxes.size(), huge ? 1 : 0);
     QCOMPARE(boxes.join(QString()).count(QStringLiteral("is larger than 512 MB")), huge);
+    if (replaced) {
+        QVERIFY(QFile::remove(getUserFolder() + QStringLiteral("/Zed.zqnr")));
+        QVERIFY(!writtenLayouts({"Zed"}, QStringLiteral("<p>from elsewhere</p>")).isEmpty());
+    }
     window->m_ListingAsRead = takeOver;
     window->readLayoutFolder();
     QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
