@@ -10,6 +10,7 @@
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
@@ -1046,25 +1047,36 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
         QFile::remove(path);
     written.clear();
 
-    // The user's own small layout, last in the folder's order, beside files
-    // larger than the reader takes (sparse): refused by their size, none of
-    // them read.
-    const QString huge = QStringLiteral("shared folder, own layout beside 8 files over 512 MB");
-    if (wanted(huge)) {
+    // The user's own small layout, last in the folder's order, beside large
+    // files from elsewhere (sparse): over 512 MB, refused by their size and
+    // none of them read; under it, read and digested only after the own
+    // layout, known by the digest remembered as the Report Manager wrote it.
+    // The first start meets the large files new.
+    for (const int megabytes : {600, 400}) {
+        const QString huge = megabytes > 512
+            ? QStringLiteral("shared folder, own layout beside 8 files over 512 MB")
+            : QStringLiteral("shared folder, own layout beside 8 files of %1 MB").arg(megabytes);
+        if (!wanted(huge))
+            continue;
         for (int i = 0; i < 8; ++i) {
             QFile file(folder + QStringLiteral("/Huge %1").arg(i)
                        + QLatin1String(LayoutFileSuffix));
-            if (file.open(QIODevice::WriteOnly) && file.resize(qint64(600) << 20))
+            if (file.open(QIODevice::WriteOnly) && file.resize(qint64(megabytes) << 20))
                 written << file.fileName();
         }
         reportSetting own = SharedFiles::defaultLayout();
         own.name = QStringLiteral("zz own");
         QByteArray bytes;
         QBuffer buffer(&bytes);
+        const QString ownPath
+            = folder + QStringLiteral("/zz own") + QLatin1String(LayoutFileSuffix);
         if (buffer.open(QIODevice::WriteOnly) && writeReportSetting(&buffer, own)
             && writeLayout(folder, own)) {
             FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
-            written << folder + QStringLiteral("/zz own") + QLatin1String(LayoutFileSuffix);
+            FileTrial::rememberDigest(ownPath, FileTrial::Kind::Layout,
+                                      FileTrial::contentDigest(FileTrial::Kind::Layout, bytes));
+            FileTrial::storeRememberedDigests();
+            written << ownPath;
         }
         std::vector<double> ownListed;
         std::vector<double> full;
@@ -1080,15 +1092,18 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
             (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, 120000);
             full.push_back(msSince(timer));
         }
+        const double first = ownListed.front();
         std::sort(full.begin(), full.end());
         againstLimit(huge + QStringLiteral(": own listed"), ownListed, 1000,
-                     QStringLiteral("%1 files, list full after %2 ms")
+                     QStringLiteral("%1 files, own listed at the first start after %2 ms, "
+                                    "list full after %3 ms")
                          .arg(written.size())
+                         .arg(first, 0, 'f', 0)
                          .arg(full[full.size() / 2], 0, 'f', 0));
+        for (const QString &path : qAsConst(written))
+            QFile::remove(path);
+        written.clear();
     }
-    for (const QString &path : qAsConst(written))
-        QFile::remove(path);
-    written.clear();
 
     const QString manager = QStringLiteral("shared folder, Report Manager of 5 realistic");
     if (!wanted(manager))
