@@ -79,7 +79,7 @@ struct Remembered
 // Kind and absolute path, the way a record's line begins.
 QString keyOf(const QString &path, Kind kind)
 {
-    return kindName(kind) + QLatin1Char('\t') + QFileInfo(path).absoluteFilePath();
+    return kindName(kind) + QLatin1Char('\t') + QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool validDigest(const QByteArray &digest)
