@@ -6,6 +6,7 @@
 #include "designer/textdlg.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfolder.h"
@@ -335,6 +336,10 @@ void TestLayoutManager::ownWorkUntried()
     QCOMPARE(standingOf(written), FileTrial::Standing::Own);
     QCOMPARE(standingOf(QStringLiteral("Gamma")),
              gammaOwn ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+    // Known as written: the folder's next read lists it unread.
+    const QString path = ManagerScript::layoutsFolder() + written + QStringLiteral(".zqnr");
+    QCOMPARE(FileTrial::rememberedShared(path, FileTrial::Kind::Layout).digest,
+             FileTrial::readShared(path, FileTrial::Kind::Layout).digest);
 
     dlg = open(written);
     QCOMPARE(dlg->settingsList->currentItem()->text(), written);
