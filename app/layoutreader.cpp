@@ -1,6 +1,7 @@
 #include "app/layoutreader.h"
 
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "layouts/settledlayout.h"
 
 #include <QCoreApplication>
@@ -57,33 +58,63 @@ void LayoutReader::readFolder(const QString &folder)
             return entry;
         };
         const QStringList names = layoutFileNames(folder);
+        const QDir dir(folder);
+        // Read a few files at once and handed on in the order given; each
+        // holds its bytes and texts only while it is read.
+        const auto readInTurn = [&](const QVector<int> &indexes) {
+            return inTurn<FolderEntry>(
+                int(indexes.size()),
+                [&](int index) { return unheldEntry(names.at(indexes.at(index))); },
+                [&](FolderEntry entry) {
+                    deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
+                    return !run->abandoned;
+                });
+        };
         // The user's own and the shipped layouts are listed ahead of the
-        // shared ones, which may be many and large: known first by their
-        // digests alone, read a piece at a time. A file changed since is
-        // read as any file: this tells only the order.
+        // shared ones, which may be many and large. Every file is looked at
+        // first: those whose digests are remembered for them as they stand
+        // are known without reading, and the own and shipped among them are
+        // read and listed before any other file is read. The digests tell
+        // only the order: each file listed is read, and known by what it
+        // holds then.
         QList<FileTrial::SharedFile> known;
-        const bool listed = inTurn<FileTrial::SharedFile>(
-            int(names.size()),
-            [&](int index) {
-                return FileTrial::digestShared(QDir(folder).filePath(names.at(index)),
-                                               FileTrial::Kind::Layout);
-            },
-            [&](FileTrial::SharedFile file) {
-                known.append(file);
-                return !run->abandoned;
-            });
-        if (!listed)
+        for (const QString &name : names)
+            known.append(FileTrial::rememberedShared(dir.filePath(name), FileTrial::Kind::Layout));
+        QVector<int> first;
+        for (int index : listingOrder(known)) {
+            if (showsFolderPictures(known.at(index)))
+                first.append(index);
+        }
+        if (!readInTurn(first))
             return;
-        const QVector<int> order = listingOrder(known);
-        // A few files at once, handed on in that order; each holds its bytes
-        // and texts only while it is read.
-        const bool read = inTurn<FolderEntry>(
-            int(order.size()), [&](int index) { return unheldEntry(names.at(order.at(index))); },
-            [&](FolderEntry entry) {
-                deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
+        // Only then are the others digested, those new or changed since;
+        // a file larger than the reader takes is not read at all.
+        QVector<int> unknown;
+        for (int index = 0; index < names.size(); ++index) {
+            if (!known.at(index).isValid())
+                unknown.append(index);
+        }
+        const bool digested = inTurn<FileTrial::SharedFile>(
+            int(unknown.size()),
+            [&](int index) {
+                return FileTrial::digestRemembered(dir.filePath(names.at(unknown.at(index))),
+                                                   FileTrial::Kind::Layout);
+            },
+            [&, at = 0](FileTrial::SharedFile file) mutable {
+                known[unknown.at(at++)] = file;
                 return !run->abandoned;
             });
-        if (!read)
+        FileTrial::storeRememberedDigests();
+        if (!digested)
+            return;
+        // The own and shipped ones the digests found, then the others, each
+        // in the folder's order (listingOrder).
+        QVector<int> then;
+        for (int index : listingOrder(known)) {
+            if (!first.contains(index))
+                then.append(index);
+        }
+        if (!readInTurn(then))
             return;
         releaseFreedMemory();
         deliver([](LayoutReader *reader) {

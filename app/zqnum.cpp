@@ -31,6 +31,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +179,7 @@ CZQNum::CZQNum(QWidget *parent, Qt::WindowFlags flags)
     connect(m_LayoutReader, &LayoutReader::folderRead, this, &CZQNum::layoutFolderRead);
     fillLayoutCombo(QString());
     readLayoutFolder();
+    watchLayoutFolder();
     connect(m_NumerologistCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CZQNum::OnSelReport);
     connect(m_ReportManagerButton, &QPushButton::clicked, this, &CZQNum::OnReportManager);
@@ -350,6 +352,37 @@ void CZQNum::refillLayoutList()
     readLayoutFolder();
 }
 
+void CZQNum::watchLayoutFolder()
+{
+    const QString folder = getUserFolder();
+    QDir().mkpath(folder);
+    m_LayoutFolderWatch = new QFileSystemWatcher(this);
+    m_LayoutFolderWatch->addPath(folder);
+    m_LayoutFolderSettle = new QTimer(this);
+    m_LayoutFolderSettle->setSingleShot(true);
+    m_LayoutFolderSettle->setInterval(700);
+    connect(m_LayoutFolderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!m_LayoutFolderSettle->isActive())
+            m_LayoutFolderStamp = layoutFolderStamp(getUserFolder());
+        m_LayoutFolderSettle->start();
+    });
+    connect(m_LayoutFolderSettle, &QTimer::timeout, this, &CZQNum::layoutFolderChanged);
+}
+
+void CZQNum::layoutFolderChanged()
+{
+    // A file still being copied in would be read half written: its size or
+    // time still moving, the folder is looked at again a moment later.
+    const QStringList stamp = layoutFolderStamp(getUserFolder());
+    if (stamp != m_LayoutFolderStamp) {
+        m_LayoutFolderStamp = stamp;
+        m_LayoutFolderSettle->start();
+        return;
+    }
+    if (!m_InReportManager)
+        refillLayoutList();
+}
+
 void CZQNum::readLayoutFolder()
 {
     m_LayoutListing = layoutListing();
@@ -366,11 +399,20 @@ void CZQNum::layoutRead(const FolderEntry &entry)
         m_ReadSkipped.append(entry.skipped);
         return;
     }
-    if (!m_ListingAsRead) {
-        m_ReadLayouts.append(entry.setting);
-        m_ReadLayoutFiles.append(entry.file);
+    // Kept whole in both cases: a read listed as it comes may have taken
+    // over from one abandoned half way, whose rows it then replaces.
+    m_ReadLayouts.append(entry.setting);
+    m_ReadLayoutFiles.append(entry.file);
+    if (!m_ListingAsRead)
         return;
-    }
+    // Listed already by the read this one took over from: the list takes
+    // this read whole as it ends, and until then has each name once.
+    const bool listed
+        = std::any_of(m_Layouts.cbegin(), m_Layouts.cend(), [&entry](const reportSetting &layout) {
+              return layout.name == entry.setting.name;
+          });
+    if (listed)
+        return;
     // Listed at once, after those before it: no index chosen so far moves.
     m_Layouts.append(entry.setting);
     m_LayoutFiles.append(entry.file);
@@ -387,21 +429,33 @@ void CZQNum::layoutRead(const FolderEntry &entry)
 
 void CZQNum::layoutFolderRead()
 {
-    if (m_SkippedToTell) {
-        m_SkippedLayouts = m_ReadSkipped;
-        if (m_StartupFinished)
-            tellSkippedLayouts();
-    }
+    m_SkippedLayouts = m_ReadSkipped;
     m_ReadSkipped.clear();
     m_PendingChoice.clear();
+    bool listed = false;
     if (m_ListingAsRead) {
         m_ListingAsRead = false;
-        return;
+        // What was listed as it came is this read, unless it took over from
+        // another half way: then the list is replaced by it, as below.
+        listed = m_Layouts.size() == m_ReadLayouts.size();
+        for (int row = 0; listed && row < m_Layouts.size(); ++row)
+            listed = m_Layouts.at(row).name == m_ReadLayouts.at(row).name
+                && m_LayoutFiles.value(row).digest == m_ReadLayoutFiles.at(row).digest;
     }
-    m_LayoutsWaiting = true;
-    // The rows of a layout being prepared stay where they are until it is.
-    if (!m_CheckingLayout)
-        takeReadLayouts();
+    if (listed) {
+        m_ReadLayouts.clear();
+        m_ReadLayoutFiles.clear();
+    } else {
+        m_LayoutsWaiting = true;
+        // The rows of a layout being prepared stay where they are until it is.
+        if (!m_CheckingLayout)
+            takeReadLayouts();
+    }
+    // Every read tells what the user was not told of yet, files that came
+    // while the program runs among them; before start-up ends, once it has.
+    // Last: the box waits for the user, and the list is whole meanwhile.
+    if (m_StartupFinished)
+        tellSkippedLayouts();
 }
 
 void CZQNum::takeReadLayouts()
@@ -429,7 +483,6 @@ bool CZQNum::layoutFolderReady() const
 
 void CZQNum::tellSkippedLayouts()
 {
-    m_SkippedToTell = false;
     QStringList untold;
     for (const SkippedLayout &layout : untoldLayouts(m_SkippedLayouts)) {
         untold.append(layout.reason(layout.fileName));
@@ -517,7 +570,7 @@ void CZQNum::OnFinishedSU()
     m_StartupFinished = true;
     // Told now where the folder was read before start-up ended; else as
     // its read ends.
-    if (m_SkippedToTell && !m_LayoutReader->isReading())
+    if (!m_LayoutReader->isReading())
         tellSkippedLayouts();
     showStartPage();
 }
@@ -560,7 +613,9 @@ void CZQNum::OnReportManager()
     const bool wasReading = m_LayoutReader->isReading() || m_LayoutsWaiting;
     m_LayoutReader->abandon();
     CLayoutManagerDlgWin *manager = new CLayoutManagerDlgWin(m_Style, remembered, this);
+    m_InReportManager = true;
     execDialog(manager);
+    m_InReportManager = false;
     if (manager->content->resultCode != 0) {
         // A read the manager cut short replaces the list once it is done.
         if (wasReading) {

@@ -45,6 +45,7 @@ class CNumerologyPMatrix;
 class CReportExport;
 class CUpdateCheck;
 class LayoutReader;
+class QFileSystemWatcher;
 class MyQWebEngineView;
 class QAction;
 class QActionGroup;
@@ -409,7 +410,6 @@ public:
     // The layout to choose once the read lists it (the Report Manager's).
     QString m_PendingChoice;
     bool m_LayoutsWaiting = false;
-    bool m_SkippedToTell = true;
     QList<reportSetting> m_ReadLayouts;
     QList<FileTrial::SharedFile> m_ReadLayoutFiles;
     QList<SkippedLayout> m_ReadSkipped;
@@ -568,6 +568,16 @@ private:
     // came or went since it was read: the entry shown stays chosen while its
     // layout is there.
     void refillLayoutList();
+    // Watches the layouts folder while the program runs, so that a file
+    // copied in is listed, and a refusal of it told, without the list being
+    // opened: once the folder has stood still for a moment.
+    void watchLayoutFolder();
+    void layoutFolderChanged();
+    QFileSystemWatcher *m_LayoutFolderWatch = nullptr;
+    QTimer *m_LayoutFolderSettle = nullptr;
+    QStringList m_LayoutFolderStamp;
+    // The Report Manager reads and writes the folder itself while it is open.
+    bool m_InReportManager = false;
     CentrePanel centrePanel(QWidget *widget);
     LeftGroup leftGroup(const QList<QWidget *> &widgets, const QList<QPoint> &shown);
     // Shown and hidden position of a centre panel for the client size.

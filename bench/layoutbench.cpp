@@ -3,11 +3,14 @@
 
 #include "app/myqwebengineview.h"
 #include "app/reportexport.h"
+#include "app/updatecheck.h"
+#include "app/zqnum.h"
 #include "base/apppaths.h"
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -1048,6 +1052,64 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
     for (const QString &path : qAsConst(written))
         QFile::remove(path);
     written.clear();
+
+    // The user's own small layout, last in the folder's order, beside large
+    // files from elsewhere (sparse): over 512 MB, refused by their size and
+    // none of them read; under it, read and digested only after the own
+    // layout, known by the digest remembered as the Report Manager wrote it.
+    // The first start meets the large files new.
+    for (const int megabytes : {600, 400}) {
+        const QString huge = megabytes > 512
+            ? QStringLiteral("shared folder, own layout beside 8 files over 512 MB")
+            : QStringLiteral("shared folder, own layout beside 8 files of %1 MB").arg(megabytes);
+        if (!wanted(huge))
+            continue;
+        for (int i = 0; i < 8; ++i) {
+            QFile file(folder + QStringLiteral("/Huge %1").arg(i)
+                       + QLatin1String(LayoutFileSuffix));
+            if (file.open(QIODevice::WriteOnly) && file.resize(qint64(megabytes) << 20))
+                written << file.fileName();
+        }
+        reportSetting own = SharedFiles::defaultLayout();
+        own.name = QStringLiteral("zz own");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        const QString ownPath
+            = folder + QStringLiteral("/zz own") + QLatin1String(LayoutFileSuffix);
+        if (buffer.open(QIODevice::WriteOnly) && writeReportSetting(&buffer, own)
+            && writeLayout(folder, own)) {
+            FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
+            FileTrial::rememberDigest(ownPath, FileTrial::Kind::Layout,
+                                      FileTrial::contentDigest(FileTrial::Kind::Layout, bytes));
+            FileTrial::storeRememberedDigests();
+            written << ownPath;
+        }
+        std::vector<double> ownListed;
+        std::vector<double> full;
+        for (int run = 0; run < 3; ++run) {
+            CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+            QElapsedTimer timer;
+            timer.start();
+            CZQNum window;
+            window.m_StartTimer->stop();
+            (void)QTest::qWaitFor(
+                [&] { return window.m_NumerologistCombo->findText(own.name) > 0; }, 120000);
+            ownListed.push_back(msSince(timer));
+            (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, 120000);
+            full.push_back(msSince(timer));
+        }
+        const double first = ownListed.front();
+        std::sort(full.begin(), full.end());
+        againstLimit(huge + QStringLiteral(": own listed"), ownListed, 1000,
+                     QStringLiteral("%1 files, own listed at the first start after %2 ms, "
+                                    "list full after %3 ms")
+                         .arg(written.size())
+                         .arg(first, 0, 'f', 0)
+                         .arg(full[full.size() / 2], 0, 'f', 0));
+        for (const QString &path : qAsConst(written))
+            QFile::remove(path);
+        written.clear();
+    }
 
     const QString manager = QStringLiteral("shared folder, Report Manager of 5 realistic");
     if (!wanted(manager))

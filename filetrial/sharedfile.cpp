@@ -124,6 +124,10 @@ SharedFile digestShared(const QString &path, Kind kind)
     const QFileInfo info(path);
     if (!info.isFile())
         return shared;
+    // Refused by its size before a byte of it is read, as readShared does:
+    // a folder of files past the bound must not keep the others waiting.
+    if (info.size() > MaxSharedFileBytes)
+        return shared;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return shared;

@@ -55,7 +55,8 @@ QByteArray contentDigest(Kind kind, QIODevice *device);
 
 // The regular file at path known by its digest alone (contentDigest of a
 // device), its bytes not kept: enough to tell its standing before it is
-// read. Not valid when it is no regular file or could not be read. Nothing
+// read. Not valid when it is no regular file, is larger than
+// MaxSharedFileBytes (none of it read then) or could not be read. Nothing
 // else is taken of it: a file is judged by what readShared reads later.
 SharedFile digestShared(const QString &path, Kind kind);
 

@@ -1,6 +1,7 @@
 #include "layouts/layoutfolder.h"
 
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 
 #include <QVector>
 
@@ -193,12 +195,45 @@ QString SkippedLayout::reason(const QString &name) const
     return QStringLiteral("\"%1\"").arg(name) + afterName;
 }
 
+namespace {
+
+// What a told refusal is kept by: the content's digest, or for a file with
+// none (too large to read, or unreadable) its path, size and time, which
+// stand for the content until the file changes. Empty when the file could
+// not even be looked at.
+QByteArray toldKey(const FileTrial::SharedFile &file)
+{
+    if (file.isValid())
+        return file.digest;
+    if (file.path.isEmpty() || file.size < 0)
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("unread layout file\n");
+    hash.addData(QFileInfo(file.path).absoluteFilePath().toUtf8() + '\n');
+    hash.addData(QByteArray::number(file.size) + '\n');
+    hash.addData(QByteArray::number(file.modified.toMSecsSinceEpoch()));
+    return hash.result().toHex();
+}
+
+// Told in this run, whether or not keeping it on disk worked: a full disk
+// must not repeat the box at every read of the folder.
+QMutex toldMutex;
+QSet<QByteArray> toldThisRun;
+
+} // namespace
+
 QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped)
 {
     QList<SkippedLayout> untold;
     for (const SkippedLayout &layout : skipped) {
+        const QByteArray key = toldKey(layout.file);
+        {
+            const QMutexLocker locker(&toldMutex);
+            if (!key.isEmpty() && toldThisRun.contains(key))
+                continue;
+        }
         TrialCache::Entry kept;
-        if (!layout.file.isValid() || !TrialCache::find(layout.file.digest, &kept) || kept.accepted)
+        if (key.isEmpty() || !TrialCache::find(key, &kept) || kept.accepted)
             untold.append(layout);
     }
     return untold;
@@ -206,11 +241,16 @@ QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped)
 
 void noteTold(const SkippedLayout &layout)
 {
+    const QByteArray key = toldKey(layout.file);
+    if (key.isEmpty())
+        return;
+    {
+        const QMutexLocker locker(&toldMutex);
+        toldThisRun.insert(key);
+    }
     // The reader's refusal is this program's verdict on the content: a trial
     // of it would be refused alike.
-    if (layout.file.isValid())
-        TrialCache::store(layout.file.digest,
-                          TrialCache::Entry {false, layout.afterName.mid(2).trimmed()});
+    TrialCache::store(key, TrialCache::Entry {false, layout.afterName.mid(2).trimmed()});
 }
 
 bool showsFolderPictures(const FileTrial::SharedFile &file)
@@ -402,6 +442,18 @@ QStringList layoutFileNames(const QString &folder)
     return names;
 }
 
+QStringList layoutFolderStamp(const QString &folder)
+{
+    QStringList stamp;
+    const QDir dir(folder);
+    for (const QString &fileName : layoutFileNames(folder)) {
+        const QFileInfo info(dir.filePath(fileName));
+        stamp << fileName + QLatin1Char('/') + QString::number(info.size()) + QLatin1Char('/')
+                + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamp;
+}
+
 FolderEntry readFolderEntry(const QString &folder, const QString &fileName, bool decodePictures)
 {
     FolderEntry entry;
@@ -417,11 +469,39 @@ FolderEntry readFolderEntry(const QString &folder, const QString &fileName, bool
         entry.skipped.afterName
             = file.isValid() ? QStringLiteral(": ") + problem : error.mid(fileName.size() + 2);
         file.bytes = QByteArray();
+        if (!file.isValid()) {
+            // Still without a digest: what tells this file apart for the
+            // refusal told once.
+            const QFileInfo info(QDir(folder).filePath(fileName));
+            file.path = info.filePath();
+            file.kind = FileTrial::Kind::Layout;
+            if (info.exists()) {
+                file.size = info.size();
+                file.modified = info.lastModified();
+            }
+        }
         entry.skipped.file = file;
         entry.setting = reportSetting();
         return entry;
     }
     dropJudgedBytes(&file);
+    entry.file = file;
+    return entry;
+}
+
+FolderEntry listedFolderEntry(const QString &folder, const QString &fileName)
+{
+    // Not read again where its digest is remembered for it as it stands.
+    const FileTrial::SharedFile file
+        = FileTrial::digestRemembered(QDir(folder).filePath(fileName), FileTrial::Kind::Layout);
+    // Too large, unreadable or gone: the reader says why, reading nothing
+    // of a file past its bound.
+    if (!file.isValid())
+        return readFolderEntry(folder, fileName);
+    FolderEntry entry;
+    entry.fileName = fileName;
+    entry.read = true;
+    entry.setting = unheldLayout(fileName.chopped(int(qstrlen(LayoutFileSuffix))));
     entry.file = file;
     return entry;
 }

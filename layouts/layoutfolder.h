@@ -41,7 +41,8 @@ bool readLayoutFile(const FileTrial::SharedFile &file, reportSetting *setting,
 struct SkippedLayout
 {
     QString fileName;
-    // Without its bytes; not valid when the file could not be read.
+    // Without its bytes; not valid when the file could not be read, its
+    // path, size and time then as the file stood.
     FileTrial::SharedFile file;
     // Why, as it follows the file's quoted name ("\"X.zqnr\": it is ..."), so
     // that it can be given under the name the file has when it is given.
@@ -91,6 +92,11 @@ void loadReportSettings(QList<reportSetting> *list, const QString &folder,
 // The layout files of folder in the order loadReportSettings reads them.
 QStringList layoutFileNames(const QString &folder);
 
+// The layout files of folder as they stand: each name with its size and
+// time. Unchanged between two looks a moment apart, no file is being
+// written there.
+QStringList layoutFolderStamp(const QString &folder);
+
 // What loadReportSettings makes of one file of the folder: the setting and
 // its file (bytes dropped where no trial needs them), or why it was skipped.
 // Touches nothing shared but the reader's cache, so that a worker may read
@@ -106,10 +112,17 @@ struct FolderEntry
 FolderEntry readFolderEntry(const QString &folder, const QString &fileName,
                             bool decodePictures = false);
 
+// A layout file listed by its name and digest alone, none of its texts
+// read (unheldLayout): a list that reads a layout when it is chosen need
+// not parse the folder's large files to fill. One with no digest (larger
+// than the reader takes, unreadable) comes as readFolderEntry makes it.
+FolderEntry listedFolderEntry(const QString &folder, const QString &fileName);
+
 // The skipped files the user was not told of before, for a warning: a file
 // is told of once for each content it holds (kept with the verdicts of the
-// trials, by content), not whenever the folder is read. A file that could not
-// be read at all has no content to keep and is always among them.
+// trials, by content), not whenever the folder is read. A file with no
+// content read (larger than the reader takes, unreadable) is told of once
+// for its path, size and time.
 QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped);
 // Keeps that the user was told why the file's content is not used.
 void noteTold(const SkippedLayout &layout);

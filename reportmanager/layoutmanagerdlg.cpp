@@ -3,6 +3,7 @@
 #include "base/apppaths.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/layoutlimits.h"
@@ -68,14 +69,33 @@ namespace {
 
 // The folder's layouts as the list shows them, read on a worker: a
 // layout's pictures are decoded once it is chosen in the list.
-// Only the layout to be shown first keeps its texts: the others are read
-// again when they are chosen.
+// Only the layout to be shown first is read: the others are listed by their
+// files' names and digests, and read, texts and all, when they are chosen,
+// so that large files from elsewhere do not hold the list.
 CLayoutManagerDlg::FolderRead readFolder(const QString &folder, const QString &shownFirst)
 {
     CLayoutManagerDlg::FolderRead read;
-    loadReportSettings(&read.settings, folder, &read.loadedFiles, false, nullptr, &read.files,
-                       &read.skipped,
-                       [shownFirst](const QString &name) { return name == shownFirst; });
+    const QStringList names = layoutFileNames(folder);
+    inTurn<FolderEntry>(
+        int(names.size()),
+        [&](int index) {
+            const QString &fileName = names.at(index);
+            return fileName == shownFirst + QLatin1String(LayoutFileSuffix)
+                ? readFolderEntry(folder, fileName)
+                : listedFolderEntry(folder, fileName);
+        },
+        [&](FolderEntry entry) {
+            if (!entry.read) {
+                read.skipped.append(entry.skipped);
+                return true;
+            }
+            read.settings.append(std::move(entry.setting));
+            read.loadedFiles.append(entry.fileName);
+            read.files.append(entry.file);
+            return true;
+        });
+    FileTrial::storeRememberedDigests();
+    releaseFreedMemory();
     return read;
 }
 
@@ -207,6 +227,8 @@ void CLayoutManagerDlg::listLayouts(const FolderRead &read)
             // Read again, bytes and all, when it is chosen.
             if (!settings.at(i).held)
                 m_entries.last().file.bytes = QByteArray();
+            else
+                m_entries.last().readerTook = true;
         }
         for (const reportSetting &made : early) {
             settings.append(made);
@@ -269,6 +291,8 @@ CLayoutManagerDlg::LayoutEntry CLayoutManagerDlg::readEntry(const FileTrial::Sha
     QString reason;
     const FileTrial::Standing standing = FileTrial::standing(file, &reason);
     read.afterName = reason.mid(file.quotedName().size());
+    read.readerTook = standing == FileTrial::Standing::Shipped
+        || standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Accepted;
     switch (standing) {
     case FileTrial::Standing::Untried:
         read.use = LayoutEntry::Use::Untried;
@@ -497,7 +521,14 @@ void CLayoutManagerDlg::updateFields()
     for (CWCLContainer *list : qAsConst(lists))
         list->setVisible(!refused);
     refusalLabel->setVisible(refused);
-    if (refused && entry(row).use == LayoutEntry::Use::Untried)
+    if (refused && entry(row).use == LayoutEntry::Use::Untried && !entry(row).notChecked.isEmpty())
+        refusalLabel->setText(
+            QStringLiteral("This layout has not been checked yet:\n\n\"%1%2\"%3\n\nIt is checked "
+                           "again when you choose it again; its sections are opened once it "
+                           "passes.")
+                .arg(settings.at(row).name, QLatin1String(LayoutFileSuffix),
+                     entry(row).notChecked));
+    else if (refused && entry(row).use == LayoutEntry::Use::Untried)
         refusalLabel->setText(
             QStringLiteral("This layout has not been checked yet:\n\n\"%1%2\" is checked when you "
                            "choose it again; its sections are opened once it passes.")
@@ -775,6 +806,14 @@ void CLayoutManagerDlg::judgeLayout(int row)
         // A cancelled check leaves the layout to be tried when next chosen.
         if (tried.file.digest != file.digest || verdict.cancelled)
             return;
+        tried.notChecked.clear();
+        if (verdict.unchecked && !verdict.accepted) {
+            // Nothing was learnt of the file: it stays untried, and is
+            // checked anew when next chosen, here as in the main window.
+            tried.notChecked = verdict.reason.mid(file.quotedName().size());
+            CInfoDlgWin::showInfoMessageBox(style, QStringLiteral("Error"), verdict.reason, this);
+            return;
+        }
         if (verdict.accepted) {
             tried.use = LayoutEntry::Use::Usable;
             dropJudgedBytes(&tried.file);
@@ -893,6 +932,7 @@ void CLayoutManagerDlg::holdLayout(int row)
         entry(row) = readEntry(read.file);
     else
         entry(row).file = read.file;
+    entry(row).readerTook = true;
 }
 
 void CLayoutManagerDlg::showHideAllImages(int kind)
@@ -993,11 +1033,15 @@ void CLayoutManagerDlg::OnOk(bool noClose)
                           FileTrial::carryStanding(stored.second, bytes);
                       FileTrial::SharedFile file
                           = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
+                      // Known as written at once: the folder's next read need
+                      // not read it to list it.
+                      FileTrial::rememberDigest(path, file.kind, file.digest);
                       dropJudgedBytes(&file);
                       done.written.insert(index, file);
                   };
             done.saved
                 = saveReportSettings(&readable, folder, &done.loadedFiles, &done.problems, written);
+            FileTrial::storeRememberedDigests();
             return done;
         },
         &result, QStringLiteral("Saving the report layouts…"), false);
@@ -1029,7 +1073,12 @@ void CLayoutManagerDlg::OnOk(bool noClose)
                                         problems.join(QLatin1Char('\n')), this);
         return;
     }
-    settingsAsStored = !noClose && !m_folderOpened && readable.size() == settings.size();
+    // A file listed by its digest alone that the reader may refuse is left
+    // for the opener's own read of the folder to judge.
+    const bool allTaken = std::all_of(m_entries.cbegin(), m_entries.cend(),
+                                      [](const LayoutEntry &listed) { return listed.readerTook; });
+    settingsAsStored
+        = !noClose && !m_folderOpened && readable.size() == settings.size() && allTaken;
     if (!noClose && parentWidget())
         parentWidget()->close();
 }

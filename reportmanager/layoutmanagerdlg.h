@@ -44,9 +44,10 @@ struct SkippedLayout;
 // it is next activated.
 //
 // The folder is read on a worker thread, at the opening and when files
-// arrive, so that no file holds the window still: the list is filled when
-// the read ends (layoutsListed), and until then nothing of it can be chosen
-// or stored; "Ok" waits for it.
+// arrive, so that no file holds the window still: each file by its name
+// and digest, the opener's layout whole, the others when chosen. The list
+// is filled when the read ends (layoutsListed), and until then nothing of
+// it can be chosen or stored; "Ok" waits for it.
 class CLayoutManagerDlg : public QWidget
 {
     Q_OBJECT
@@ -193,6 +194,14 @@ private:
         bool changed = true;
         // Whether the refusal was told in a box.
         bool told = false;
+        // Whether the reader takes the file's bytes: it read them here, or
+        // what is known of the file says so (the program's own, shipped, or
+        // accepted by a check). A file is listed by its digest alone until
+        // it is chosen.
+        bool readerTook = true;
+        // Why its last check could not be finished, as it follows the
+        // file's quoted name; it is checked again when next chosen.
+        QString notChecked;
     };
     // The entry of a setting; a setting without one was made here.
     LayoutEntry &entry(int row);

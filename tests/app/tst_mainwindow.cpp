@@ -190,6 +190,8 @@ private slots:
     void layoutsHeldWhileUsed();
     void ownLayoutsListedFirst_data();
     void ownLayoutsListedFirst();
+    void layoutArrivesWhileRunning_data();
+    void layoutArrivesWhileRunning();
     void pageSwitching_data();
     void pageSwitching();
     void pageSwitchIgnoredWhilePanelOpen();
@@ -785,28 +787,96 @@ void TestMainWindow::layoutsHeldWhileUsed()
 void TestMainWindow::ownLayoutsListedFirst_data()
 {
     QTest::addColumn<bool>("own"); // whether "Zed" is the user's own
+    QTest::addColumn<int>("huge"); // files over 512 MB beside them, sparse
+    QTest::addColumn<bool>("takeOver"); // the later read takes over from one that listed them
+    // "Zed" replaced from elsewhere after the first read, its digest remembered
+    QTest::addColumn<bool>("replaced");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("own, last in the folder")
-        << true << QStringList {"Default", "Zed", "A", "B", "C"};
+    const QStringList ownFirst {"Default", "Zed", "A", "B", "C"};
+    const QStringList folderOrder {"Default", "A", "B", "C", "Zed"};
+    QTest::newRow("own, last in the folder") << true << 0 << false << false << ownFirst;
     QTest::newRow("all from elsewhere: the folder's order")
-        << false << QStringList {"Default", "A", "B", "C", "Zed"};
+        << false << 0 << false << false << folderOrder;
+    QTest::newRow("own, beside 8 files over 512 MB, told once")
+        << true << 8 << false << false << ownFirst;
+    QTest::newRow("a read taking over from one that listed them")
+        << true << 0 << true << false << ownFirst;
+    QTest::newRow("own, then replaced from elsewhere: the folder's order")
+        << true << 0 << false << true << folderOrder;
 }
 
 void TestMainWindow::ownLayoutsListedFirst()
 {
     QFETCH(bool, own);
+    QFETCH(int, huge);
+    QFETCH(bool, takeOver);
+    QFETCH(bool, replaced);
     QFETCH(QStringList, listed);
     QVERIFY(!writtenLayouts({"A", "B", "C", "Zed"}).isEmpty());
     if (own)
         FileTrial::recordOwn(FileTrial::Kind::Layout,
                              readFile(getUserFolder() + QStringLiteral("/Zed.zqnr")));
+    for (int i = 0; i < huge; ++i) {
+        QFile file(getUserFolder() + QStringLiteral("/Huge %1.zqnr").arg(i));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(600) << 20));
+    }
+    const RecordBoxes recorded;
 
     auto window = makeWindow();
-    QCOMPARE(itemTexts(window->m_NumerologistCombo), listed);
+    const QStringList ownFirst {"Default", "Zed", "A", "B", "C"};
+    QCOMPARE(itemTexts(window->m_NumerologistCombo), replaced ? ownFirst : listed);
+    window->OnFinishedSU();
+    QCOMPARE(boxes.size(), huge ? 1 : 0);
+    QCOMPARE(boxes.join(QString()).count(QStringLiteral("is larger than 512 MB")), huge);
+    if (replaced) {
+        QVERIFY(QFile::remove(getUserFolder() + QStringLiteral("/Zed.zqnr")));
+        QVERIFY(!writtenLayouts({"Zed"}, QStringLiteral("<p>from elsewhere</p>")).isEmpty());
+    }
+    window->m_ListingAsRead = takeOver;
     window->readLayoutFolder();
     QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
     QCOMPARE(itemTexts(window->m_NumerologistCombo), listed);
+    if (!huge)
+        return;
+    // Not told again at the next start.
+    window = makeWindow();
+    window->OnFinishedSU();
+    QCOMPARE(boxes.size(), 1);
+}
+
+// A layout file copied in while the program runs is read without the list
+// being opened; one the reader refuses is told once, as at start-up.
+void TestMainWindow::layoutArrivesWhileRunning_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a layout") << false;
+    QTest::newRow("a file the reader refuses") << true;
+}
+
+void TestMainWindow::layoutArrivesWhileRunning()
+{
+    QFETCH(bool, refused);
+    const RecordBoxes recorded;
+    auto window = makeWindow();
+    window->OnFinishedSU();
+    QVERIFY(boxes.isEmpty());
+    if (refused)
+        writeFile(getUserFolder() + QStringLiteral("/Arrived.zqnr"), "not a layout, copied in");
+    else
+        QVERIFY(!writtenLayouts({"Arrived"}).isEmpty());
+    const auto listed = [&window] {
+        return window->m_NumerologistCombo->findText(QStringLiteral("Arrived")) > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.size() == 1 || listed(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
+    QCOMPARE(listed(), !refused);
+    QCOMPARE(boxes.size(), int(refused));
+    QVERIFY(!refused
+            || boxes.first().contains(QStringLiteral("\"Arrived.zqnr\": it is not a layout")));
+    window->readLayoutFolder();
+    QTRY_VERIFY_WITH_TIMEOUT(window->layoutFolderReady(), 60000);
+    QCOMPARE(boxes.size(), int(refused));
 }
 
 void TestMainWindow::pageSwitching_data()

@@ -1,6 +1,7 @@
 #include "base/apppaths.h"
 #include "filetrial/childrun.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/processtree.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
@@ -28,6 +29,10 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(FileTrial::Kind)
+
+// What befalls a file or the record of digests after a digest was remembered.
+enum class Later { Nothing, ChangedInPlace, RecordCut, RecordPastBound, RecordForeign };
+Q_DECLARE_METATYPE(Later)
 
 // The trial's side of the child is tested against stand-ins played by this
 // executable itself, so that every way a child can end is met on purpose.
@@ -628,25 +633,70 @@ private slots:
     }
 
     // A file known by its digest alone, read a piece at a time, is known
-    // as the content read whole: its standing does not depend on how.
+    // as the content read whole: its standing does not depend on how. Its
+    // digest is remembered by the file's identity, and given back without a
+    // read for that identity alone: a file changed since, however its time
+    // was set, is read again, and a damaged record is read as none.
     void streamedDigest_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<FileTrial::Kind>("kind");
+        QTest::addColumn<Later>("later");
         QByteArray large(3 * (1 << 20) + 17, Qt::Uninitialized);
         for (int i = 0; i < large.size(); ++i)
             large[i] = char(i * 7 + i / 4093);
-        QTest::newRow("empty") << QByteArray() << FileTrial::Kind::Layout;
-        QTest::newRow("larger than a piece, a template") << large << FileTrial::Kind::Template;
+        QTest::newRow("empty") << QByteArray() << FileTrial::Kind::Layout << Later::Nothing;
+        QTest::newRow("larger than a piece, a template")
+            << large << FileTrial::Kind::Template << Later::Nothing;
+        const QByteArray layout("a layout as it was read");
+        QTest::newRow("changed in place at its size, its time put back")
+            << layout << FileTrial::Kind::Layout << Later::ChangedInPlace;
+        QTest::newRow("the record cut short")
+            << layout << FileTrial::Kind::Layout << Later::RecordCut;
+        QTest::newRow("the record past its bound")
+            << layout << FileTrial::Kind::Layout << Later::RecordPastBound;
+        QTest::newRow("the record of another program")
+            << layout << FileTrial::Kind::Layout << Later::RecordForeign;
     }
     void streamedDigest()
     {
         QFETCH(QByteArray, content);
         QFETCH(FileTrial::Kind, kind);
+        QFETCH(Later, later);
         writeFile(content);
-        const QByteArray whole = FileTrial::contentDigest(kind, content);
+        QByteArray whole = FileTrial::contentDigest(kind, content);
         QCOMPARE(FileTrial::digestShared(m_file, kind).digest, whole);
         QVERIFY(!FileTrial::digestShared(m_dir.path(), kind).isValid());
+
+        QCOMPARE(FileTrial::digestRemembered(m_file, kind).digest, whole);
+        QVERIFY(FileTrial::storeRememberedDigests());
+        QCOMPARE(FileTrial::rememberedShared(m_file, kind).digest, whole);
+        QVERIFY(!FileTrial::rememberedShared(m_file, FileTrial::Kind(1 - int(kind))).isValid());
+        QFile record(FileTrial::rememberedDigestsPath());
+        QVERIFY(record.open(QIODevice::ReadWrite));
+        const QByteArray written = record.readAll();
+        QVERIFY(record.seek(0));
+        if (later == Later::RecordCut) {
+            QVERIFY(record.resize(written.size() - 10));
+        } else if (later == Later::RecordPastBound) {
+            record.write(written + QByteArray(5 << 20, '\n'));
+        } else if (later == Later::RecordForeign) {
+            QByteArray foreign = written;
+            record.write(foreign.replace("lumaro-file-digests", "other-file-digests"));
+        }
+        record.close();
+        if (later == Later::ChangedInPlace) {
+            QFile file(m_file);
+            const QDateTime modified = QFileInfo(m_file).lastModified();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            content = QByteArray(content.size(), 'x');
+            QCOMPARE(file.write(content), content.size());
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+            file.close();
+            whole = FileTrial::contentDigest(kind, content);
+        }
+        QCOMPARE(FileTrial::rememberedShared(m_file, kind).isValid(), later == Later::Nothing);
+        QCOMPARE(FileTrial::digestRemembered(m_file, kind).digest, whole);
     }
 
     // A verdict is kept by content and kind: the same content under another

@@ -96,6 +96,7 @@ private slots:
     void fileWithoutFlagsIsMigrated();
     void renameAndDelete();
     void skippedFilesSurvive();
+    void skippedFileToldOnce_data();
     void skippedFileToldOnce();
     void failedWriteDeletesNothing();
     void badNames();
@@ -595,11 +596,26 @@ void TestLayoutFolder::skippedFilesSurvive()
 }
 
 // A file the reader refuses is told of once for the content it holds,
-// whatever its name, under the name it has when it is told.
+// whatever its name, under the name it has when it is told; one too large
+// to read, for its path, size and time, none of it read.
+void TestLayoutFolder::skippedFileToldOnce_data()
+{
+    QTest::addColumn<qint64>("size"); // 0: "not a layout"; else sparse, of that size
+    QTest::addColumn<QString>("afterName");
+    QTest::newRow("refused by the reader") << qint64(0) << ": it is not a layout file.";
+    QTest::newRow("larger than the reader takes")
+        << (qint64(600) << 20) << " is larger than 512 MB, more than any file of its kind holds.";
+}
+
 void TestLayoutFolder::skippedFileToldOnce()
 {
+    QFETCH(qint64, size);
+    QFETCH(QString, afterName);
     QDir().mkpath(folder());
     QVERIFY(writeBytes(path(QStringLiteral("Shared.zqnr")), "not a layout"));
+    QVERIFY(!size || QFile::resize(path(QStringLiteral("Shared.zqnr")), size));
+    // Listed by its digest alone unless it is too large to have one.
+    QCOMPARE(listedFolderEntry(folder(), QStringLiteral("Shared.zqnr")).read, !size);
     QStringList refused;
     const auto untold = [this, &refused] {
         QList<reportSetting> list;
@@ -610,13 +626,14 @@ void TestLayoutFolder::skippedFileToldOnce()
 
     const QList<SkippedLayout> first = untold();
     QCOMPARE(first.size(), 1);
-    QCOMPARE(first.first().reason(QStringLiteral("Moved.zqnr")),
-             QStringLiteral("\"Moved.zqnr\": it is not a layout file."));
+    QCOMPARE(first.first().reason(QStringLiteral("Moved.zqnr")), "\"Moved.zqnr\"" + afterName);
     noteTold(first.first());
-    QVERIFY(QFile::rename(path(QStringLiteral("Shared.zqnr")), path(QStringLiteral("Moved.zqnr"))));
     QVERIFY(untold().isEmpty());
-    QCOMPARE(refused, QStringList {"\"Moved.zqnr\": it is not a layout file."});
+    QVERIFY(QFile::rename(path(QStringLiteral("Shared.zqnr")), path(QStringLiteral("Moved.zqnr"))));
+    QCOMPARE(untold().size(), size ? 1 : 0);
+    QCOMPARE(refused, QStringList {"\"Moved.zqnr\"" + afterName});
     QVERIFY(writeBytes(path(QStringLiteral("Moved.zqnr")), "not a layout either"));
+    QVERIFY(!size || QFile::resize(path(QStringLiteral("Moved.zqnr")), size + 1));
     QCOMPARE(untold().size(), 1);
 }
 

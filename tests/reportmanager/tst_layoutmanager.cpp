@@ -6,6 +6,7 @@
 #include "designer/textdlg.h"
 #include "engine/texttables.h"
 #include "filetrial/filetrial.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/layoutfolder.h"
@@ -336,6 +337,10 @@ void TestLayoutManager::ownWorkUntried()
     QCOMPARE(standingOf(written), FileTrial::Standing::Own);
     QCOMPARE(standingOf(QStringLiteral("Gamma")),
              gammaOwn ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+    // Known as written: the folder's next read lists it unread.
+    const QString path = ManagerScript::layoutsFolder() + written + QStringLiteral(".zqnr");
+    QCOMPARE(FileTrial::rememberedShared(path, FileTrial::Kind::Layout).digest,
+             FileTrial::readShared(path, FileTrial::Kind::Layout).digest);
 
     dlg = open(written);
     QCOMPARE(dlg->settingsList->currentItem()->text(), written);
@@ -496,20 +501,24 @@ void TestLayoutManager::skippedLayoutReachable()
 void TestLayoutManager::uncheckedLayoutListed_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("copied in while open") << false;
-    QTest::newRow("its check cancelled") << true;
+    QTest::addColumn<bool>("fault"); // its first check ends before its first action
+    QTest::newRow("copied in while open") << false << false;
+    QTest::newRow("its check cancelled") << true << false;
+    QTest::newRow("its check could not be finished") << false << true;
 }
 
 void TestLayoutManager::uncheckedLayoutListed()
 {
     QFETCH(bool, cancel);
-    // Unless told to accept at once, the first check waits to be cancelled.
+    QFETCH(bool, fault);
+    // Unless told to accept at once, the first check waits to be cancelled,
+    // or ends before it begins.
     const QString began = TestEnvironment::homePath() + QStringLiteral("/began");
     QFile::remove(began);
-    QVERIFY(cancel || QFile(began).open(QIODevice::WriteOnly));
+    QVERIFY(cancel || fault || QFile(began).open(QIODevice::WriteOnly));
     const StandInTrial standIn(
-        QStringLiteral("[ -e '%1' ] || { touch '%1'; exec sleep 60; }; echo 'accepted 0 0'")
-            .arg(began));
+        QStringLiteral("[ -e '%1' ] || { touch '%1'; %2; }; echo 'accepted 0 0'")
+            .arg(began, fault ? QStringLiteral("exit 0") : QStringLiteral("exec sleep 60")));
     recordFolder();
     CLayoutManagerDlg *dlg = open(QStringLiteral("Alpha"));
     QList<reportSetting> shared {standardSettings().at(2)};
@@ -532,12 +541,14 @@ void TestLayoutManager::uncheckedLayoutListed()
     dlg->settingsList->setCurrentRow(3);
     if (dlg->refusalLabel->isVisible()) {
         QVERIFY(!dlg->refusalLabel->text().contains(QStringLiteral("not used")));
+        QCOMPARE(dlg->refusalLabel->text().contains(QStringLiteral("could not be checked now")),
+                 fault);
         dlg->settingsList->setCurrentRow(0);
         dlg->settingsList->setCurrentRow(3);
     }
     QVERIFY(!cancel && !dlg->refusalLabel->isVisible());
     QCOMPARE(titles(dlg->settings.at(3).items[RKNumerology]), QStringList {"Shared"});
-    QVERIFY(messages.isEmpty());
+    QCOMPARE(messages.size(), int(fault));
 }
 
 void TestLayoutManager::opensOnNamedSetting_data()
