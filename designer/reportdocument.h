@@ -66,6 +66,9 @@ public:
     // A picture refused for data that inflate far past its pixels.
     static QString overfullPictureText();
     static QString pictureTooLargeText(const QSize &declared);
+    // A picture whose decoding costs more than one may (16 bits a channel,
+    // or interlaced, past TemplateLimits::MaxPictureCharge).
+    static QString costlyPictureText(const QSize &declared, qint64 charge);
     static QString nameTooLongText();
     // 0 when read; -1 for a foreign or newer file or damaged data, after which
     // the document holds what it held before and loadError() says why.

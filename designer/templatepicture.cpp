@@ -1,5 +1,7 @@
 #include "designer/templatepicture.h"
 
+#include "designer/templatelimits.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QDataStream>
@@ -91,16 +93,23 @@ qint64 nextStoredKey()
     return --next;
 }
 
-// The size png decodes to, scaled down as BoundedRead decodes a picture
-// larger than its largest side; invalid when its header is unreadable.
-QSize decodedSize(const QByteArray &png)
+// The size png declares; invalid when its header is unreadable.
+QSize declaredSize(const QByteArray &png)
 {
     QByteArray bytes = png;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+// The size png decodes to, scaled down as BoundedRead decodes a picture
+// larger than its largest side; invalid when its header is unreadable.
+QSize decodedSize(const QByteArray &png)
+{
+    QSize size = declaredSize(png);
+    if (!size.isValid())
         return QSize();
     if (size.width() > BoundedRead::MaxPictureSide || size.height() > BoundedRead::MaxPictureSide)
         size = size.scaled(BoundedRead::MaxPictureSide, BoundedRead::MaxPictureSide,
@@ -115,6 +124,7 @@ TemplatePicture::TemplatePicture(const QImage &image)
     : m_image(image)
     , m_size(image.isNull() ? QSize() : image.size())
     , m_key(image.isNull() ? 0 : image.cacheKey())
+    , m_charge(TemplateLimits::pictureCharge(image))
 {
 }
 
@@ -300,9 +310,17 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
         s.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
+    // Charged what its decoding costs, not the pixels it is kept at: the
+    // decoder works through all it declares, at its own depth.
     const QSize size = decodedSize(png);
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (size.isEmpty() || (reading && pixels > reading->budget.pixelsLeft)) {
+    const qint64 charge = TemplateLimits::pictureCharge(png);
+    if (reading && charge > TemplateLimits::MaxPictureCharge) {
+        reading->costly = declaredSize(png);
+        reading->costlyCharge = charge;
+        s.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    if (size.isEmpty() || charge < 0 || (reading && charge > reading->budget.pixelsLeft)) {
         if (reading && !size.isEmpty())
             reading->budget.pixelsLeft = -1;
         s.setStatus(QDataStream::ReadCorruptData);
@@ -311,8 +329,9 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     picture->m_png = png;
     picture->m_size = size;
     picture->m_key = nextStoredKey();
+    picture->m_charge = charge;
     if (reading) {
-        reading->budget.pixelsLeft -= pixels;
+        reading->budget.pixelsLeft -= charge;
         *known = *picture;
     }
     return true;

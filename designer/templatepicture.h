@@ -35,6 +35,9 @@ public:
     // The same for every copy of one picture and for a picture stored more
     // than once in a file, different for any two others.
     qint64 key() const { return m_key; }
+    // What decoding it costs (TemplateLimits::pictureCharge), as the reader
+    // charges it once it is written.
+    qint64 charge() const { return m_charge; }
 
     // The picture's pixels; null when there are none or the data a file
     // stored turn out not to decode. Decoded pictures are kept for a while,
@@ -94,6 +97,10 @@ public:
         // Whether a picture was refused for data that inflate far past
         // what its pixels need (BoundedRead::pngInflatesWithin).
         bool overfull = false;
+        // The size a picture declares that was refused for what decoding
+        // it costs (past TemplateLimits::MaxPictureCharge), and that cost.
+        QSize costly;
+        qint64 costlyCharge = 0;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
 
@@ -123,6 +130,7 @@ private:
     QByteArray m_png;
     QSize m_size;
     qint64 m_key = 0;
+    qint64 m_charge = 0;
 
     friend QDataStream &operator<<(QDataStream &s, const TemplatePicture &picture);
 };
