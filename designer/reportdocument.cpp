@@ -571,6 +571,9 @@ bool CReportDocument::readBody(QDataStream &s, int version)
                 return false;
         }
     }
+    reading.decodeAhead = decodePicturesAhead;
+    if (!TemplatePicture::finishReading(&reading))
+        return pictureRefused(reading);
     // A template without a page has nothing to show or edit.
     if (pageLists.isEmpty() || pageLists.first()->isEmpty())
         return false;

@@ -101,6 +101,10 @@ public:
     // the same template each time it is loaded.
     QString blockKey(CREPage *block);
 
+    // Whether reading decodes the pictures at their full size while it
+    // checks them (TemplatePicture::finishReading), for a reader that draws
+    // the chart at once: the board and the exports.
+    bool decodePicturesAhead = false;
     calcNumContainer *container;
     QString name = QStringLiteral("New report");
     QString fileName = QStringLiteral("untitled.vxr");

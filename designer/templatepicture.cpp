@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -302,14 +303,6 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
         *picture = *known;
         return true;
     }
-    // Its cost is its decoding: data that inflate past its rows would cost
-    // the decoder what the pixels it is charged never show. Checked once
-    // for each picture the file stores, on every read alike.
-    if (reading && !BoundedRead::pngInflatesWithin(png)) {
-        reading->overfull = true;
-        s.setStatus(QDataStream::ReadCorruptData);
-        return false;
-    }
     // Charged what its decoding costs, not the pixels it is kept at: the
     // decoder works through all it declares, at its own depth.
     const QSize size = decodedSize(png);
@@ -333,8 +326,56 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     if (reading) {
         reading->budget.pixelsLeft -= charge;
         *known = *picture;
+        // Its cost is its decoding: data that inflate past its rows would
+        // cost the decoder what the pixels it is charged never show.
+        // Checked once for each picture the file stores, on every read
+        // alike, before anything of the file is drawn.
+        reading->unchecked.append(*picture);
     }
     return true;
+}
+
+bool TemplatePicture::finishReading(Reading *reading)
+{
+    const QVector<TemplatePicture> pictures = std::exchange(reading->unchecked, {});
+    // The checks first, then the pictures to decode, in the order read:
+    // those of the first page come first.
+    struct Task
+    {
+        const TemplatePicture *picture;
+        bool decode;
+    };
+    QVector<Task> tasks;
+    for (const TemplatePicture &picture : pictures)
+        tasks.append({&picture, false});
+    qint64 keptLeft = reading->decodeAhead ? KeptPixels : 0;
+    for (const TemplatePicture &picture : pictures) {
+        const qint64 pixels = qint64(picture.width()) * picture.height() + picture.m_png.size() / 4;
+        if (pixels <= keptLeft) {
+            keptLeft -= pixels;
+            tasks.append({&picture, true});
+        }
+    }
+    std::atomic<int> next {0};
+    std::atomic<bool> overfull {false};
+    const auto work = [&]() {
+        for (int i = next++; i < tasks.size(); i = next++) {
+            if (tasks.at(i).decode) {
+                if (!overfull)
+                    tasks.at(i).picture->toImage();
+            } else if (!BoundedRead::pngInflatesWithin(tasks.at(i).picture->m_png)) {
+                overfull = true;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < qMin(QThread::idealThreadCount(), tasks.size()); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    reading->overfull = reading->overfull || overfull;
+    return !overfull;
 }
 
 TemplatePicture::Saving::Saving(const QVector<TemplatePicture> &pictures)

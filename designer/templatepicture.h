@@ -101,8 +101,20 @@ public:
         // it costs (past TemplateLimits::MaxPictureCharge), and that cost.
         QSize costly;
         qint64 costlyCharge = 0;
+        // Whether the pictures are decoded at their full size while they
+        // are checked (see finishReading), for a reader that draws them so.
+        bool decodeAhead = false;
+        // The pictures read, each once, to be checked by finishReading.
+        QVector<TemplatePicture> unchecked;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
+    // Checks the data of every picture read that they inflate to no more
+    // than their pixels need (BoundedRead::pngInflatesWithin), the pictures
+    // side by side on the processors, and with decodeAhead decodes them
+    // meanwhile, as many as the decoded pictures are kept up to: a chart
+    // drawn at once after its reading waits for the longer of the two, not
+    // for both. False, with overfull set, when one inflates further.
+    static bool finishReading(Reading *reading);
 
     // The pixels that decoded pictures are kept up to.
     static constexpr qint64 KeptPixels = 32 * 1000 * 1000;
