@@ -348,11 +348,15 @@ bool TemplatePicture::finishReading(Reading *reading)
     QVector<Task> tasks;
     for (const TemplatePicture &picture : pictures)
         tasks.append({&picture, false});
+    // As many as stay decoded, and side by side no more work than one
+    // picture may cost alone.
     qint64 keptLeft = reading->decodeAhead ? KeptPixels : 0;
+    qint64 chargeLeft = TemplateLimits::MaxPictureCharge;
     for (const TemplatePicture &picture : pictures) {
         const qint64 pixels = qint64(picture.width()) * picture.height() + picture.m_png.size() / 4;
-        if (pixels <= keptLeft) {
+        if (pixels <= keptLeft && picture.m_charge <= chargeLeft) {
             keptLeft -= pixels;
+            chargeLeft -= picture.m_charge;
             tasks.append({&picture, true});
         }
     }

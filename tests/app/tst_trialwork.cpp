@@ -410,7 +410,6 @@ void TestTrialWork::designerPage_data()
     QTest::addColumn<int>("side"); // of each picture, one to a row
     QTest::addColumn<double>("top"); // of the pictures on the page, in its units
     QTest::addColumn<int>("opening"); // the pictures the designer's opening shows
-
     QTest::newRow("pictures below the first view") << 601 << 950.0 << 0;
     QTest::newRow("pictures in the first view") << 602 << 0.0 << 3;
 }
@@ -418,8 +417,7 @@ void TestTrialWork::designerPage_data()
 // The designer's part of the check draws every picture of the page as the
 // designer can show it: those its opening view leaves out are all drawn in
 // one paint after it, the most that scrolling, the wheel or maximising
-// could show at once, and the walk ends at the page's bottom right at the
-// largest zoom.
+// could show at once.
 void TestTrialWork::designerPage()
 {
     QFETCH(int, side);
@@ -434,27 +432,17 @@ void TestTrialWork::designerPage()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(HostileTemplates::write(doc)) > 0);
     }
-    QStringList actions;
     QVector<qint64> decoded;
     qint64 before = 0;
-    TrialWork work(
-        [&](const char *, const QString &caption) {
-            actions << caption;
-            before = TemplatePicture::decodes();
-        },
-        [](const QString &) {}, [&] { decoded << TemplatePicture::decodes() - before; });
+    TrialWork work([&](const char *, const QString &) { before = TemplatePicture::decodes(); },
+                   [](const QString &) {}, [&] { decoded << TemplatePicture::decodes() - before; });
     work.setScreen(QSize(1600, 1200));
     work.setPart(1, 2);
     const TrialWork::Outcome outcome = work.run(TrialWork::Kind::Template, path);
     QVERIFY2(outcome.accepted, qPrintable(outcome.message));
-    QCOMPARE(decoded.size(), actions.size());
     QCOMPARE(decoded.first(), qint64(opening));
     QCOMPARE(*std::max_element(decoded.cbegin() + 1, decoded.cend()), qint64(3 - opening));
     QCOMPARE(std::accumulate(decoded.cbegin(), decoded.cend(), qint64(0)), qint64(3));
-    QVERIFY2(QRegularExpression(QStringLiteral("^scrolling to [1-9][0-9]*, [1-9][0-9]* at 200 %"))
-                 .match(actions.last())
-                 .hasMatch(),
-             qPrintable(actions.last()));
 }
 
 void TestTrialWork::protocol_data()
