@@ -82,6 +82,8 @@ bool ChartSource::load(const FileTrial::SharedFile &file, CAppStyle *style, QStr
 {
     QString why;
     auto doc = std::make_unique<CReportDocument>(&m_person, style);
+    // Drawn at once, each picture at its full size.
+    doc->decodePicturesAhead = true;
     if (!doc->loadFromBytes(file.bytes, &why)) {
         m_failure = Failure::Unreadable;
         m_readerError = why;

@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -323,28 +324,101 @@ TrialWork::Outcome TrialWork::tryTemplate(const QString &path)
         Outcome box;
         if (boxShown(&box))
             return box;
-        // Then as the user goes on: the window painted again, and each press
-        // of Zoom In up to the largest zoom, each holding the window as a
-        // click on the board does, and so within the board's limit.
-        CReportPE *view = designer.creator->editor;
-        m_action(TrialProtocol::Action::Board,
-                 QStringLiteral("painting it again in the chart designer"));
-        designer.firstPaint();
-        actionEnded();
-        if (boxShown(&box))
+        // Then as the user goes on: the window painted again, and each paint
+        // that follows, each holding the window as a click on the board does,
+        // and so within the board's limit.
+        const auto paintAgain = [&designer] {
+            designer.firstPaint();
+        };
+        if (!paintedAs(QStringLiteral("painting it again in the chart designer"), paintAgain, &box)
+            || !showWholePage(&designer, &box))
             return box;
-        while (view->zoom() < CReportPE::MaxZoom) {
-            m_action(TrialProtocol::Action::Board,
-                     QStringLiteral("zooming in to %1 % in the chart designer")
-                         .arg(qRound(CReportPE::zoomedIn(view->zoom()) * 100)));
-            view->OnZoomIn();
-            view->viewport()->grab();
-            actionEnded();
-            if (boxShown(&box))
-                return box;
-        }
     }
     return {true, QString()};
+}
+
+bool TrialWork::paintedAs(const QString &action, const std::function<void()> &paint,
+                          Outcome *outcome)
+{
+    m_action(TrialProtocol::Action::Board, action);
+    paint();
+    actionEnded();
+    return !boxShown(outcome);
+}
+
+bool TrialWork::showWholePage(CReportCreatorWin *designer, Outcome *outcome)
+{
+    // Every picture of the page as the designer can show it: the window
+    // maximised; zoomed out, where the page shows whole and every picture
+    // not yet drawn is decoded in one paint, which no scrolling, wheel or
+    // maximising can pass; then at each zoom up to the largest, where each
+    // picture is scaled for the zoom, the page scrolled through from its
+    // top left to its bottom right a view at a time.
+    CReportPE *view = designer->creator->editor;
+    QScrollBar *across = view->horizontalScrollBar();
+    QScrollBar *down = view->verticalScrollBar();
+    const QSize largest = m_screen.isEmpty() ? designer->size() : m_screen;
+    const auto maximise = [&] {
+        designer->resize(largest.expandedTo(designer->size()));
+        designer->firstPaint();
+    };
+    const auto zoomOut = [view] {
+        view->OnZoomOut();
+        view->viewport()->grab();
+    };
+    const auto zoomIn = [=] {
+        across->setValue(0);
+        down->setValue(0);
+        view->OnZoomIn();
+        view->viewport()->grab();
+    };
+    const auto percent = [](double zoom) {
+        return qRound(zoom * 100);
+    };
+    if (!paintedAs(QStringLiteral("maximising the chart designer"), maximise, outcome))
+        return false;
+    while (view->zoom() > CReportPE::MinZoom) {
+        const QString action = QStringLiteral("zooming out to %1 % in the chart designer")
+                                   .arg(percent(CReportPE::zoomedOut(view->zoom())));
+        if (!paintedAs(action, zoomOut, outcome))
+            return false;
+    }
+    // The last view of a row or column reaches the page's far edge.
+    const auto stops = [](int maximum, int step) {
+        QVector<int> at;
+        for (int v = 0; v < maximum; v += step)
+            at.append(v);
+        at.append(maximum);
+        return at;
+    };
+    for (;;) {
+        const QSize step = view->viewport()->size().expandedTo(QSize(1, 1));
+        for (const int y : stops(down->maximum(), step.height())) {
+            for (const int x : stops(across->maximum(), step.width())) {
+                // The view at the top left is the zoom's own paint.
+                if (x == 0 && y == 0)
+                    continue;
+                const auto scroll = [=] {
+                    across->setValue(x);
+                    down->setValue(y);
+                    view->viewport()->grab();
+                };
+                const QString action
+                    = QStringLiteral("scrolling to %1, %2 at %3 % in the chart designer")
+                          .arg(x)
+                          .arg(y)
+                          .arg(percent(view->zoom()));
+                if (!paintedAs(action, scroll, outcome))
+                    return false;
+            }
+        }
+        if (view->zoom() >= CReportPE::MaxZoom)
+            return true;
+        const QString action = QStringLiteral("zooming in to %1 % in the chart designer")
+                                   .arg(percent(CReportPE::zoomedIn(view->zoom())));
+        if (!paintedAs(action, zoomIn, outcome))
+            return false;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <memory>
 
 class CAppStyle;
+class CReportCreatorWin;
 class QWidget;
 
 // A chart template or report layout from outside, put once through the work
@@ -145,6 +146,12 @@ private:
     // shown, which outcome then tells.
     void editSections(const reportSetting &layout, Outcome *outcome);
     void actionEnded();
+    // paint timed as the user action named; false when it would have shown
+    // a box, which outcome then tells.
+    bool paintedAs(const QString &action, const std::function<void()> &paint, Outcome *outcome);
+    // The designer's page drawn whole as the designer can show it, each
+    // paint timed as a user action, until one would have shown a box.
+    bool showWholePage(CReportCreatorWin *designer, Outcome *outcome);
 
     ActionFunction m_action;
     StepFunction m_step;

@@ -15,10 +15,10 @@
 #include "exportbench.h"
 
 #include "app/chartrender.h"
+#include "app/trialwork.h"
 #include "base/apppaths.h"
 #include "designer/repage.h"
 #include "designer/reportdocument.h"
-#include "designer/reportpe.h"
 #include "designer/templatepicture.h"
 #include "filetrial/filetrial.h"
 #include "testenvironment.h"
@@ -147,9 +147,10 @@ int writeTemplateRenders(const QString &folder)
 
 namespace {
 
-// The designer's view on templates of large pictures: its first paint, a
-// paint again and each press of Zoom In up to its largest zoom, beside the
-// second a press may hold the window.
+// The designer's view on templates of large pictures as the check tries it
+// (its designer part, in this process): the opening and first paint, the
+// paint again, maximising, and the slowest zoom press and scroll over the
+// whole page, beside the second a paint may hold the window.
 void benchDesignerPictures(const std::function<bool(const QString &)> &wanted)
 {
     struct Case
@@ -159,50 +160,80 @@ void benchDesignerPictures(const std::function<bool(const QString &)> &wanted)
         int copies;
         int side;
         QSizeF units;
+        QImage::Format format;
+        double top;
     };
     const Case cases[] = {
-        {"3 pictures of 6000 x 6000, a third of the page each", 3, 1, 6000, QSizeF(840, 396)},
-        {"60 page-covering copies of one 4096 x 4096 picture", 1, 60, 4096, QSizeF(840, 1188)},
-        {"80 copies of one 4000 x 4000 picture, 200 units", 1, 80, 4000, QSizeF(200, 200)},
+        {"3 pictures of 6000 x 6000, a third of the page each", 3, 1, 6000, QSizeF(840, 396),
+         QImage::Format_RGB32, 0},
+        {"60 page-covering copies of one 4096 x 4096 picture", 1, 60, 4096, QSizeF(840, 1188),
+         QImage::Format_RGB32, 0},
+        {"80 copies of one 4000 x 4000 picture, 200 units", 1, 80, 4000, QSizeF(200, 200),
+         QImage::Format_RGB32, 0},
+        {"3 pictures of 6000 x 6000 below the first view", 3, 1, 6000, QSizeF(200, 200),
+         QImage::Format_Grayscale8, 950},
+        {"3 16-bit pictures of 6000 x 6000 below the first view", 3, 1, 6000, QSizeF(200, 200),
+         QImage::Format_RGBA64, 950},
+        {"3 pictures of 2000 x 2000 below the first view", 3, 1, 2000, QSizeF(200, 200),
+         QImage::Format_Grayscale8, 950},
     };
+    QTemporaryDir folder;
     for (const Case &c : cases) {
         const QString name = QStringLiteral("designer ") + QLatin1String(c.name);
         if (!wanted(name))
             continue;
-        QByteArray bytes;
+        const QString path = folder.filePath(QStringLiteral("pictures.lnr"));
         {
             CReportDocument doc(nullptr, nullptr);
             HostileTemplates::pictureCopies(doc, c.pictures, c.copies, c.side, c.units.width(),
-                                            c.units.height());
-            bytes = HostileTemplates::write(doc);
+                                            c.units.height(), c.format, c.top);
+            QFile file(path);
+            const QByteArray bytes = HostileTemplates::write(doc);
+            if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) <= 0)
+                continue;
         }
-        DesignerTest::Person people;
-        CReportPE view(&people.container, nullptr);
-        view.resize(900, 700);
-        if (!view.loadFromBytes(bytes))
-            continue;
-        const qint64 decodes = TemplatePicture::decodes();
+        // Each action's wall time by its words, those of a kind together.
+        struct Kind
+        {
+            const char *words;
+            double slowest = 0;
+            int count = 0;
+        };
+        Kind kinds[] = {{"opening"},     {"painting it again"}, {"maximising"},
+                        {"zooming out"}, {"zooming in"},        {"scrolling"}};
+        Kind *current = nullptr;
         QElapsedTimer timer;
-        timer.start();
-        view.grab();
-        const double first = timer.nsecsElapsed() / 1e6;
-        timer.start();
-        view.grab();
-        const double again = timer.nsecsElapsed() / 1e6;
-        double slowest = 0;
-        qint64 copyBytes = 0;
-        while (view.zoom() < CReportPE::MaxZoom) {
-            timer.start();
-            view.OnZoomIn();
-            view.grab();
-            slowest = std::max(slowest, timer.nsecsElapsed() / 1e6);
-            copyBytes = std::max(copyBytes, TemplatePicture::scaledCopyBytes());
+        const qint64 decodes = TemplatePicture::decodes();
+        TrialWork work(
+            [&](const char *, const QString &caption) {
+                current = nullptr;
+                for (Kind &kind : kinds) {
+                    if (caption.startsWith(QLatin1String(kind.words)))
+                        current = &kind;
+                }
+                timer.start();
+            },
+            [](const QString &) {},
+            [&] {
+                if (!current)
+                    return;
+                current->slowest = std::max(current->slowest, timer.nsecsElapsed() / 1e6);
+                ++current->count;
+            });
+        work.setScreen(QSize(1600, 1200));
+        work.setPart(1, 2);
+        QElapsedTimer whole;
+        whole.start();
+        const TrialWork::Outcome outcome = work.run(TrialWork::Kind::Template, path);
+        std::printf("%-66s %s in %7.1f ms, decodes %lld", qPrintable(name),
+                    outcome.accepted ? "taken" : "refused", whole.nsecsElapsed() / 1e6,
+                    static_cast<long long>(TemplatePicture::decodes() - decodes));
+        for (const Kind &kind : kinds) {
+            if (kind.count > 0)
+                std::printf("; %s %d, slowest %.1f", kind.words, kind.count, kind.slowest);
         }
-        std::printf("%-66s first paint %7.1f  again %7.1f  slowest zoom press %7.1f ms "
-                    "(a press may take 1000)  decodes %lld  copies %6.1f MB\n",
-                    qPrintable(name), first, again, slowest,
-                    static_cast<long long>(TemplatePicture::decodes() - decodes),
-                    copyBytes / 1048576.0);
+        std::printf(" ms (a paint may take 1000)%s%s\n", outcome.accepted ? "" : ": ",
+                    qPrintable(outcome.message));
         std::fflush(stdout);
     }
 }

@@ -169,6 +169,7 @@ QImage CManagerThumbnailDlg::slotPrintReport(int record, const QString &template
                                              CAppStyle *appStyle, QString *errorString)
 {
     CReportDocument doc(container, appStyle);
+    doc.decodePicturesAhead = true;
     // A template that cannot be read is reported, not drawn as a blank page.
     if (!doc.loadFromFile(templatePath, errorString))
         return QImage();

@@ -139,12 +139,18 @@ void CReportCreator::OnOk()
                                    : QStringLiteral("Can't save report!\r\n") + why);
         return;
     }
-    // What the user made or changed here is the program's own: it is never
-    // tried. A template from elsewhere saved as it was read is what it was,
-    // whatever bytes the writer made of it (the preview is drawn anew).
-    if (isModified() || !loadedShared.isValid() || FileTrial::isShipped(loadedShared))
+    // A template is the user's own when its content is: made here from
+    // nothing, or from a shipped template or one of the user's own; it is
+    // never tried. One whose content, its pictures above all, came from
+    // elsewhere stays from elsewhere however it was changed, and is tried
+    // and watched as before. Saved as it was read, it keeps its verdict,
+    // whatever bytes the writer made of it (the preview is drawn anew);
+    // changed, it is tried again when next used.
+    const bool own = !loadedShared.isValid() || FileTrial::isShipped(loadedShared)
+        || FileTrial::standing(loadedShared) == FileTrial::Standing::Own;
+    if (own)
         FileTrial::recordOwn(FileTrial::Kind::Template, written);
-    else
+    else if (!isModified())
         FileTrial::carryStanding(loadedShared, written);
     loadedShared = FileTrial::fromBytes(file, FileTrial::Kind::Template, written);
     loadedShared.bytes = QByteArray();

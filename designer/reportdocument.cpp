@@ -287,6 +287,18 @@ QString CReportDocument::pictureTooLargeText(const QSize &declared)
         .arg(side);
 }
 
+QString CReportDocument::costlyPictureText(const QSize &declared, qint64 charge)
+{
+    return QStringLiteral("A picture of the template is %1 x %2 pixels\r\nof 16 bits a channel or "
+                          "interlaced: decoding it\r\ncosts as much as %3 million pixels, and a "
+                          "picture\r\nof a template may cost at most %4 million.\r\nSave it "
+                          "with 8 bits a channel, not interlaced,\r\nor use a smaller picture.")
+        .arg(declared.width())
+        .arg(declared.height())
+        .arg((charge + 999999) / 1000000)
+        .arg(TemplateLimits::MaxPictureCharge / 1000000);
+}
+
 QString CReportDocument::overfullPictureText()
 {
     return QStringLiteral("A picture of the template holds far more data\r\nthan its pixels "
@@ -470,6 +482,8 @@ bool CReportDocument::readBody(QDataStream &s, int version)
             m_loadError = tooManyPixelsText();
         if (reading.overfull && m_loadError.isEmpty())
             m_loadError = overfullPictureText();
+        if (reading.costly.isValid() && m_loadError.isEmpty())
+            m_loadError = costlyPictureText(reading.costly, reading.costlyCharge);
         return false;
     };
     TemplatePicture::Reading reading;
@@ -557,6 +571,9 @@ bool CReportDocument::readBody(QDataStream &s, int version)
                 return false;
         }
     }
+    reading.decodeAhead = decodePicturesAhead;
+    if (!TemplatePicture::finishReading(&reading))
+        return pictureRefused(reading);
     // A template without a page has nothing to show or edit.
     if (pageLists.isEmpty() || pageLists.first()->isEmpty())
         return false;

@@ -66,6 +66,9 @@ public:
     // A picture refused for data that inflate far past its pixels.
     static QString overfullPictureText();
     static QString pictureTooLargeText(const QSize &declared);
+    // A picture whose decoding costs more than one may (16 bits a channel,
+    // or interlaced, past TemplateLimits::MaxPictureCharge).
+    static QString costlyPictureText(const QSize &declared, qint64 charge);
     static QString nameTooLongText();
     // 0 when read; -1 for a foreign or newer file or damaged data, after which
     // the document holds what it held before and loadError() says why.
@@ -98,6 +101,10 @@ public:
     // the same template each time it is loaded.
     QString blockKey(CREPage *block);
 
+    // Whether reading decodes the pictures at their full size while it
+    // checks them (TemplatePicture::finishReading), for a reader that draws
+    // the chart at once: the board and the exports.
+    bool decodePicturesAhead = false;
     calcNumContainer *container;
     QString name = QStringLiteral("New report");
     QString fileName = QStringLiteral("untitled.vxr");

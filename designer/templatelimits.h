@@ -1,7 +1,12 @@
 #pragma once
 
+#include "layouts/boundedread.h"
+
 #include <QVector>
 #include <QtGlobal>
+
+class QByteArray;
+class QImage;
 
 class TemplatePicture;
 
@@ -45,8 +50,8 @@ constexpr int MaxText = 20000;
 // The points of a drawn outline (a curve takes three).
 constexpr int MaxPathElements = 10000;
 // The pixels that the pictures of one template (item pictures and page
-// backgrounds; not the preview) decode to together, a picture held more
-// than once counted once: far beyond a booklet of ten pages, each with a
+// backgrounds; not the preview) cost to decode together (pictureCharge),
+// a picture held more than once counted once: far beyond a booklet of ten pages, each with a
 // scanned A4 background (2480 x 3508) and two photos of 1600 x 1200, some
 // 125 million. Pictures are kept as their data and decoded while drawn;
 // decoding takes some 20 to 30 ms a million pixels.
@@ -58,9 +63,25 @@ constexpr qint64 MaxPicturePixels = 500000000;
 // scaled down to it; in ARGB32 that is 144 MB.
 constexpr qint64 MaxChartPixels = 36000000;
 
-// What a picture takes from MaxPicturePixels: the pixels the reader
-// decodes it to once it is written, 0 for no picture, and more than the
-// whole budget for one the reader refuses outright.
+// What decoding one picture may cost at most, in the units of
+// pictureCharge: an 8-bit picture of 6000 x 6000, which the decoder scales
+// to its kept size row by row. A 16-bit one of that size works through
+// four times the bytes, some 600 MB at its peak.
+constexpr qint64 MaxPictureCharge = BoundedRead::MaxDeclaredPixels;
+
+// What decoding PNG data costs, in pixels of four bytes: every pixel the
+// file declares, however small it is kept, twice for 16 bits a channel
+// (the decoder's pixels take eight bytes), and twice again where the
+// decoder holds the whole picture before scaling it to its kept size (16
+// bits a channel, or interlaced), the scaler making a copy of it. -1 for
+// data without a readable header.
+qint64 pictureCharge(const QByteArray &png);
+// The same for an image the designer holds, as its writer will store it.
+qint64 pictureCharge(const QImage &image);
+
+// What a picture takes from MaxPicturePixels: its charge once it is
+// written, 0 for no picture, and more than the whole budget for one the
+// reader refuses outright.
 qint64 picturePixels(const TemplatePicture &picture);
 // The same for all of pictures, each picture counted once however many of
 // them share it: the file stores it again, and the reader keeps it once.

@@ -1,5 +1,7 @@
 #include "designer/templatepicture.h"
 
+#include "designer/templatelimits.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QDataStream>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,16 +94,23 @@ qint64 nextStoredKey()
     return --next;
 }
 
-// The size png decodes to, scaled down as BoundedRead decodes a picture
-// larger than its largest side; invalid when its header is unreadable.
-QSize decodedSize(const QByteArray &png)
+// The size png declares; invalid when its header is unreadable.
+QSize declaredSize(const QByteArray &png)
 {
     QByteArray bytes = png;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
-    QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
+// The size png decodes to, scaled down as BoundedRead decodes a picture
+// larger than its largest side; invalid when its header is unreadable.
+QSize decodedSize(const QByteArray &png)
+{
+    QSize size = declaredSize(png);
+    if (!size.isValid())
         return QSize();
     if (size.width() > BoundedRead::MaxPictureSide || size.height() > BoundedRead::MaxPictureSide)
         size = size.scaled(BoundedRead::MaxPictureSide, BoundedRead::MaxPictureSide,
@@ -115,6 +125,7 @@ TemplatePicture::TemplatePicture(const QImage &image)
     : m_image(image)
     , m_size(image.isNull() ? QSize() : image.size())
     , m_key(image.isNull() ? 0 : image.cacheKey())
+    , m_charge(TemplateLimits::pictureCharge(image))
 {
 }
 
@@ -292,17 +303,17 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
         *picture = *known;
         return true;
     }
-    // Its cost is its decoding: data that inflate past its rows would cost
-    // the decoder what the pixels it is charged never show. Checked once
-    // for each picture the file stores, on every read alike.
-    if (reading && !BoundedRead::pngInflatesWithin(png)) {
-        reading->overfull = true;
+    // Charged what its decoding costs, not the pixels it is kept at: the
+    // decoder works through all it declares, at its own depth.
+    const QSize size = decodedSize(png);
+    const qint64 charge = TemplateLimits::pictureCharge(png);
+    if (reading && charge > TemplateLimits::MaxPictureCharge) {
+        reading->costly = declaredSize(png);
+        reading->costlyCharge = charge;
         s.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
-    const QSize size = decodedSize(png);
-    const qint64 pixels = qint64(size.width()) * size.height();
-    if (size.isEmpty() || (reading && pixels > reading->budget.pixelsLeft)) {
+    if (size.isEmpty() || charge < 0 || (reading && charge > reading->budget.pixelsLeft)) {
         if (reading && !size.isEmpty())
             reading->budget.pixelsLeft = -1;
         s.setStatus(QDataStream::ReadCorruptData);
@@ -311,11 +322,64 @@ bool TemplatePicture::read(QDataStream &s, TemplatePicture *picture, Reading *re
     picture->m_png = png;
     picture->m_size = size;
     picture->m_key = nextStoredKey();
+    picture->m_charge = charge;
     if (reading) {
-        reading->budget.pixelsLeft -= pixels;
+        reading->budget.pixelsLeft -= charge;
         *known = *picture;
+        // Its cost is its decoding: data that inflate past its rows would
+        // cost the decoder what the pixels it is charged never show.
+        // Checked once for each picture the file stores, on every read
+        // alike, before anything of the file is drawn.
+        reading->unchecked.append(*picture);
     }
     return true;
+}
+
+bool TemplatePicture::finishReading(Reading *reading)
+{
+    const QVector<TemplatePicture> pictures = std::exchange(reading->unchecked, {});
+    // The checks first, then the pictures to decode, in the order read:
+    // those of the first page come first.
+    struct Task
+    {
+        const TemplatePicture *picture;
+        bool decode;
+    };
+    QVector<Task> tasks;
+    for (const TemplatePicture &picture : pictures)
+        tasks.append({&picture, false});
+    // As many as stay decoded, and side by side no more work than one
+    // picture may cost alone.
+    qint64 keptLeft = reading->decodeAhead ? KeptPixels : 0;
+    qint64 chargeLeft = TemplateLimits::MaxPictureCharge;
+    for (const TemplatePicture &picture : pictures) {
+        const qint64 pixels = qint64(picture.width()) * picture.height() + picture.m_png.size() / 4;
+        if (pixels <= keptLeft && picture.m_charge <= chargeLeft) {
+            keptLeft -= pixels;
+            chargeLeft -= picture.m_charge;
+            tasks.append({&picture, true});
+        }
+    }
+    std::atomic<int> next {0};
+    std::atomic<bool> overfull {false};
+    const auto work = [&]() {
+        for (int i = next++; i < tasks.size(); i = next++) {
+            if (tasks.at(i).decode) {
+                if (!overfull)
+                    tasks.at(i).picture->toImage();
+            } else if (!BoundedRead::pngInflatesWithin(tasks.at(i).picture->m_png)) {
+                overfull = true;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < qMin(QThread::idealThreadCount(), tasks.size()); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    reading->overfull = reading->overfull || overfull;
+    return !overfull;
 }
 
 TemplatePicture::Saving::Saving(const QVector<TemplatePicture> &pictures)

@@ -35,6 +35,9 @@ public:
     // The same for every copy of one picture and for a picture stored more
     // than once in a file, different for any two others.
     qint64 key() const { return m_key; }
+    // What decoding it costs (TemplateLimits::pictureCharge), as the reader
+    // charges it once it is written.
+    qint64 charge() const { return m_charge; }
 
     // The picture's pixels; null when there are none or the data a file
     // stored turn out not to decode. Decoded pictures are kept for a while,
@@ -94,8 +97,24 @@ public:
         // Whether a picture was refused for data that inflate far past
         // what its pixels need (BoundedRead::pngInflatesWithin).
         bool overfull = false;
+        // The size a picture declares that was refused for what decoding
+        // it costs (past TemplateLimits::MaxPictureCharge), and that cost.
+        QSize costly;
+        qint64 costlyCharge = 0;
+        // Whether the pictures are decoded at their full size while they
+        // are checked (see finishReading), for a reader that draws them so.
+        bool decodeAhead = false;
+        // The pictures read, each once, to be checked by finishReading.
+        QVector<TemplatePicture> unchecked;
     };
     static bool read(QDataStream &s, TemplatePicture *picture, Reading *reading);
+    // Checks the data of every picture read that they inflate to no more
+    // than their pixels need (BoundedRead::pngInflatesWithin), the pictures
+    // side by side on the processors, and with decodeAhead decodes them
+    // meanwhile, as many as the decoded pictures are kept up to: a chart
+    // drawn at once after its reading waits for the longer of the two, not
+    // for both. False, with overfull set, when one inflates further.
+    static bool finishReading(Reading *reading);
 
     // The pixels that decoded pictures are kept up to.
     static constexpr qint64 KeptPixels = 32 * 1000 * 1000;
@@ -123,6 +142,7 @@ private:
     QByteArray m_png;
     QSize m_size;
     qint64 m_key = 0;
+    qint64 m_charge = 0;
 
     friend QDataStream &operator<<(QDataStream &s, const TemplatePicture &picture);
 };

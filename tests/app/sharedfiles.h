@@ -520,8 +520,9 @@ inline QVector<File> templates()
         {"pictures of 36 x 1,000,000 pixels",
          false,
          chart([](CReportDocument &doc) {
+             // As many as a template holds: each is charged all it declares.
              CREPage *page = a4Page(doc, QStringLiteral("Strips"));
-             for (int i = 0; i < 20; ++i)
+             for (int i = 0; i < 13; ++i)
                  place(page, CREPageItem::Image, 20 + i * 40.0, 40, 36, 1000)->image
                      = noise(36, 1000000, QImage::Format_Mono, quint32(i));
          }),

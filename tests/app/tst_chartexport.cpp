@@ -303,7 +303,7 @@ void TestChartExport::sameChart()
 
 void TestChartExport::stopped_data()
 {
-    // shared, own or shipped; or shared, then saved in the designer
+    // shared, own or shipped; or shared or own, then saved in the designer
     QTest::addColumn<QString>("standing");
     QTest::addColumn<bool>("pdf");
     QTest::addColumn<double>("limit");
@@ -320,6 +320,8 @@ void TestChartExport::stopped_data()
         << "designer, unchanged" << false << 0.2 << true;
     QTest::newRow("shared, changed in the designer, PNG")
         << "designer, changed" << false << 0.2 << true;
+    QTest::newRow("the user's own, changed in the designer, PNG")
+        << "own, designer, changed" << false << 0.2 << true;
 }
 
 // A template whose export passes the limit is stopped with one message that
@@ -346,15 +348,15 @@ void TestChartExport::stopped()
     } else {
         bytes = namedFields(inUserFolder(file), 600);
         QVERIFY(!bytes.isEmpty());
-        if (standing == QLatin1String("own"))
+        if (standing.startsWith(QLatin1String("own")))
             FileTrial::recordOwn(FileTrial::Kind::Template, bytes);
     }
-    if (standing.startsWith(QLatin1String("designer"))) {
+    if (standing.contains(QLatin1String("designer"))) {
         // Opened in the designer (checked as it opens) and saved there.
         calcNumContainer people;
         CReportCreatorWin designer(&people, nullptr, nullptr, 1);
         QVERIFY(designer.loadTemplate(inUserFolder(file)));
-        if (standing == QLatin1String("designer, changed")) {
+        if (standing.endsWith(QLatin1String("changed"))) {
             designer.creator->editor->currentPage->items.first()->move(1, 1);
             designer.creator->setModified();
         }
@@ -365,7 +367,8 @@ void TestChartExport::stopped()
     }
     const QByteArray digest = FileTrial::contentDigest(FileTrial::Kind::Template, bytes);
     const QString base = QFileInfo(file).completeBaseName();
-    const bool shared = standing == QLatin1String("shared") || standing == "designer, unchanged";
+    // Changed or not, a template from elsewhere stays shared.
+    const bool shared = standing == QLatin1String("shared") || standing.startsWith("designer");
 
     QTemporaryDir dir;
     auto w = makeWindow(longName(), true, false);

@@ -9,17 +9,21 @@
 #include "app/trialwork.h"
 #include "base/apppaths.h"
 #include "designer/reportdocument.h"
+#include "designer/templatepicture.h"
 #include "engine/numerology.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "style/infodlg.h"
 #include "testenvironment.h"
+#include "tests/designer/hostiletemplates.h"
 #include "tests/layouts/heavylayouts.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <numeric>
 
 namespace {
 
@@ -109,6 +113,8 @@ private slots:
     void costliestTexts_data();
     void costliestTexts();
     void largestBoard();
+    void designerPage_data();
+    void designerPage();
     void longestNames();
     void protocol_data();
     void protocol();
@@ -128,7 +134,9 @@ void TestTrialWork::accepted_data()
         << QStringList {QStringLiteral("drawing the Graphic Chart board"),
                         QStringLiteral("opening it in the chart designer"),
                         QStringLiteral("painting it again in the chart designer"),
-                        QStringLiteral("zooming in to [0-9]+ % in the chart designer")};
+                        QStringLiteral("maximising the chart designer"),
+                        QStringLiteral("(zooming (in|out) to [0-9]+ %|scrolling to [0-9]+, [0-9]+ "
+                                       "at [0-9]+ %) in the chart designer")};
     QTest::newRow("layout")
         << int(TrialWork::Kind::Layout) << goldenLayout()
         << QStringList {
@@ -395,6 +403,46 @@ void TestTrialWork::longestNames()
     }
     // A name the engine refuses would leave its numbers unset.
     QVERIFY(people.person.m_expression > 0 && people.partner.m_expression > 0);
+}
+
+void TestTrialWork::designerPage_data()
+{
+    QTest::addColumn<int>("side"); // of each picture, one to a row
+    QTest::addColumn<double>("top"); // of the pictures on the page, in its units
+    QTest::addColumn<int>("opening"); // the pictures the designer's opening shows
+    QTest::newRow("pictures below the first view") << 601 << 950.0 << 0;
+    QTest::newRow("pictures in the first view") << 602 << 0.0 << 3;
+}
+
+// The designer's part of the check draws every picture of the page as the
+// designer can show it: those its opening view leaves out are all drawn in
+// one paint after it, the most that scrolling, the wheel or maximising
+// could show at once.
+void TestTrialWork::designerPage()
+{
+    QFETCH(int, side);
+    QFETCH(double, top);
+    QFETCH(int, opening);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pictures.lnr"));
+    {
+        CReportDocument doc(nullptr, nullptr);
+        HostileTemplates::pictureCopies(doc, 3, 1, side, 200, 200, QImage::Format_RGB32, top);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(HostileTemplates::write(doc)) > 0);
+    }
+    QVector<qint64> decoded;
+    qint64 before = 0;
+    TrialWork work([&](const char *, const QString &) { before = TemplatePicture::decodes(); },
+                   [](const QString &) {}, [&] { decoded << TemplatePicture::decodes() - before; });
+    work.setScreen(QSize(1600, 1200));
+    work.setPart(1, 2);
+    const TrialWork::Outcome outcome = work.run(TrialWork::Kind::Template, path);
+    QVERIFY2(outcome.accepted, qPrintable(outcome.message));
+    QCOMPARE(decoded.first(), qint64(opening));
+    QCOMPARE(*std::max_element(decoded.cbegin() + 1, decoded.cend()), qint64(3 - opening));
+    QCOMPARE(std::accumulate(decoded.cbegin(), decoded.cend(), qint64(0)), qint64(3));
 }
 
 void TestTrialWork::protocol_data()

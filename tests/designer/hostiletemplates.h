@@ -334,17 +334,18 @@ inline void pageCovers(CReportDocument &doc, int type, int count)
 }
 
 // count different pictures of side x side pixels, one colour each, each
-// placed copies times over w x h units of one A4 page; grey ones hold a
-// quarter of the memory while they are built.
+// placed copies times over w x h units of one A4 page, top units down; grey
+// ones hold a quarter of the memory while they are built, those of 64 bits
+// are written with 16 bits a channel.
 inline void pictureCopies(CReportDocument &doc, int count, int copies, int side, double w, double h,
-                          bool grey = false)
+                          QImage::Format format = QImage::Format_RGB32, double top = 0)
 {
     CREPage *page = a4Page(doc, QStringLiteral("Pictures"));
     for (int i = 0; i < count; ++i) {
-        QImage image(side, side, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-        image.fill(QColor(40 + 60 * i, 120, 200));
+        QImage image(side, side, format);
+        image.fill(QColor(40 + 60 * i, 120, 200, 200));
         for (int c = 0; c < copies; ++c)
-            place(page, CREPageItem::Image, (i * copies + c) % 4 * 10.0, 0, w, h)->image = image;
+            place(page, CREPageItem::Image, (i * copies + c) % 4 * 10.0, top, w, h)->image = image;
     }
 }
 
@@ -464,11 +465,15 @@ inline QByteArray write(CReportDocument &doc)
 // A template of count different pictures, each stored copies times on a
 // page of its own and each declaring side x side in its header while it
 // holds the data of one pixel: what the reader counts without decoding.
-inline QByteArray declaredPictures(int count, int copies, int side)
+// Written from images of format (those of 64 bits with 16 bits a channel),
+// and declared interlaced when asked.
+inline QByteArray declaredPictures(int count, int copies, int side,
+                                   QImage::Format format = QImage::Format_RGB32,
+                                   bool interlaced = false)
 {
     CReportDocument doc(nullptr, nullptr);
     for (int i = 0; i < count; ++i) {
-        QImage one(1, 1, QImage::Format_RGB32);
+        QImage one(1, 1, format);
         one.fill(qRgb(i, 255 - i, 7));
         CREPage *page = doc.addPage(QSizeF(840, 1188), QStringLiteral("Pictures %1").arg(i));
         for (int c = 0; c < copies; ++c)
@@ -478,6 +483,12 @@ inline QByteArray declaredPictures(int count, int copies, int side)
     for (QByteArray next = bytes; !next.isEmpty();
          next = HostilePicture::declareSize(bytes, quint32(side), quint32(side)))
         bytes = next;
+    // The interlace method ends the header's data, its checksum after it.
+    for (int at = bytes.indexOf("IHDR"); interlaced && at >= 0;
+         at = bytes.indexOf("IHDR", at + 1)) {
+        bytes[at + 16] = 1;
+        qToBigEndian(HostilePicture::crc32(bytes.mid(at, 17)), bytes.data() + at + 17);
+    }
     return bytes;
 }
 

@@ -585,18 +585,44 @@ void TestHostileTemplate::pictureBudget_data()
     QTest::addColumn<int>("copies");
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("refusal"); // empty when the template loads
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("interlaced");
+    QTest::addColumn<bool>("full"); // no room for another 4096 x 4096 picture
 
+    const int deep = QImage::Format_RGBA64;
+    const int rgb = QImage::Format_RGB32;
     // Of 4096 x 4096 each: 29 hold 487 million pixels, 30 hold 503 million.
-    QTest::newRow("29 pictures") << 29 << 1 << 4096 << QString();
-    QTest::newRow("30 pictures") << 30 << 1 << 4096 << CReportDocument::tooManyPixelsText();
+    QTest::newRow("29 pictures") << 29 << 1 << 4096 << QString() << rgb << false << true;
+    QTest::newRow("30 pictures") << 30 << 1 << 4096 << CReportDocument::tooManyPixelsText() << rgb
+                                 << false << true;
     // A picture stored again is kept and counted once.
-    QTest::newRow("29 pictures, each stored 3 times") << 29 << 3 << 4096 << QString();
+    QTest::newRow("29 pictures, each stored 3 times")
+        << 29 << 3 << 4096 << QString() << rgb << false << true;
     // One picture past what any picture may declare is named with its size.
     QTest::newRow("1 picture of 25000 x 25000")
         << 1 << 1 << 25000
         << QStringLiteral("A picture of the template is 25000 x 25000 pixels.\r\nA picture of a "
                           "template may have at most\r\n36 million pixels (6000 x 6000).\r\n"
-                          "Use a smaller picture.");
+                          "Use a smaller picture.")
+        << rgb << false << true;
+    // Charged as they decode: 16 bits a channel twice, and twice again
+    // where the decoder holds the whole to scale it down.
+    QTest::newRow("14 pictures of 4096 x 4096, 16 bits")
+        << 14 << 1 << 4096 << QString() << deep << false << false;
+    QTest::newRow("15 pictures of 4096 x 4096, 16 bits")
+        << 15 << 1 << 4096 << CReportDocument::tooManyPixelsText() << deep << false << true;
+    QTest::newRow("1 picture of 6000 x 6000, 16 bits")
+        << 1 << 1 << 6000 << CReportDocument::costlyPictureText(QSize(6000, 6000), 144000000)
+        << deep << false << true;
+    QTest::newRow("1 picture of 6000 x 6000, interlaced")
+        << 1 << 1 << 6000 << CReportDocument::costlyPictureText(QSize(6000, 6000), 72000000) << rgb
+        << true << true;
+    QTest::newRow("1 picture of 4096 x 4096, interlaced")
+        << 1 << 1 << 4096 << QString() << rgb << true << false;
+    QTest::newRow("13 pictures of 6000 x 6000")
+        << 13 << 1 << 6000 << QString() << rgb << false << false;
+    QTest::newRow("14 pictures of 6000 x 6000")
+        << 14 << 1 << 6000 << CReportDocument::tooManyPixelsText() << rgb << false << true;
 }
 
 // The pixels of a template's pictures are counted from their headers as
@@ -608,8 +634,12 @@ void TestHostileTemplate::pictureBudget()
     QFETCH(int, copies);
     QFETCH(int, side);
     QFETCH(QString, refusal);
+    QFETCH(int, format);
+    QFETCH(bool, interlaced);
+    QFETCH(bool, full);
 
-    const QByteArray bytes = HostileTemplates::declaredPictures(pictures, copies, side);
+    const QByteArray bytes = HostileTemplates::declaredPictures(pictures, copies, side,
+                                                                QImage::Format(format), interlaced);
     QVERIFY(!bytes.isEmpty());
     Person person;
     CReportDocument reader(&person.container, nullptr);
@@ -623,7 +653,9 @@ void TestHostileTemplate::pictureBudget()
     QVERIFY2(reader.limitProblem().isEmpty(), qPrintable(reader.limitProblem()));
     QImage more(4096, 4096, QImage::Format_RGB32);
     more.fill(Qt::darkCyan);
-    QVERIFY(!reader.roomForPicture(more));
+    QCOMPARE(reader.roomForPicture(more), !full);
+    if (!full)
+        return;
     HostileTemplates::place(reader.pageLists.first()->first(), CREPageItem::Image, 0, 0, 50, 50)
         ->image
         = more;
@@ -664,7 +696,7 @@ void TestHostileTemplate::designerPictures()
     {
         CReportDocument doc(nullptr, nullptr);
         HostileTemplates::pictureCopies(doc, pictures, copies, side, units.width(), units.height(),
-                                        true);
+                                        QImage::Format_Grayscale8);
         bytes = HostileTemplates::write(doc);
     }
     Person person;
