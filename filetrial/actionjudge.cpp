@@ -70,9 +70,15 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
         work.insert(self);
 
     QHash<pid_t, Tracked> tracked;
-    // Each process of the work, with whether all its threads' time is the
-    // action's.
-    QHash<pid_t, bool> threads;
+    // The program's processes, with whether all their threads' time is the
+    // action's and which of their threads do its work: in the window's
+    // process only its first thread, where the window does the work; its
+    // other threads (workers of its own, the web engine's) and the program's
+    // other processes are the program's own beside the work.
+    QHash<pid_t, ProcessorWait::Process> threads;
+    for (auto process = processes.cbegin(); process != processes.cend(); ++process)
+        threads.insert(process.key(),
+                       {process->startTicks >= m_startTicks, ProcessorWait::Doing::Nothing});
     qint64 workBytes = 0;
     for (const pid_t pid : qAsConst(work)) {
         const auto found = processes.constFind(pid);
@@ -93,7 +99,8 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
             else
                 t = Tracked {process.startTicks, process.residentBytes, 0};
         }
-        threads.insert(pid, process.startTicks >= m_startTicks);
+        threads[pid].doing
+            = pid == self ? ProcessorWait::Doing::MainThread : ProcessorWait::Doing::Everything;
         if (!paused && pid != self)
             t.charged += process.residentBytes - t.resident;
         t.resident = process.residentBytes;
