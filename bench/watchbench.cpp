@@ -115,6 +115,9 @@ void benchActions(const SharedFiles::File &file, const QString &label)
     auto w = makeWindow();
     w->m_NumerologistCombo->setCurrentIndex(
         w->m_NumerologistCombo->findText(QStringLiteral("Watched")));
+    // What the check said, where it did not take the file.
+    for (const QString &told : qAsConst(s_told))
+        std::printf("%-60s checked: %s\n", qPrintable(label), qPrintable(told));
     s_told.clear();
     QElapsedTimer clock;
     clock.start();
@@ -124,6 +127,8 @@ void benchActions(const SharedFiles::File &file, const QString &label)
         [&] { return w->m_ReadingWatch.data(); });
     std::printf("%-60s Calculate    %s\n", qPrintable(label),
                 qPrintable(column(calculate, limits.value(QStringLiteral("calculate")))));
+    for (const QString &told : qAsConst(s_told))
+        std::printf("%-60s   told: %s\n", "", qPrintable(told));
 
     QTemporaryDir out;
     s_told.clear();
@@ -189,16 +194,41 @@ void benchWatch(const std::function<bool(const QString &)> &wanted)
     const bool trials = FileTrial::defaultOptions().runTrials;
     FileTrial::defaultOptions().runTrials = false;
 
-    for (const SharedFiles::File &file : SharedFiles::layouts()) {
+    // Essays that keep Calculate past a limit of its own on a few quiet
+    // processors: a stop there is the file's, however the work's threads
+    // come in bursts.
+    QVector<SharedFiles::File> files = SharedFiles::layouts();
+    files.append(
+        {"the months layout, ten sections of 40-page essays",
+         false,
+         [](const QString &path) {
+             return SharedFiles::writeLayout(
+                 SharedFiles::sections(QVector<QString>(10, HeavyLayout::essay(40)).toList()),
+                 path);
+         },
+         QString(),
+         {{QStringLiteral("calculate"), 0.75}},
+         true});
+    for (const SharedFiles::File &file : qAsConst(files)) {
         const QString label = QStringLiteral("watch ") + QLatin1String(file.name);
         if (!wanted(label))
             continue;
+        // A file refused where it is used is checked first, as at its first
+        // use: the check prepares its pictures.
+        FileTrial::defaultOptions().runTrials = file.watched;
+        // The months layout passes a Calculate limit of its own: a stop
+        // judged over its stretches, quiet or not.
+        const auto limits = FileTrial::defaultOptions().limits;
+        if (file.refusal.isEmpty() && file.watched)
+            FileTrial::defaultOptions().limits.insert(file.limits);
         benchActions(file, label);
+        FileTrial::defaultOptions().limits = limits;
         if (file.accepted) {
             const BusyLoops loops;
             benchActions(file, label + QStringLiteral(", 8 busy loops"));
         }
     }
+    FileTrial::defaultOptions().runTrials = false;
     benchWatchCost(wanted);
 
     FileTrial::defaultOptions().runTrials = trials;

@@ -344,9 +344,9 @@ bool ProcessorWait::waitedLittle(const Totals &from, const Totals &to) const
         + double(to.stealNs - from.stealNs) + double(to.throttledNs - from.throttledNs);
     const double could = std::max(span, std::min(run + wait, double(to.cpus) * span));
     qCDebug(waitLog,
-            "%.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms; share %.3f",
-            from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6, wait / 1e6, others / 1e6,
-            std::min(wait, others) / could);
+            "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms; share %.3f",
+            static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
+            wait / 1e6, others / 1e6, std::min(wait, others) / could);
     return std::min(wait, others) <= WaitShare * could;
 }
 
