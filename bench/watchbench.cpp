@@ -166,6 +166,24 @@ void benchWatchCost(const std::function<bool(const QString &)> &wanted)
                     "watch share of a core while it watches", (watched - idle) * 100 * 1000 / ms,
                     watched, ms / 1000, idle);
     }
+    if (wanted(QStringLiteral("watch look"))) {
+        // Every thread of the program is read at each look: the work's are
+        // charged, the others told apart from other programs.
+        FileTrial::WorkReader reader;
+        std::vector<double> times;
+        int threads = 0;
+        for (int i = 0; i < 50; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            threads = reader.read({}, true, false).wait.threads.size();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            QTest::qWait(20);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%-60s median %.3f ms   slowest %.3f ms   (%d threads, 50 looks)\n",
+                    "watch look at the work's threads and processors", times[times.size() / 2],
+                    times.back(), threads);
+    }
     if (wanted(QStringLiteral("watch deleted"))) {
         std::vector<double> times;
         for (int i = 0; i < 20; ++i) {

@@ -9,13 +9,12 @@
 // it did in every stretch up to the stop.
 namespace {
 
-// Where the load beside the work runs: other programs on its processors
-// (niced, in sessions of their own), the program's own threads beside the
-// work, other programs only on processors outside its affinity, the
-// hypervisor (steal), the control group's quota (throttled).
+// Where the load beside the work runs: other (niced) programs on its
+// processors, the program's own threads, other programs outside its
+// affinity, the hypervisor, the control group's quota.
 enum class Beside { Others, Own, Outside, Steal, Throttled };
-// Who counts: each thread and processor, the pressure file alone, or
-// schedstat files of zeros beside a pressure file.
+// Who counts: each thread and processor, the pressure file, or the pressure
+// file beside schedstat files of zeros.
 enum class Counters { Threads, Pressure, Zeros };
 
 // The processors the work may use, its threads (each wanting one all along,
@@ -35,13 +34,11 @@ struct Work
     Counters counters = Counters::Threads;
 };
 
-QByteArray number(double value)
-{
-    return QByteArray::number(qint64(value));
-}
-
 QVector<FileTrial::WaitReading> readings(const Work &w)
 {
+    const auto number = [](double value) {
+        return QByteArray::number(qint64(value));
+    };
     constexpr qint64 StepNs = 10000000;
     const double ticksPerNs = double(sysconf(_SC_CLK_TCK)) / 1e9;
     QVector<double> run(w.threads), wait(w.threads);
@@ -89,7 +86,7 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
         const bool own = w.where == Beside::Own;
         reading.threads.append({99, number(own ? besides : 0) + " 0 7\n", false, false});
         // cpuN user nice system idle iowait irq softirq steal guest guest_nice
-        const auto ticks = [&](Beside where, double ns, int cpus) {
+        const auto ticks = [&w, number, ticksPerNs](Beside where, double ns, int cpus) {
             return number(w.where == where ? ns * ticksPerNs / cpus : 0) + ' ';
         };
         for (int cpu = 0; cpu < w.cpus + 2; ++cpu)
@@ -145,9 +142,10 @@ void TestProcessorWait::waited_data()
     QTest::newRow("control: the same beside other work on one of them") << Work {2, 3, 1} << false;
     QTest::newRow("others ran only outside its processors")
         << Work {3, 4, 2, Beside::Outside} << true;
+    QTest::newRow("control: inside them") << Work {3, 4, 2} << false;
     QTest::newRow("the program's own threads beside the work")
         << Work {3, 2, 2, Beside::Own} << true;
-    QTest::newRow("control: other programs there instead") << Work {3, 2, 2} << false;
+    QTest::newRow("control: other programs on its processors") << Work {3, 2, 2} << false;
     QTest::newRow("steal") << Work {3, 1, 2.5, Beside::Steal} << false;
     QTest::newRow("control: a little steal") << Work {3, 1, 1, Beside::Steal} << true;
     QTest::newRow("throttled") << Work {3, 1, 2.5, Beside::Throttled} << false;

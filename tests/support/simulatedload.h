@@ -22,14 +22,12 @@ public:
         clock->start();
         const int processors = int(sysconf(_SC_NPROCESSORS_CONF));
         FileTrial::ProcessorWait::setSource([clock, quiet, processors](const QString &path) {
-            // Every thread as though it began with the simulation; this
-            // process's first thread has run, as a kernel that counts says.
+            // Every thread as though it began with the simulation, and has
+            // run, as a kernel that counts says.
             const qint64 elapsed = clock->nsecsElapsed();
             const QByteArray ns = QByteArray::number(elapsed);
-            if (path == QLatin1String("/proc/self/schedstat"))
-                return ns + " 0 1\n";
             if (path.endsWith(QLatin1String("/schedstat")))
-                return quiet ? ns + " 0 1\n" : "0 " + ns + " 1\n";
+                return quiet ? ns + " 0 1\n" : "1 " + ns + " 1\n";
             if (path != QLatin1String("/proc/stat"))
                 return QByteArray();
             const QByteArray ticks
