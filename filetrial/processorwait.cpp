@@ -89,23 +89,23 @@ QString pressurePath()
     return found;
 }
 
-// The cpu.stat file of the program's control group: of the unified
-// hierarchy, else of the cpu controller's; none where neither has one.
+// The cpu.stat file of the program's control group: of the cpu controller's
+// hierarchy where that is apart, else of the unified one; none where neither
+// has one.
 QString groupStatPath()
 {
     static const QString found = [] {
+        const QString apart = groupOf("cpu");
         const QString unified = groupOf(QByteArray());
-        for (const QString &root :
-             {QStringLiteral("/sys/fs/cgroup"), QStringLiteral("/sys/fs/cgroup/unified")}) {
-            const QString file = root + unified + QStringLiteral("/cpu.stat");
-            if (unified.startsWith(QLatin1Char('/')) && QFile::exists(file))
-                return QDir::cleanPath(file);
-        }
-        const QString own = groupOf("cpu");
-        for (const QString &root :
-             {QStringLiteral("/sys/fs/cgroup/cpu"), QStringLiteral("/sys/fs/cgroup/cpu,cpuacct")}) {
-            const QString file = root + own + QStringLiteral("/cpu.stat");
-            if (own.startsWith(QLatin1Char('/')) && QFile::exists(file))
+        const QString candidates[] = {
+            QStringLiteral("/sys/fs/cgroup/cpu") + apart,
+            QStringLiteral("/sys/fs/cgroup/cpu,cpuacct") + apart,
+            QStringLiteral("/sys/fs/cgroup") + unified,
+            QStringLiteral("/sys/fs/cgroup/unified") + unified,
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QString file = candidates[i] + QStringLiteral("/cpu.stat");
+            if ((i < 2 ? apart : unified).startsWith(QLatin1Char('/')) && QFile::exists(file))
                 return QDir::cleanPath(file);
         }
         return QString();
