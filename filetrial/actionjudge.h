@@ -71,7 +71,6 @@ private:
 
     qint64 m_limit;
     qint64 m_startTicks = 0;
-    qint64 m_listedNs = 0;
     QVector<pid_t> m_tree;
     QHash<pid_t, Tracked> m_atStart;
     QHash<pid_t, Tracked> m_tracked;

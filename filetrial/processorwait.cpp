@@ -245,17 +245,19 @@ WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes, qint64 n
     if (!groupStatPath().isEmpty())
         reading.groupStat = readKernel(groupStatPath());
     for (auto process = processes.cbegin(); process != processes.cend(); ++process) {
+        reading.program.append({process.key(), ticksToNs(process->ticks), process->whole});
+        if (process->doing == Doing::Nothing)
+            continue;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.key());
-        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList threads = process->doing == Doing::MainThread
+            ? QStringList {QString::number(process.key())}
+            : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &thread : threads) {
             // A thread that ended since it was listed has nothing to say.
             const QByteArray text
                 = readKernel(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
-            const qint64 id = thread.toLongLong();
-            const bool work = process->doing == Doing::Everything
-                || (process->doing == Doing::MainThread && id == process.key());
             if (!text.isEmpty())
-                reading.threads.append({id, text, process->whole, work});
+                reading.threads.append({thread.toLongLong(), text, process->whole});
         }
     }
     return reading;
@@ -292,26 +294,30 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
             if (!parseSchedstat(thread.schedstat, &run, &wait))
                 return false;
             const auto known = m_threads.constFind(thread.id);
-            qint64 ran = 0;
-            qint64 waited = 0;
             if (known != m_threads.constEnd() && run >= known->first && wait >= known->second) {
-                ran = run - known->first;
-                waited = wait - known->second;
+                now.runNs += run - known->first;
+                now.waitNs += wait - known->second;
             } else if (m_started && (thread.whole || known != m_threads.constEnd())) {
                 // Begun within the action, or a thread that took the id of
                 // one that ended since the last reading.
-                ran = run;
-                waited = wait;
-            }
-            now.programNs += ran;
-            if (thread.work) {
-                now.runNs += ran;
-                now.waitNs += waited;
+                now.runNs += run;
+                now.waitNs += wait;
             }
             threads.insert(thread.id, {run, wait});
         }
         // A thread that ended takes its counters with it.
         m_threads = threads;
+        // So does a process, whose time up to the last reading was counted.
+        QHash<qint64, qint64> program;
+        for (const WaitReading::Ran &process : reading.program) {
+            const auto known = m_program.constFind(process.pid);
+            if (known != m_program.constEnd() && process.ns >= *known)
+                now.programNs += process.ns - *known;
+            else if (m_started && process.whole)
+                now.programNs += process.ns;
+            program.insert(process.pid, process.ns);
+        }
+        m_program = program;
         const qint64 throttled = throttledTotal(reading.groupStat);
         if (!processorTotals(reading.processorTimes, reading.processors, &now.busyNs, &now.stealNs)
             || throttled < 0

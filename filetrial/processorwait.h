@@ -36,16 +36,24 @@ struct WaitReading
         // action's. Another thread first seen after the first reading counts
         // from there.
         bool whole = false;
-        // It does the file's work. Another thread of the program (a worker
-        // beside the work) is neither charged with its wait nor taken for
-        // other work where it runs.
-        bool work = true;
+    };
+    // What all the threads of one of the program's processes ran, ended ones
+    // included, by the kernel's count for the process: the program's own
+    // time, told apart from other programs'. whole: it started after the
+    // action began.
+    struct Ran
+    {
+        qint64 pid = 0;
+        qint64 ns = 0;
+        bool whole = false;
     };
 
     // The monotonic clock (TrialProtocol::clockNs) as it was taken.
     qint64 nowNs = 0;
     Counted counted = Counted::Threads;
+    // The threads that do the file's work.
     QVector<Thread> threads;
+    QVector<Ran> program;
     // The text of /proc/stat: what each processor spent its time on, in the
     // kernel's ticks.
     QByteArray processorTimes;
@@ -106,6 +114,8 @@ public:
         // It started after the action began.
         bool whole = false;
         Doing doing = Doing::Everything;
+        // What all its threads ran, in the kernel's ticks.
+        qint64 ticks = 0;
     };
     // The kernel's counters now for the threads of the program's processes,
     // at nowNs.
@@ -147,6 +157,8 @@ private:
     bool m_judged = false;
     WaitReading::Counted m_counted = WaitReading::Counted::Threads;
     QVector<int> m_processors;
+    // Each process's run at the last reading.
+    QHash<qint64, qint64> m_program;
     // Each thread's run and wait at the last reading.
     QHash<qint64, QPair<qint64, qint64>> m_threads;
     qint64 m_pressure = 0;

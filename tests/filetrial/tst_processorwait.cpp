@@ -84,7 +84,7 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             reading.threads.append(
                 {100 + thread, number(run[thread]) + ' ' + number(wait[thread]) + " 7\n", false});
         const bool own = w.where == Beside::Own;
-        reading.threads.append({99, number(own ? besides : 0) + " 0 7\n", false, false});
+        reading.program.append({99, qint64(worked + (own ? besides : 0)), false});
         // cpuN user nice system idle iowait irq softirq steal guest guest_nice
         const auto ticks = [&w, number, ticksPerNs](Beside where, double ns, int cpus) {
             return number(w.where == where ? ns * ticksPerNs / cpus : 0) + ' ';
