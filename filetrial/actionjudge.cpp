@@ -178,7 +178,10 @@ bool ActionJudge::judge(const WorkSample &sample)
         stopAt(Stop::Memory, sample.workBytes > m_memory / 5 * WorkShareFifths, sample.nowNs);
         return true;
     }
-    if (m_limit > 0 && seconds(sample.nowNs) > m_limit) {
+    // A first look that comes past the limit (a small limit, a busy
+    // window) tells nothing of whose the wait was: the next look, a tenth of
+    // a second on, stops the work.
+    if (m_limit > 0 && seconds(sample.nowNs) > m_limit && m_wait.measured()) {
         // The wait up to the stop, its last part too, however late this
         // look came.
         m_wait.end();

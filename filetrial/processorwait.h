@@ -103,6 +103,12 @@ public:
     // readable counters it counts as having waited, so that nothing is kept
     // on a guess.
     bool waitedLittle() const { return m_readable && !m_busy; }
+    // Whether some time was measured to judge a stop by: not at the first
+    // reading, which tells nothing of whose the wait was.
+    bool measured() const
+    {
+        return !m_readable || m_judged || (m_started && m_last.nowNs > m_from.nowNs);
+    }
 
     // The verdict over readings taken while an action ran up to its stop.
     static bool waitedLittle(const QVector<WaitReading> &readings);
