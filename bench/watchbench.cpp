@@ -115,6 +115,9 @@ void benchActions(const SharedFiles::File &file, const QString &label)
     auto w = makeWindow();
     w->m_NumerologistCombo->setCurrentIndex(
         w->m_NumerologistCombo->findText(QStringLiteral("Watched")));
+    // What the check said, where it did not take the file.
+    for (const QString &told : qAsConst(s_told))
+        std::printf("%-60s checked: %s\n", qPrintable(label), qPrintable(told));
     s_told.clear();
     QElapsedTimer clock;
     clock.start();
@@ -124,6 +127,8 @@ void benchActions(const SharedFiles::File &file, const QString &label)
         [&] { return w->m_ReadingWatch.data(); });
     std::printf("%-60s Calculate    %s\n", qPrintable(label),
                 qPrintable(column(calculate, limits.value(QStringLiteral("calculate")))));
+    for (const QString &told : qAsConst(s_told))
+        std::printf("%-60s   told: %s\n", "", qPrintable(told));
 
     QTemporaryDir out;
     s_told.clear();
@@ -161,6 +166,24 @@ void benchWatchCost(const std::function<bool(const QString &)> &wanted)
                     "watch share of a core while it watches", (watched - idle) * 100 * 1000 / ms,
                     watched, ms / 1000, idle);
     }
+    if (wanted(QStringLiteral("watch look"))) {
+        // Every thread of the program is read at each look: the work's are
+        // charged, the others told apart from other programs.
+        FileTrial::WorkReader reader;
+        std::vector<double> times;
+        int threads = 0;
+        for (int i = 0; i < 50; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            threads = reader.read({}, true, false).wait.threads.size();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+            QTest::qWait(20);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%-60s median %.3f ms   slowest %.3f ms   (%d threads, 50 looks)\n",
+                    "watch look at the work's threads and processors", times[times.size() / 2],
+                    times.back(), threads);
+    }
     if (wanted(QStringLiteral("watch deleted"))) {
         std::vector<double> times;
         for (int i = 0; i < 20; ++i) {
@@ -189,16 +212,41 @@ void benchWatch(const std::function<bool(const QString &)> &wanted)
     const bool trials = FileTrial::defaultOptions().runTrials;
     FileTrial::defaultOptions().runTrials = false;
 
-    for (const SharedFiles::File &file : SharedFiles::layouts()) {
+    // Essays that keep Calculate past a limit of its own on a few quiet
+    // processors: a stop there is the file's, however the work's threads
+    // come in bursts.
+    QVector<SharedFiles::File> files = SharedFiles::layouts();
+    files.append(
+        {"the months layout, ten sections of 40-page essays",
+         false,
+         [](const QString &path) {
+             return SharedFiles::writeLayout(
+                 SharedFiles::sections(QVector<QString>(10, HeavyLayout::essay(40)).toList()),
+                 path);
+         },
+         QString(),
+         {{QStringLiteral("calculate"), 0.75}},
+         true});
+    for (const SharedFiles::File &file : qAsConst(files)) {
         const QString label = QStringLiteral("watch ") + QLatin1String(file.name);
         if (!wanted(label))
             continue;
+        // A file refused where it is used is checked first, as at its first
+        // use: the check prepares its pictures.
+        FileTrial::defaultOptions().runTrials = file.watched;
+        // The months layout passes a Calculate limit of its own: a stop
+        // judged over its stretches, quiet or not.
+        const auto limits = FileTrial::defaultOptions().limits;
+        if (file.refusal.isEmpty() && file.watched)
+            FileTrial::defaultOptions().limits.insert(file.limits);
         benchActions(file, label);
+        FileTrial::defaultOptions().limits = limits;
         if (file.accepted) {
             const BusyLoops loops;
             benchActions(file, label + QStringLiteral(", 8 busy loops"));
         }
     }
+    FileTrial::defaultOptions().runTrials = false;
     benchWatchCost(wanted);
 
     FileTrial::defaultOptions().runTrials = trials;

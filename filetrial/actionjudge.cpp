@@ -13,10 +13,6 @@ namespace FileTrial {
 
 namespace {
 
-// The processes below this one change rarely (a page's renderer starts or
-// ends): they are listed again once a second, or when a process of the work
-// is not among them.
-constexpr qint64 ListNs = 1000000000;
 // Resident sizes count pages shared between processes once for each: past
 // the limit the proportional sizes decide, read again only after further
 // growth, as reading them costs far more.
@@ -27,7 +23,6 @@ constexpr qint64 ProportionalStep = qint64(16) << 20;
 WorkReader::WorkReader(qint64 limitBytes)
     : m_limit(limitBytes)
     , m_startTicks(ProcessTree::bootTicks())
-    , m_listedNs(TrialProtocol::clockNs())
     , m_tree(ProcessTree::members(getpid()))
 {
     // A process of the program that does the work later counts from what it
@@ -43,13 +38,9 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
 {
     WorkSample sample;
     const qint64 now = TrialProtocol::clockNs();
-    bool unlisted = false;
-    for (const pid_t pid : roots)
-        unlisted = unlisted || !m_tree.contains(pid);
-    if (unlisted || now - m_listedNs >= ListNs) {
-        m_tree = ProcessTree::members(getpid());
-        m_listedNs = now;
-    }
+    // Listed at every look: a process that started since (a page's renderer
+    // before it is handed over) runs as the program's, not as another's.
+    m_tree = ProcessTree::members(getpid());
 
     // The tree is listed parents first: a process is the work's where its
     // parent is.
@@ -70,9 +61,16 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
         work.insert(self);
 
     QHash<pid_t, Tracked> tracked;
-    // Each process of the work, with whether all its threads' time is the
-    // action's.
-    QHash<pid_t, bool> threads;
+    // The program's processes, with whether all their threads' time is the
+    // action's and which of their threads do its work: in the window's
+    // process only its first thread, where the window does the work; its
+    // other threads (workers of its own, the web engine's) and the program's
+    // other processes are the program's own beside the work.
+    QHash<pid_t, ProcessorWait::Process> threads;
+    for (auto process = processes.cbegin(); process != processes.cend(); ++process)
+        threads.insert(
+            process.key(),
+            {process->startTicks >= m_startTicks, ProcessorWait::Doing::Nothing, process->ticks});
     qint64 workBytes = 0;
     for (const pid_t pid : qAsConst(work)) {
         const auto found = processes.constFind(pid);
@@ -93,7 +91,8 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
             else
                 t = Tracked {process.startTicks, process.residentBytes, 0};
         }
-        threads.insert(pid, process.startTicks >= m_startTicks);
+        threads[pid].doing
+            = pid == self ? ProcessorWait::Doing::MainThread : ProcessorWait::Doing::Everything;
         if (!paused && pid != self)
             t.charged += process.residentBytes - t.resident;
         t.resident = process.residentBytes;
@@ -179,7 +178,10 @@ bool ActionJudge::judge(const WorkSample &sample)
         stopAt(Stop::Memory, sample.workBytes > m_memory / 5 * WorkShareFifths, sample.nowNs);
         return true;
     }
-    if (m_limit > 0 && seconds(sample.nowNs) > m_limit) {
+    // A first look that comes past the limit (a small limit, a busy
+    // window) tells nothing of whose the wait was: the next look, a tenth of
+    // a second on, stops the work.
+    if (m_limit > 0 && seconds(sample.nowNs) > m_limit && m_wait.measured()) {
         // The wait up to the stop, its last part too, however late this
         // look came.
         m_wait.end();

@@ -57,7 +57,7 @@ public:
 
     // A look now. roots: the processes doing the work, each with every
     // process below it; windowWorks: this process does part of the work too,
-    // whose threads are the work's (its memory is the window's); paused: the
+    // on its first thread, the window's (its memory is the window's); paused: the
     // growth since the last look is not the work's.
     WorkSample read(const QVector<pid_t> &roots, bool windowWorks, bool paused);
 
@@ -71,7 +71,6 @@ private:
 
     qint64 m_limit;
     qint64 m_startTicks = 0;
-    qint64 m_listedNs = 0;
     QVector<pid_t> m_tree;
     QHash<pid_t, Tracked> m_atStart;
     QHash<pid_t, Tracked> m_tracked;

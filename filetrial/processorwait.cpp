@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <mutex>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace FileTrial {
 
@@ -25,6 +28,10 @@ constexpr qint64 StretchNs = 250000000;
 // The last part up to a stop is judged on its own from this length on.
 constexpr qint64 PartNs = 50000000;
 
+// Each stretch judged, with what others ran, for whoever holds the verdict
+// against a record of the scheduler's: QT_LOGGING_RULES=lumaro.processorwait.debug=true
+Q_LOGGING_CATEGORY(waitLog, "lumaro.processorwait", QtWarningMsg)
+
 std::mutex sourceMutex;
 ProcessorWait::Source &source()
 {
@@ -32,7 +39,7 @@ ProcessorWait::Source &source()
     return s;
 }
 
-QByteArray readKernel(const QString &path)
+QByteArray readKernel(const QString &path, qint64 most = 4096)
 {
     {
         const std::lock_guard<std::mutex> lock(sourceMutex);
@@ -40,7 +47,26 @@ QByteArray readKernel(const QString &path)
             return source()(path);
     }
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.read(most) : QByteArray();
+}
+
+// The program's control group by controller ("" for the unified hierarchy's)
+// in /proc/self/cgroup.
+QString groupOf(const QByteArray &controller)
+{
+    QFile groups(QStringLiteral("/proc/self/cgroup"));
+    if (!groups.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : groups.read(65536).split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() >= 3
+            && (controller.isEmpty() ? fields.at(0) == "0"
+                                     : fields.at(1).split(',').contains(controller)))
+            return QDir::cleanPath(
+                QString::fromUtf8(line.mid(fields.at(0).size() + fields.at(1).size() + 2))
+                    .trimmed());
+    }
+    return QString();
 }
 
 // The cpu.pressure file of the program's control group (of the unified
@@ -49,14 +75,7 @@ QByteArray readKernel(const QString &path)
 QString pressurePath()
 {
     static const QString found = [] {
-        QFile groups(QStringLiteral("/proc/self/cgroup"));
-        QString path;
-        if (groups.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : groups.read(65536).split('\n')) {
-                if (line.startsWith("0::"))
-                    path = QDir::cleanPath(QString::fromUtf8(line.mid(3)).trimmed());
-            }
-        }
+        const QString path = groupOf(QByteArray());
         if (path.startsWith(QLatin1Char('/')) && path != QLatin1String("/")) {
             for (const QString &root :
                  {QStringLiteral("/sys/fs/cgroup"), QStringLiteral("/sys/fs/cgroup/unified")}) {
@@ -70,11 +89,105 @@ QString pressurePath()
     return found;
 }
 
-int allowedCpus()
+// The cpu.stat file of the program's control group: of the cpu controller's
+// hierarchy where that is apart, else of the unified one; none where neither
+// has one.
+QString groupStatPath()
+{
+    static const QString found = [] {
+        const QString apart = groupOf("cpu");
+        const QString unified = groupOf(QByteArray());
+        const QString candidates[] = {
+            QStringLiteral("/sys/fs/cgroup/cpu") + apart,
+            QStringLiteral("/sys/fs/cgroup/cpu,cpuacct") + apart,
+            QStringLiteral("/sys/fs/cgroup") + unified,
+            QStringLiteral("/sys/fs/cgroup/unified") + unified,
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QString file = candidates[i] + QStringLiteral("/cpu.stat");
+            if ((i < 2 ? apart : unified).startsWith(QLatin1Char('/')) && QFile::exists(file))
+                return QDir::cleanPath(file);
+        }
+        return QString();
+    }();
+    return found;
+}
+
+QVector<int> allowedProcessors()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+    QVector<int> processors;
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            processors << cpu;
+    }
+    return processors;
+}
+
+qint64 ticksToNs(qint64 ticks)
+{
+    static const qint64 perSecond = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
+    return ticks * (1000000000 / perSecond);
+}
+
+// The time the processors spent busy (user, nice, system, interrupts) and
+// taken by the hypervisor, from the lines of /proc/stat; false where one of
+// them has no line. Guest time is within user time already.
+bool processorTotals(const QByteArray &text, const QVector<int> &processors, qint64 *busy,
+                     qint64 *steal)
+{
+    QHash<int, QList<QByteArray>> lines;
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.startsWith("cpu") || line.size() < 4 || line.at(3) < '0' || line.at(3) > '9')
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool ok = false;
+        const int cpu = fields.at(0).mid(3).toInt(&ok);
+        if (ok && fields.size() >= 9)
+            lines.insert(cpu, fields);
+    }
+    qint64 busyTicks = 0;
+    qint64 stealTicks = 0;
+    for (const int cpu : processors) {
+        const auto found = lines.constFind(cpu);
+        if (found == lines.constEnd())
+            return false;
+        // cpuN user nice system idle iowait irq softirq steal ...
+        qint64 field[9] = {};
+        for (int i = 1; i < 9; ++i) {
+            bool ok = false;
+            field[i] = found->at(i).toLongLong(&ok);
+            if (!ok || field[i] < 0)
+                return false;
+        }
+        busyTicks += field[1] + field[2] + field[3] + field[6] + field[7];
+        stealTicks += field[8];
+    }
+    *busy = ticksToNs(busyTicks);
+    *steal = ticksToNs(stealTicks);
+    return true;
+}
+
+// The time the group's quota held it back, in nanoseconds: "throttled_usec"
+// of the unified hierarchy, "throttled_time" of the cpu controller's; 0
+// where the group keeps no quota.
+qint64 throttledTotal(const QByteArray &text)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 2
+            || (fields.at(0) != "throttled_usec" && fields.at(0) != "throttled_time"))
+            continue;
+        bool ok = false;
+        const qint64 value = fields.at(1).toLongLong(&ok);
+        if (!ok || value < 0)
+            return -1;
+        return fields.at(0) == "throttled_usec" ? value * 1000 : value;
+    }
+    return 0;
 }
 
 // The time run and waited of a schedstat text.
@@ -108,26 +221,43 @@ qint64 pressureTotal(const QByteArray &text)
 
 } // namespace
 
-WaitReading ProcessorWait::read(const QHash<pid_t, bool> &processes, qint64 nowNs)
+WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes, qint64 nowNs)
 {
     WaitReading reading;
     reading.nowNs = nowNs;
-    reading.cpus = allowedCpus();
-    if (readKernel(QStringLiteral("/proc/self/schedstat")).isEmpty()) {
+    reading.processors = allowedProcessors();
+    // This process's first thread has run: a kernel that keeps no scheduler
+    // statistics says it has not.
+    qint64 run = 0;
+    qint64 wait = 0;
+    const bool counted
+        = parseSchedstat(readKernel(QStringLiteral("/proc/self/schedstat")), &run, &wait)
+        && run > 0;
+    // The lines of a few thousand processors.
+    reading.processorTimes
+        = counted ? readKernel(QStringLiteral("/proc/stat"), 262144) : QByteArray();
+    if (reading.processorTimes.isEmpty()) {
         reading.pressure = readKernel(pressurePath());
         reading.counted = reading.pressure.isEmpty() ? WaitReading::Counted::Nothing
                                                      : WaitReading::Counted::Pressure;
         return reading;
     }
+    if (!groupStatPath().isEmpty())
+        reading.groupStat = readKernel(groupStatPath());
     for (auto process = processes.cbegin(); process != processes.cend(); ++process) {
+        reading.program.append({process.key(), ticksToNs(process->ticks), process->whole});
+        if (process->doing == Doing::Nothing)
+            continue;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.key());
-        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList threads = process->doing == Doing::MainThread
+            ? QStringList {QString::number(process.key())}
+            : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &thread : threads) {
             // A thread that ended since it was listed has nothing to say.
             const QByteArray text
                 = readKernel(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
             if (!text.isEmpty())
-                reading.threads.append({thread.toLongLong(), text, process.value()});
+                reading.threads.append({thread.toLongLong(), text, process->whole});
         }
     }
     return reading;
@@ -142,12 +272,13 @@ void ProcessorWait::setSource(Source s)
 bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
 {
     if (reading.counted == WaitReading::Counted::Nothing
-        || (m_started && reading.counted != m_counted) || reading.cpus <= 0
+        || (m_started && reading.counted != m_counted) || reading.processors.isEmpty()
+        || (m_started && reading.processors != m_processors)
         || (m_started && reading.nowNs < m_last.nowNs))
         return false;
     Totals now = m_last;
     now.nowNs = reading.nowNs;
-    now.cpus = reading.cpus;
+    now.cpus = reading.processors.size();
     if (reading.counted == WaitReading::Counted::Pressure) {
         const qint64 total = pressureTotal(reading.pressure);
         if (total < 0 || (m_started && total < m_pressure))
@@ -176,7 +307,27 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
         }
         // A thread that ended takes its counters with it.
         m_threads = threads;
+        // So does a process, whose time up to the last reading was counted.
+        QHash<qint64, qint64> program;
+        for (const WaitReading::Ran &process : reading.program) {
+            const auto known = m_program.constFind(process.pid);
+            if (known != m_program.constEnd() && process.ns >= *known)
+                now.programNs += process.ns - *known;
+            else if (m_started && process.whole)
+                now.programNs += process.ns;
+            program.insert(process.pid, process.ns);
+        }
+        m_program = program;
+        const qint64 throttled = throttledTotal(reading.groupStat);
+        if (!processorTotals(reading.processorTimes, reading.processors, &now.busyNs, &now.stealNs)
+            || throttled < 0
+            || (m_started
+                && (now.busyNs < m_last.busyNs || now.stealNs < m_last.stealNs
+                    || throttled < m_last.throttledNs)))
+            return false;
+        now.throttledNs = throttled;
     }
+    m_processors = reading.processors;
     m_counted = reading.counted;
     *totals = now;
     return true;
@@ -191,13 +342,18 @@ bool ProcessorWait::waitedLittle(const Totals &from, const Totals &to) const
     const double wait = double(to.waitNs - from.waitNs);
     if (m_counted == WaitReading::Counted::Pressure)
         return wait <= WaitShare * span;
-    // The work's own threads wait for each other where they want more than
-    // its processors: only the time the work left them unused could other
-    // work have kept it from.
-    const double capacity = double(to.cpus) * span;
-    const double others = std::max(0.0, std::min(wait, capacity - run));
-    const double could = std::max(span, std::min(run + wait, capacity));
-    return others <= WaitShare * could;
+    // Others kept the work waiting for no longer than they ran where it may
+    // run: the work's own threads waiting on each other, the processors
+    // idle meanwhile, are the work's.
+    const double program = double(to.programNs - from.programNs);
+    const double others = std::max(0.0, double(to.busyNs - from.busyNs) - program)
+        + double(to.stealNs - from.stealNs) + double(to.throttledNs - from.throttledNs);
+    const double could = std::max(span, std::min(run + wait, double(to.cpus) * span));
+    qCDebug(waitLog,
+            "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms; share %.3f",
+            static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
+            wait / 1e6, others / 1e6, std::min(wait, others) / could);
+    return std::min(wait, others) <= WaitShare * could;
 }
 
 void ProcessorWait::judge(const Totals &from, const Totals &to)

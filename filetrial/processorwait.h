@@ -13,14 +13,14 @@
 namespace FileTrial {
 
 // What the kernel tells, at one moment, of how the processors served the
-// watched work.
+// watched work and who else ran on them.
 struct WaitReading
 {
     enum class Counted {
-        // Each thread's own counters.
+        // Each thread's own counters, and each processor's.
         Threads,
-        // The kernel keeps none per thread: the pressure of the program's
-        // control group, or of the machine.
+        // The kernel keeps none per thread (or none per processor): the
+        // pressure of the program's control group, or of the machine.
         Pressure,
         // Neither can be read.
         Nothing
@@ -37,36 +37,56 @@ struct WaitReading
         // from there.
         bool whole = false;
     };
+    // What all the threads of one of the program's processes ran, ended ones
+    // included, by the kernel's count for the process: the program's own
+    // time, told apart from other programs'. whole: it started after the
+    // action began.
+    struct Ran
+    {
+        qint64 pid = 0;
+        qint64 ns = 0;
+        bool whole = false;
+    };
 
     // The monotonic clock (TrialProtocol::clockNs) as it was taken.
     qint64 nowNs = 0;
     Counted counted = Counted::Threads;
+    // The threads that do the file's work.
     QVector<Thread> threads;
+    QVector<Ran> program;
+    // The text of /proc/stat: what each processor spent its time on, in the
+    // kernel's ticks.
+    QByteArray processorTimes;
+    // The text of the cpu.stat file of the program's control group (either
+    // version), which tells how long its quota held it back; empty where
+    // there is none.
+    QByteArray groupStat;
     // The text of the cpu.pressure file where that decides.
     QByteArray pressure;
-    // The processors the work may run on (its affinity).
-    int cpus = 0;
+    // The processors the work may run on (its affinity), by number.
+    QVector<int> processors;
 };
 
 // Whether the watched work could run while an action ran: a stop past a
 // limit is the file's doing only where it could. The kernel counts for each
-// thread how long it waited runnable for a processor, whatever kept it
-// waiting: other work on the processors it may use, its control group's
-// quota (of either version), the fair share of other process sessions
-// (autogroups), niced work among them. Only the waiting that other work
-// caused counts: where the work's own threads outnumber the processors it may
-// use, they wait for each other, and no more of their wait is other work's
-// than the processor time the work left unused. A stretch went the work's
-// way where that wait is at most a quarter of the time the work could have
-// run: the stretch, or as many processors' time as its threads waited or ran
-// where that is more. Every stretch of a quarter of a second is judged, and
-// so is the last part up to the stop, however short (one of less than a
-// twentieth of a second together with the stretch before), so that waiting
-// just before the stop counts. A wait is counted once the thread runs again,
-// which under a fair share comes within a period of the scheduler's, well
-// within a stretch. Where the kernel keeps no counters per thread, the
-// pressure file decides: any task of the group's (or the machine's) waiting
-// counts, the work's own too.
+// thread how long it waited runnable for a processor, and for each processor
+// what ran on it. Other work kept the watched work waiting only for as long
+// as other tasks actually ran on the processors it may use: their time there
+// less what the program's own threads ran, with the time the hypervisor
+// took from those processors (steal) and the time the control group's quota
+// held it back (throttled). What others cost the work in a stretch is the
+// smaller of that and the work's wait; the stretch went the work's way where
+// it is at most a quarter of the time the work could have run: the stretch,
+// or as many processors' time as its threads waited or ran where that is
+// more. Bursts of the work's own threads, however many, wait on each other
+// with no other task running: the file's. Niced work of other process
+// sessions runs, and counts. Every stretch of a quarter of a second is
+// judged, and so is the last part up to the stop, however short (one of less
+// than a twentieth of a second together with the stretch before), so that
+// waiting just before the stop counts. Where the kernel keeps no counters per
+// thread (or they all read zero) or per processor, the pressure file
+// decides: any task of the group's (or the machine's) waiting counts, the
+// work's own too.
 class ProcessorWait
 {
 public:
@@ -83,13 +103,29 @@ public:
     // readable counters it counts as having waited, so that nothing is kept
     // on a guess.
     bool waitedLittle() const { return m_readable && !m_busy; }
+    // Whether some time was measured to judge a stop by: not at the first
+    // reading, which tells nothing of whose the wait was.
+    bool measured() const
+    {
+        return !m_readable || m_judged || (m_started && m_last.nowNs > m_from.nowNs);
+    }
 
     // The verdict over readings taken while an action ran up to its stop.
     static bool waitedLittle(const QVector<WaitReading> &readings);
 
-    // The kernel's counters now for the threads of processes (with whether
-    // each started after the action began), at nowNs.
-    static WaitReading read(const QHash<pid_t, bool> &processes, qint64 nowNs);
+    // Which threads of a process of the program do the file's work.
+    enum class Doing { Nothing, Everything, MainThread };
+    struct Process
+    {
+        // It started after the action began.
+        bool whole = false;
+        Doing doing = Doing::Everything;
+        // What all its threads ran, in the kernel's ticks.
+        qint64 ticks = 0;
+    };
+    // The kernel's counters now for the threads of the program's processes,
+    // at nowNs.
+    static WaitReading read(const QHash<pid_t, Process> &processes, qint64 nowNs);
     // Where the kernel's texts (a thread's schedstat, a pressure file) come
     // from for the rest of the process (tests give a quiet or a busy
     // machine); an empty function restores the kernel's. A source that has
@@ -105,6 +141,13 @@ private:
         // the pressure's total where that decides.
         qint64 runNs = 0;
         qint64 waitNs = 0;
+        // What all the program's threads ran since the first reading.
+        qint64 programNs = 0;
+        // The kernel's totals for the work's processors: their time busy,
+        // taken by the hypervisor, and the group's time held back.
+        qint64 busyNs = 0;
+        qint64 stealNs = 0;
+        qint64 throttledNs = 0;
         int cpus = 0;
     };
     // The reading's counters taken into the totals; false where they do not
@@ -119,6 +162,9 @@ private:
     bool m_started = false;
     bool m_judged = false;
     WaitReading::Counted m_counted = WaitReading::Counted::Threads;
+    QVector<int> m_processors;
+    // Each process's run at the last reading.
+    QHash<qint64, qint64> m_program;
     // Each thread's run and wait at the last reading.
     QHash<qint64, QPair<qint64, qint64>> m_threads;
     qint64 m_pressure = 0;

@@ -183,8 +183,8 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
         const bool paused = state->judge.isPaused();
         const QVector<pid_t> watched = state->processes;
         lock.unlock();
-        // The window lays out and draws the readings too: its time is the
-        // work's, its memory its own.
+        // The window's thread lays out and draws the readings too: its time
+        // is the work's, the window's memory its own.
         const WorkSample sample = reader.read(watched, true, paused);
         lock.lock();
         if (state->finished || !state->judge.judge(sample))

@@ -556,10 +556,20 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     GenPDFfromHTML *job = exporter->currentJob();
     QVERIFY(watch && job);
     QWebEnginePage *page = job->page();
-    const auto hold = [watch, page] {
+    // A render process not started yet (id 0) is held as it starts: a stop
+    // sent to 0 would stop this whole process group.
+    auto wanted = std::make_shared<bool>(false);
+    const auto hold = [watch, page, wanted] {
+        *wanted = page->renderProcessPid() <= 0;
+        if (*wanted)
+            return;
         ::kill(pid_t(page->renderProcessPid()), SIGSTOP);
         watch->setPaused(false);
     };
+    connect(page, &QWebEnginePage::renderProcessPidChanged, watch, [hold, wanted] {
+        if (*wanted)
+            hold();
+    });
     QSignalSpy loads(page, &QWebEnginePage::loadFinished);
     if (printing)
         connect(page, &QWebEnginePage::loadFinished, watch, hold);
