@@ -225,7 +225,7 @@ void benchWatch(const std::function<bool(const QString &)> &wanted)
                  path);
          },
          QString(),
-         {{QStringLiteral("calculate"), 0.75}},
+         {{QStringLiteral("calculate"), 0.4}},
          true});
     for (const SharedFiles::File &file : qAsConst(files)) {
         const QString label = QStringLiteral("watch ") + QLatin1String(file.name);
