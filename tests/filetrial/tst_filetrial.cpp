@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -171,8 +172,17 @@ int playChild(const QByteArray &mode)
             file.write(QByteArray::number(int(getpid())));
         file.close();
         stamp(EditorOpen, "opening the text of \"Section 1\" in the section editor");
-        if (g_part == 2)
+        if (g_part == 2) {
+            // The refusal ends the other parts: it waits until they have
+            // started, which a busy machine may delay.
+            const QString others = QString::fromLocal8Bit(qgetenv("FAKE_PID_FILE"));
+            for (int i = 0; i < 6000
+                 && !(QFileInfo(others + QLatin1Char('0')).size() > 0
+                      && QFileInfo(others + QLatin1Char('1')).size() > 0);
+                 ++i)
+                usleep(10000);
             say("refused The text is too long.");
+        }
         for (;;)
             pause();
     } else if (mode == "parts-accept") {
