@@ -16,7 +16,9 @@
 #include "tests/designer/designerfixture.h"
 #include "tests/designer/textrecorder.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -149,7 +151,16 @@ void TestChartTemplates::shippedTemplate()
         People editing(0);
         path = savedByDesigner(path, dir.path(), &editing.container);
         QVERIFY(!path.isEmpty());
-        QCOMPARE(kept(path), kept(folder() + file));
+        QStringList saved = kept(path);
+        QStringList shipped = kept(folder() + file);
+        // The preview shows the day it was drawn: a template generated on
+        // another day differs from one saved today by the date alone.
+        if (QFileInfo(folder() + file).lastModified().date() != QDate::currentDate()) {
+            QVERIFY(!saved.isEmpty() && !shipped.isEmpty());
+            saved.last() = saved.last().section(QLatin1Char(' '), 0, 1);
+            shipped.last() = shipped.last().section(QLatin1Char(' '), 0, 1);
+        }
+        QCOMPARE(saved, shipped);
     }
     People p(person, partner);
     calcNumContainer partnerView = ChartBinding::partnerView(p.container);
