@@ -15,11 +15,24 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Runs work on as many threads as count tasks can use, this one among them,
+// and returns once every one has ended.
+void onWorkers(int count, const std::function<void()> &work)
+{
+    std::vector<std::thread> workers;
+    for (int t = 1; t < qMin(QThread::idealThreadCount(), count); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+}
 
 // A picture a file brought, decoded, with the data it was decoded from.
 struct Decoded
@@ -372,12 +385,7 @@ bool TemplatePicture::finishReading(Reading *reading)
             }
         }
     };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < qMin(QThread::idealThreadCount(), tasks.size()); ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread &worker : workers)
-        worker.join();
+    onWorkers(tasks.size(), work);
     reading->overfull = reading->overfull || overfull;
     return !overfull;
 }
@@ -407,12 +415,7 @@ TemplatePicture::Saving::Saving(const QVector<TemplatePicture> &pictures)
                 results[i].clear();
         }
     };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < qMin(QThread::idealThreadCount(), images.size()); ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread &worker : workers)
-        worker.join();
+    onWorkers(images.size(), work);
     // A picture that did not encode is left to the QImage operator, which
     // fails on it as it always has.
     for (int i = 0; i < images.size(); ++i) {
