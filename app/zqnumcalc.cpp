@@ -395,7 +395,10 @@ bool CZQNum::prepareLayout(int row, QString *problem, bool *cancelled)
         if (!settle())
             return gone();
     }
-    if (!shown.shown) {
+    // A key that cannot be kept is why, where it is: said as such.
+    if (!shown.shown)
+        *problem = TextPictures::takeKeyProblem();
+    if (!shown.shown && problem->isEmpty()) {
         *problem = QStringLiteral("%1 could not be prepared now: its prepared texts could not be "
                                   "kept in \"%2\". The choice before stays; the file is checked "
                                   "again when it is next used.")

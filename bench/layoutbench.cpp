@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -1109,6 +1110,45 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
         for (const QString &path : qAsConst(written))
             QFile::remove(path);
         written.clear();
+    }
+
+    // A colleague's layout of 33 camera photos at quality 100, accepted
+    // before; one change, then Ok, which writes the other texts as stored.
+    const QString photos = QStringLiteral("shared photo layout of 70 MB: Report Manager");
+    if (wanted(photos)) {
+        const QString path = folder + QStringLiteral("/Photos") + QLatin1String(LayoutFileSuffix);
+        QList<reportSetting> one {SharedFiles::photoLayout(33, 100)};
+        one[0].name = QStringLiteral("Photos");
+        CAppStyle style(getImagesPath());
+        std::vector<double> oks;
+        for (int run = 0; run < 3; ++run) {
+            // Each run finds the colleague's file as it came.
+            QStringList saved;
+            QFile::remove(path);
+            if (!saveReportSettings(&one, folder, &saved))
+                break;
+            const FileTrial::SharedFile shared
+                = FileTrial::readShared(path, FileTrial::Kind::Layout);
+            TrialCache::store(shared.digest, TrialCache::Entry {true, QString()});
+            {
+                CLayoutManagerDlgWin window(&style, QStringLiteral("Photos"), nullptr);
+                window.show();
+                if (!QTest::qWaitForWindowExposed(&window))
+                    break;
+                window.content->waitForList();
+                QApplication::processEvents();
+                window.content->hideAllImagesCheck->click();
+                QElapsedTimer timer;
+                timer.start();
+                window.content->OnOk();
+                QApplication::processEvents();
+                oks.push_back(msSince(timer));
+            }
+        }
+        if (!oks.empty())
+            againstLimit(photos + QStringLiteral(" Ok, one change"), oks, 1000,
+                         QStringLiteral("%1 MB").arg(QFileInfo(path).size() >> 20));
+        QFile::remove(path);
     }
 
     const QString manager = QStringLiteral("shared folder, Report Manager of 5 realistic");

@@ -369,9 +369,30 @@ Verdict tryFile(const SharedFile &file, const Options &options)
                         kept.accepted ? QString() : name + QStringLiteral(": ") + kept.reason, true,
                         false, false};
 
+    // Bytes let go once judged (a prepared form lost since is made again
+    // from them) are read again, and tried only as what was judged: the
+    // file is the truth, and a changed one is no verdict's.
+    if (file.bytes.isEmpty() && contentDigest(file.kind, QByteArray()) != file.digest) {
+        SharedFile again;
+        const SharedFile letGo = file;
+        const bool read = waitForWorker<SharedFile>(
+            [letGo] { return readShared(letGo.path, letGo.kind); }, &again,
+            QStringLiteral("Reading %1…").arg(name));
+        if (!read)
+            return Verdict {false, QString(), false, true, true};
+        if (again.digest != file.digest)
+            return Verdict {false,
+                            name
+                                + QStringLiteral(": the file was changed or removed since it "
+                                                 "was read; it is checked again when next used."),
+                            false, true, false};
+        return tryFile(again, options);
+    }
     // Shows that the file is being checked, and keeps the other windows from
     // taking input meanwhile: the caller waits for the verdict, or cancels.
-    QPointer<QProgressDialog> progress = waitingWindow(QStringLiteral("Checking %1…").arg(name));
+    QPointer<QProgressDialog> progress = waitingWindow(
+        options.settleOnly ? QStringLiteral("Preparing the pictures of %1…").arg(name)
+                           : QStringLiteral("Checking %1…").arg(name));
     QMetaObject::Connection cancelling;
     const auto closeProgress = [&] {
         QObject::disconnect(cancelling);

@@ -14,13 +14,20 @@
 #include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextPictures {
 
@@ -41,26 +48,94 @@ QString keyPath()
     return getDataLocation() + QStringLiteral("picturekey");
 }
 
-// A key file that is there but does not hold a key is damaged: said
-// once, not passed over.
+// A key file that is there but cannot be read as a key (damaged, a folder,
+// a link) is said once with why, not passed over.
 enum class KeyFile { Missing, Damaged, Read };
 
-KeyFile readKey(const QString &path, QByteArray *key)
+// The key a process marks with is handed to the children it starts, with
+// the path of its file, through their environment: a child marks as its
+// window does, whatever became of the file meanwhile.
+const char HandedKeyVariable[] = "LUMARO_PICTURE_KEY";
+
+QByteArray handedKey(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? KeyFile::Damaged : KeyFile::Missing;
-    *key = file.read(KeyBytes + 1);
-    if (key->size() != KeyBytes) {
-        key->clear();
+    const QByteArray handed = qgetenv(HandedKeyVariable);
+    const int colon = handed.indexOf(':');
+    if (colon < 0 || QFile::decodeName(handed.mid(colon + 1)) != path)
+        return QByteArray();
+    const QByteArray key = QByteArray::fromHex(handed.left(colon));
+    return key.size() == KeyBytes ? key : QByteArray();
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+KeyFile readKey(const QString &path, QByteArray *key, QString *why)
+{
+    // A link is never followed: what it names is another file, whose bytes
+    // and mode are not the key's. Nor is a pipe waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return KeyFile::Missing;
+        *why = error == ELOOP ? QStringLiteral("it is a link to another file") : systemError(error);
+        return KeyFile::Damaged;
+    }
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *why = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder")
+                                     : QStringLiteral("it is not a regular file");
+        return KeyFile::Damaged;
+    }
+    char bytes[KeyBytes + 1];
+    qint64 got = 0;
+    while (got < qint64(sizeof bytes)) {
+        const ssize_t part = ::read(fd, bytes + got, sizeof bytes - size_t(got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0) {
+            *why = systemError(errno);
+            return KeyFile::Damaged;
+        }
+        if (part == 0)
+            break;
+        got += part;
+    }
+    if (got != KeyBytes) {
+        *why = QStringLiteral("it does not hold a key");
         return KeyFile::Damaged;
     }
     // Whoever reads the key can forge the mark: the file is the user's
     // alone, whatever an earlier version left.
-    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if ((file.permissions() & ~(own | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
-        file.setPermissions(own);
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    *key = QByteArray(bytes, KeyBytes);
     return KeyFile::Read;
+}
+
+// Written beside the key's place and renamed into it: a link or anything
+// else standing there is replaced, never written through.
+bool writeKey(const QString &path, const QByteArray &key, QString *why)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0
+        || file.write(key) != key.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        *why = file.errorString();
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(path).constData())
+        != 0) {
+        *why = systemError(errno);
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
 }
 
 QByteArray newKey()
@@ -73,46 +148,75 @@ QByteArray newKey()
 
 QMutex keyProblemMutex;
 QString keyProblem;
+// What was said of the key, so that a key that stays unusable is said once
+// however often it is looked at.
+QString keyProblemSaid;
+
+void sayKeyProblem(const QString &problem)
+{
+    const QMutexLocker locker(&keyProblemMutex);
+    if (problem == keyProblemSaid)
+        return;
+    keyProblemSaid = problem;
+    keyProblem = problem;
+}
 
 // The key of the file, made once under a lock so that two processes
 // starting together agree; held, the key this process holds, is written
 // back where the file is gone or damaged (the child then marks as the
 // window does), and stays where the file holds another. Where it cannot be
-// kept, this run's own: its pictures are known for the run.
+// kept, this run's own, handed to the children: its pictures are known for
+// the run.
 QByteArray loadKey(const QByteArray &held)
 {
     const QString path = keyPath();
+    const QString shownPath = QDir::toNativeSeparators(path);
     QByteArray key;
-    if (readKey(path, &key) == KeyFile::Read)
+    if (held.isEmpty()) {
+        key = handedKey(path);
+        if (!key.isEmpty())
+            return key;
+    }
+    QString unread;
+    if (readKey(path, &key, &unread) == KeyFile::Read)
         return held.isEmpty() ? key : held;
     const QByteArray made = held.isEmpty() ? newKey() : held;
-    if (!QDir().mkpath(getDataLocation()))
+    const auto unkept = [&](const QString &why) {
+        sayKeyProblem(QStringLiteral("The key that marks the pictures this program made, \"%1\", "
+                                     "could not be %2. The pictures of shared layouts are "
+                                     "prepared again in each run until it can be kept.")
+                          .arg(shownPath, why));
         return made;
+    };
+    if (!QDir().mkpath(getDataLocation()))
+        return unkept(QStringLiteral("written: its folder could not be made"));
     QLockFile lock(path + QStringLiteral(".lock"));
+    // Held by another run for long: this run's own key, said of nothing, as
+    // the file is looked at again before each child.
     if (!lock.tryLock(5000))
         return made;
-    const KeyFile found = readKey(path, &key);
+    const KeyFile found = readKey(path, &key, &unread);
     if (found == KeyFile::Read)
         return held.isEmpty() ? key : held;
-    QSaveFile file(path);
-    const bool kept = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(made) == KeyBytes && file.commit();
-    if (found == KeyFile::Damaged) {
-        const QMutexLocker locker(&keyProblemMutex);
-        keyProblem = QStringLiteral("The key that marks the pictures this program made, \"%1\", "
-                                    "was damaged%2. The pictures of shared layouts are prepared "
-                                    "again as they are next used.")
-                         .arg(QDir::toNativeSeparators(path),
-                              kept ? QStringLiteral(" and has been written anew")
-                                   : QStringLiteral(", and a new one could not be written: ")
-                                      + file.errorString());
-    }
+    QString unwritten;
+    if (!writeKey(path, made, &unwritten))
+        return unkept(found == KeyFile::Damaged
+                          ? QStringLiteral("read (%1), and a new one could not be written in its "
+                                           "place: %2")
+                                .arg(unread, unwritten)
+                          : QStringLiteral("written: ") + unwritten);
+    if (found == KeyFile::Damaged)
+        sayKeyProblem(QStringLiteral("The key that marks the pictures this program made, \"%1\", "
+                                     "could not be read: %2. A new one has been written in its "
+                                     "place, and the pictures of shared layouts are prepared "
+                                     "again as they are next used.")
+                          .arg(shownPath, unread));
     return made;
 }
 
 // Read once for the data folder (where that moves, so does the key), and
-// looked at again where a child may mark pictures with it (held).
+// looked at again where a child may mark pictures with it (held), to which
+// it is handed.
 QByteArray key(bool look = false)
 {
     static QMutex mutex;
@@ -124,6 +228,12 @@ QByteArray key(bool look = false)
         kept = loadKey(QByteArray());
     } else if (look) {
         kept = loadKey(kept);
+    }
+    static QByteArray handed;
+    const QByteArray handing = kept.toHex() + ':' + QFile::encodeName(path);
+    if (handing != handed) {
+        qputenv(HandedKeyVariable, handing);
+        handed = handing;
     }
     return kept;
 }

@@ -989,20 +989,27 @@ void CLayoutManagerDlg::OnOk(bool noClose)
 {
     // What is stored is the folder's list with the user's changes.
     waitForList();
-    keepPreparedTexts();
     QStringList problems;
     // The skipped files hold no setting to write: they are renamed or
     // deleted as files.
     QList<reportSetting> readable;
     QVector<int> rows;
     // What each file written held, so that the worker can tell the kept
-    // standings what it wrote without touching the list.
-    QVector<QPair<bool, FileTrial::SharedFile>> before;
+    // standings what it wrote without touching the list. Changed here, the
+    // user's own layout and a new one are the user's; a shared one still
+    // holds the texts of elsewhere the user left as they were, and stays
+    // shared: its new bytes are checked before they are used.
+    enum class Written { Unchanged, Own, Shared };
+    QVector<QPair<Written, FileTrial::SharedFile>> before;
     for (int row = 0; row < settings.size(); ++row) {
         if (entry(row).unreadFile.isEmpty()) {
+            const LayoutEntry &listed = entry(row);
             readable.append(settings.at(row));
             rows.append(row);
-            before.append({entry(row).changed, entry(row).file});
+            const Written how = !listed.changed && listed.file.isValid() ? Written::Unchanged
+                : !listed.file.isValid() || showsFolderPictures(listed.file) ? Written::Own
+                                                                              : Written::Shared;
+            before.append({how, listed.file});
         }
     }
     struct Saved
@@ -1024,12 +1031,12 @@ void CLayoutManagerDlg::OnOk(bool noClose)
             done.loadedFiles = loadedFiles;
             const auto written
                 = [&done, &before](int index, const QString &path, const QByteArray &bytes) {
-                      // What the user made or changed here is their own; a layout
-                      // from elsewhere written out unchanged stays what it was.
-                      const QPair<bool, FileTrial::SharedFile> &stored = before.at(index);
-                      if (stored.first || !stored.second.isValid())
+                      // A layout from elsewhere written out unchanged stays what
+                      // it was.
+                      const QPair<Written, FileTrial::SharedFile> &stored = before.at(index);
+                      if (stored.first == Written::Own)
                           FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
-                      else
+                      else if (stored.first == Written::Unchanged)
                           FileTrial::carryStanding(stored.second, bytes);
                       FileTrial::SharedFile file
                           = FileTrial::fromBytes(path, FileTrial::Kind::Layout, bytes);
@@ -1052,6 +1059,8 @@ void CLayoutManagerDlg::OnOk(bool noClose)
         LayoutEntry &stored = entry(rows.at(it.key()));
         stored.file = it.value();
         stored.changed = false;
+        if (FileTrial::standing(stored.file) == FileTrial::Standing::Untried)
+            stored.use = LayoutEntry::Use::Untried;
     }
     // After the save, which may have freed a name a skipped file takes.
     bool saved = result.saved;
@@ -1260,26 +1269,6 @@ QStringList CLayoutManagerDlg::preparedTexts(int kind, const repItem &section) c
     return texts;
 }
 
-void CLayoutManagerDlg::keepPreparedTexts()
-{
-    for (int row = 0; row < settings.size(); ++row) {
-        const LayoutEntry &changed = entry(row);
-        if (!changed.changed || !editable(row) || !changed.unreadFile.isEmpty()
-            || !changed.file.isValid() || showsFolderPictures(changed.file))
-            continue;
-        // Changed here, a shared layout becomes the user's own, whose texts
-        // are used as stored: those not changed keep the form its readings
-        // showed, rather than have what its check left out made unwatched.
-        // One that cannot be prepared now (said) is written as it stands.
-        if (m_settledDigest != changed.file.digest && !holdSettledTexts(row))
-            continue;
-        for (int kind = 0; kind < ReportKindCount; ++kind) {
-            for (repItem &item : settings[row].items[kind])
-                item.texts = preparedTexts(kind, item);
-        }
-    }
-}
-
 bool CLayoutManagerDlg::holdSettledTexts(int row)
 {
     struct Held
@@ -1343,6 +1332,9 @@ bool CLayoutManagerDlg::holdSettledTexts(int row)
                 },
                 &held))
             return false;
+        const QString keyProblem = TextPictures::takeKeyProblem();
+        if (!held.kept && !keyProblem.isEmpty())
+            return tell(keyProblem);
         if (!held.kept)
             return tell(QStringLiteral("%1 could not be prepared now: its prepared texts could "
                                        "not be kept in \"%2\".")

@@ -252,12 +252,9 @@ private:
     // section's texts (of kind) with those held prepared (holdSettledTexts)
     // in place.
     QStringList preparedTexts(int kind, const repItem &section) const;
-    // Before Ok writes them: the texts of each shared layout changed here
-    // that the change left as the file holds them, as prepared.
-    void keepPreparedTexts();
     QByteArray m_settledDigest;
     QHash<QByteArray, QString> m_settledTexts;
-    // Marks the current layout as the user's own work.
+    // Marks the current layout as changed here, to be written at Ok.
     void markChanged();
 
     QString m_folder;

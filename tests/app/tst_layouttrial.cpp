@@ -6,9 +6,11 @@
 #include "sharedfiles.h"
 #include "simulatedload.h"
 #include "testenvironment.h"
+#include "base/apppaths.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,17 +88,25 @@ void TestLayoutTrial::preparedAgain_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<QByteArray>("put");
-    QTest::newRow("kept as made") << 0 << QByteArray();
-    QTest::newRow("folder emptied") << -1 << QByteArray();
+    // What becomes of the picture key, its file's bytes let go as judged.
+    QTest::addColumn<QString>("key");
+    QTest::newRow("kept as made") << 0 << QByteArray() << QString();
+    QTest::newRow("folder emptied") << -1 << QByteArray() << QString();
     // Past the magic line, the file's digest and the key's id's length.
-    QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f');
-    QTest::newRow("damaged past its header") << 400 << QByteArray("damage");
+    QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f') << QString();
+    QTest::newRow("damaged past its header") << 400 << QByteArray("damage") << QString();
+    QTest::newRow("folder emptied, the bytes let go") << -1 << QByteArray() << "kept";
+    QTest::newRow("key deleted") << -1 << QByteArray() << "deleted";
+    QTest::newRow("key replaced") << 0 << QByteArray() << "replaced";
+    QTest::newRow("key made a link") << 0 << QByteArray() << "link";
+    QTest::newRow("key made a folder") << -1 << QByteArray() << "folder";
 }
 
 void TestLayoutTrial::preparedAgain()
 {
     QFETCH(int, from);
     QFETCH(QByteArray, put);
+    QFETCH(QString, key);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Shared.zqnr"));
     QVERIFY(SharedFiles::writeLayout(SharedFiles::photoLayout(2), path));
@@ -112,13 +122,38 @@ void TestLayoutTrial::preparedAgain()
                      : keptFile.open(QIODevice::ReadWrite) && keptFile.seek(from)
                     && keptFile.write(put) == put.size());
     keptFile.close();
+    const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
+    const QString other = folder.filePath(QStringLiteral("other"));
+    const QByteArray otherBytes(32, 'o');
+    QFile otherFile(other);
+    QVERIFY(otherFile.open(QIODevice::WriteOnly) && otherFile.write(otherBytes) == 32);
+    otherFile.close();
+    const QFile::Permissions otherMode = QFile::permissions(other);
+    if (!key.isEmpty() && key != QLatin1String("kept"))
+        QVERIFY(QFile::remove(keyPath));
+    if (key == QLatin1String("replaced"))
+        QVERIFY(QFile::copy(other, keyPath));
+    if (key == QLatin1String("link"))
+        QVERIFY(QFile::link(other, keyPath));
+    if (key == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(keyPath));
+    const auto restored = qScopeGuard([&] {
+        if (key == QLatin1String("folder"))
+            QDir(keyPath).removeRecursively();
+    });
 
+    // The window looks at the key before a child marks pictures with it.
+    TextPictures::keyId();
+    const QString keyProblem = TextPictures::takeKeyProblem();
+    FileTrial::SharedFile letGo = file;
+    if (!key.isEmpty())
+        letGo.bytes.clear();
     options.settleOnly = true;
     QStringList actions;
     options.actionEnded = [&actions](const QString &caption, double, bool) {
         actions << caption;
     };
-    const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
+    const FileTrial::Verdict verdict = FileTrial::tryFile(letGo, options);
     QVERIFY2(verdict.accepted, qPrintable(verdict.reason));
     QCOMPARE(actions, QStringList {QStringLiteral("preparing the pictures of \"Shared\"")});
     // Kept again, both pictures bearing this key's mark.
@@ -130,6 +165,21 @@ void TestLayoutTrial::preparedAgain()
     QCOMPARE(sources.size(), 2);
     for (const SectionMarkup::PictureSource &source : sources)
         QVERIFY(TextPictures::isMade(source.value));
+    // Nothing written through the link; a key that is no file said so, once.
+    QCOMPARE(QFileInfo(other).size(), 32);
+    QCOMPARE(QFile::permissions(other), otherMode);
+    const QStringList why {QString(), QStringLiteral("it is a link"), QStringLiteral("folder")};
+    const QString expected = why.at(key == QLatin1String("link") ? 1
+                                        : key == QLatin1String("folder") ? 2
+                                                                          : 0);
+    QVERIFY2(expected.isEmpty() ? keyProblem.isEmpty() : keyProblem.contains(expected),
+             qPrintable(keyProblem));
+    QCOMPARE(TextPictures::takeKeyProblem(), QString());
+    {
+        QFile otherNow(other);
+        QVERIFY(otherNow.open(QIODevice::ReadOnly));
+        QCOMPARE(otherNow.readAll(), otherBytes);
+    }
 }
 
 QTEST_MAIN(TestLayoutTrial)

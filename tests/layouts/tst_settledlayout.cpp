@@ -100,7 +100,7 @@ void TestSettledLayout::initTestCase()
 {
     const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
     QVERIFY(QDir().mkpath(getDataLocation()) && writeBytes(keyPath, QByteArray()));
-    QVERIFY(TextPictures::takeKeyProblem().contains(QStringLiteral("damaged")));
+    QVERIFY(TextPictures::takeKeyProblem().contains(QStringLiteral("does not hold a key")));
     QCOMPARE(TextPictures::takeKeyProblem(), QString());
     QCOMPARE(QFileInfo(keyPath).size(), 32);
     QCOMPARE(QFile::permissions(keyPath) & ~(QFile::ReadUser | QFile::WriteUser),

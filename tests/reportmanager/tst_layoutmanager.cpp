@@ -1217,18 +1217,45 @@ void TestLayoutManager::folderPicturesOfSharedLayouts()
 }
 
 // The section editor opens a shared layout's text as its readings show it,
-// the picture made at the size it is shown at; left as it was, the text is
-// written back as it was stored and the layout keeps its standing.
+// the picture made at the size it is shown at, prepared again by the check
+// where that form was lost; the text left as it was is written back as it
+// was stored, byte for byte, and a layout changed here stays from elsewhere,
+// to be checked again before it is used.
 void TestLayoutManager::settledTextOpened_data()
 {
     QTest::addColumn<bool>("changedBefore");
-    QTest::newRow("as read") << false;
-    QTest::newRow("the layout changed before") << true;
+    QTest::addColumn<bool>("formLost");
+    QTest::newRow("as read") << false << false;
+    QTest::newRow("the layout changed before") << true << false;
+    QTest::newRow("its prepared form lost") << false << true;
+    QTest::newRow("its prepared form lost, the layout changed") << true << true;
 }
+
+namespace {
+
+// Records the waiting windows shown while it lives.
+struct WaitingWindows : QObject
+{
+    WaitingWindows() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *window = qobject_cast<QProgressDialog *>(watched))
+                shown << window->labelText();
+        return false;
+    }
+    QStringList shown;
+};
+
+} // namespace
 
 void TestLayoutManager::settledTextOpened()
 {
     QFETCH(bool, changedBefore);
+    QFETCH(bool, formLost);
+    std::unique_ptr<StandInTrials> trials;
+    if (formLost)
+        trials = std::make_unique<StandInTrials>();
     QImage photo(400, 400, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
     QByteArray png;
@@ -1245,20 +1272,28 @@ void TestLayoutManager::settledTextOpened()
     QVERIFY(readLayoutFile(file, &read, nullptr, false));
     const QString shown = shownLayout(read, file).items[RKNumerology][0].texts[1];
     QVERIFY(shown != read.items[RKNumerology][0].texts[1]);
-    QVERIFY(SettledLayout::store(file.digest, shownLayout(read, file)));
+    QDir(SettledLayout::folder()).removeRecursively();
+    if (!formLost)
+        QVERIFY(SettledLayout::store(file.digest, shownLayout(read, file)));
 
     CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
     if (changedBefore)
         dlg->hideAllImagesCheck->click();
     QString opened;
+    const WaitingWindows waiting;
     editBetaText(dlg, [&](CTextEditor *editor) { opened = editor->workTexts.at(1); });
     QCOMPARE(opened, shown);
+    QCOMPARE(waiting.shown.contains(QStringLiteral("Preparing the pictures of \"Beta.zqnr\"…")),
+             formLost);
     dlg->okButton->click();
-    // Made the user's own by the change, as its readings showed it.
-    const QString stored = read.items[RKNumerology][0].texts[1];
-    QCOMPARE(readLayouts().at(1).items[RKNumerology][0].texts[1], changedBefore ? shown : stored);
+    reportSetting written;
+    QVERIFY(readLayoutFile(FileTrial::readShared(path, FileTrial::Kind::Layout), &written,
+                           nullptr, false));
+    for (int kind = 0; kind < ReportKindCount; ++kind)
+        for (int item = 0; item < read.items[kind].size(); ++item)
+            QCOMPARE(written.items[kind].at(item).texts, read.items[kind].at(item).texts);
     QCOMPARE(standingOf(QStringLiteral("Beta")),
-             changedBefore ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+             changedBefore ? FileTrial::Standing::Untried : FileTrial::Standing::Accepted);
 }
 
 namespace {
