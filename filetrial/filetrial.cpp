@@ -454,7 +454,9 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     closeProgress();
 
     const Verdict verdict = verdictOf(run.outcome(), run.reason(), name);
-    if (options.useCache && run.lasting())
+    // A preparation alone that ends well says nothing of the rest of the
+    // check; one that refuses, what the file's own bytes did.
+    if (options.useCache && run.lasting() && !(options.settleOnly && verdict.accepted))
         TrialCache::store(file.digest, TrialCache::Entry {verdict.accepted, run.reason()});
     return verdict;
 }

@@ -88,18 +88,15 @@ void TestLayoutTrial::preparedAgain_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<QByteArray>("put");
-    // What becomes of the picture key, its file's bytes let go as judged.
+    // What became of the picture key, the file's bytes let go as judged.
     QTest::addColumn<QString>("key");
     QTest::newRow("kept as made") << 0 << QByteArray() << QString();
     QTest::newRow("folder emptied") << -1 << QByteArray() << QString();
     // Past the magic line, the file's digest and the key's id's length.
     QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f') << QString();
     QTest::newRow("damaged past its header") << 400 << QByteArray("damage") << QString();
-    QTest::newRow("folder emptied, the bytes let go") << -1 << QByteArray() << "kept";
-    QTest::newRow("key deleted") << -1 << QByteArray() << "deleted";
-    QTest::newRow("key replaced") << 0 << QByteArray() << "replaced";
-    QTest::newRow("key made a link") << 0 << QByteArray() << "link";
-    QTest::newRow("key made a folder") << -1 << QByteArray() << "folder";
+    for (const char *key : {"kept", "deleted", "replaced", "a link", "a folder"})
+        QTest::newRow(key) << (*key == 'r' ? 0 : -1) << QByteArray() << QString::fromLatin1(key);
 }
 
 void TestLayoutTrial::preparedAgain()
@@ -110,7 +107,7 @@ void TestLayoutTrial::preparedAgain()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Shared.zqnr"));
     QVERIFY(SharedFiles::writeLayout(SharedFiles::photoLayout(2), path));
-    const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
     FileTrial::Options options;
     options.useCache = false;
     options.wholeSeconds = 600;
@@ -122,64 +119,49 @@ void TestLayoutTrial::preparedAgain()
                      : keptFile.open(QIODevice::ReadWrite) && keptFile.seek(from)
                     && keptFile.write(put) == put.size());
     keptFile.close();
+    // Another file of the user's, which a link to it leaves as it is.
     const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
     const QString other = folder.filePath(QStringLiteral("other"));
-    const QByteArray otherBytes(32, 'o');
     QFile otherFile(other);
-    QVERIFY(otherFile.open(QIODevice::WriteOnly) && otherFile.write(otherBytes) == 32);
-    otherFile.close();
-    const QFile::Permissions otherMode = QFile::permissions(other);
+    QVERIFY(otherFile.open(QIODevice::ReadWrite) && otherFile.write(QByteArray(32, 'o')) == 32);
+    const QFile::Permissions otherMode = otherFile.permissions();
     if (!key.isEmpty() && key != QLatin1String("kept"))
         QVERIFY(QFile::remove(keyPath));
-    if (key == QLatin1String("replaced"))
-        QVERIFY(QFile::copy(other, keyPath));
-    if (key == QLatin1String("link"))
-        QVERIFY(QFile::link(other, keyPath));
-    if (key == QLatin1String("folder"))
+    if (key == QLatin1String("replaced") || key == QLatin1String("a link"))
+        QVERIFY(key == QLatin1String("a link") ? QFile::link(other, keyPath)
+                                               : QFile::copy(other, keyPath));
+    if (key == QLatin1String("a folder"))
         QVERIFY(QDir().mkpath(keyPath));
-    const auto restored = qScopeGuard([&] {
-        if (key == QLatin1String("folder"))
-            QDir(keyPath).removeRecursively();
-    });
-
+    const auto restored = qScopeGuard([&] { QDir(keyPath).removeRecursively(); });
     // The window looks at the key before a child marks pictures with it.
     TextPictures::keyId();
     const QString keyProblem = TextPictures::takeKeyProblem();
-    FileTrial::SharedFile letGo = file;
     if (!key.isEmpty())
-        letGo.bytes.clear();
+        file.bytes.clear();
+
     options.settleOnly = true;
     QStringList actions;
     options.actionEnded = [&actions](const QString &caption, double, bool) {
         actions << caption;
     };
-    const FileTrial::Verdict verdict = FileTrial::tryFile(letGo, options);
+    const FileTrial::Verdict verdict = FileTrial::tryFile(file, options);
     QVERIFY2(verdict.accepted, qPrintable(verdict.reason));
     QCOMPARE(actions, QStringList {QStringLiteral("preparing the pictures of \"Shared\"")});
     // Kept again, both pictures bearing this key's mark.
     reportSetting layout;
-    QVERIFY(readLayoutFile(file, &layout, nullptr, false));
+    QVERIFY(readLayoutFile(FileTrial::readShared(path, file.kind), &layout, nullptr, false));
     QVERIFY(SettledLayout::apply(file.digest, &layout));
     QVector<SectionMarkup::PictureSource> sources;
     QVERIFY(SectionMarkup::pictureSources(layout.items[RKNumerology].at(0).texts.at(0), &sources));
     QCOMPARE(sources.size(), 2);
     for (const SectionMarkup::PictureSource &source : sources)
         QVERIFY(TextPictures::isMade(source.value));
-    // Nothing written through the link; a key that is no file said so, once.
-    QCOMPARE(QFileInfo(other).size(), 32);
-    QCOMPARE(QFile::permissions(other), otherMode);
-    const QStringList why {QString(), QStringLiteral("it is a link"), QStringLiteral("folder")};
-    const QString expected = why.at(key == QLatin1String("link") ? 1
-                                        : key == QLatin1String("folder") ? 2
-                                                                          : 0);
-    QVERIFY2(expected.isEmpty() ? keyProblem.isEmpty() : keyProblem.contains(expected),
-             qPrintable(keyProblem));
+    // A key that is no file of its own is said so, once.
+    QCOMPARE(keyProblem.contains(QStringLiteral("it is ") + key), key.startsWith("a "));
     QCOMPARE(TextPictures::takeKeyProblem(), QString());
-    {
-        QFile otherNow(other);
-        QVERIFY(otherNow.open(QIODevice::ReadOnly));
-        QCOMPARE(otherNow.readAll(), otherBytes);
-    }
+    QVERIFY(otherFile.seek(0));
+    QCOMPARE(otherFile.readAll(), QByteArray(32, 'o'));
+    QCOMPARE(otherFile.permissions(), otherMode);
 }
 
 QTEST_MAIN(TestLayoutTrial)

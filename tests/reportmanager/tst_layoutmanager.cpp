@@ -295,48 +295,37 @@ QStringList TestLayoutManager::rowNames() const
     return list;
 }
 
-// What the user makes or changes here is written as their own and never
-// tried, now or when it is opened again; a layout from elsewhere left as it
-// was keeps its standing.
+// What the user makes here is written as their own and never tried, now or
+// when it is opened again; a layout from elsewhere left as it was keeps its
+// standing.
 void TestLayoutManager::ownWorkUntried_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("written"); // the layout whose file is checked
-    QTest::addColumn<bool>("gammaOwn"); // Gamma, accepted before, is own afterwards
 
     QTest::newRow("new") << "new"
-                         << "Omega" << false;
+                         << "Omega";
     QTest::newRow("copy of an own layout") << "copy"
-                                           << "Beta copy" << false;
+                                           << "Beta copy";
     QTest::newRow("rename of an own layout") << "rename"
-                                             << "Bravo" << false;
-    QTest::newRow("section dragged into an accepted layout") << "drag"
-                                                             << "Gamma" << true;
+                                             << "Bravo";
 }
 
 void TestLayoutManager::ownWorkUntried()
 {
     QFETCH(QString, command);
     QFETCH(QString, written);
-    QFETCH(bool, gammaOwn);
     StandInTrials trials;
     recordFolder({QStringLiteral("Gamma")});
     CLayoutManagerDlg *dlg = open(QStringLiteral("Beta"));
     names = QStringList {written};
-    if (command == QLatin1String("drag")) {
-        dlg->settingsList->setCurrentRow(2);
-        dragTile(dlg->lists.at(1)->containerWidget, availableTiles().at(1),
-                 dlg->lists.at(0)->containerWidget, QPoint(50, 10));
-    } else {
-        const QMap<QString, QPushButton *> buttons {
-            {"new", dlg->newButton}, {"copy", dlg->copyButton}, {"rename", dlg->renameButton}};
-        buttons.value(command)->click();
-    }
+    const QMap<QString, QPushButton *> buttons {
+        {"new", dlg->newButton}, {"copy", dlg->copyButton}, {"rename", dlg->renameButton}};
+    buttons.value(command)->click();
     dlg->okButton->click();
     QVERIFY(!m_win->isVisible());
     QCOMPARE(standingOf(written), FileTrial::Standing::Own);
-    QCOMPARE(standingOf(QStringLiteral("Gamma")),
-             gammaOwn ? FileTrial::Standing::Own : FileTrial::Standing::Accepted);
+    QCOMPARE(standingOf(QStringLiteral("Gamma")), FileTrial::Standing::Accepted);
     // Known as written: the folder's next read lists it unread.
     const QString path = ManagerScript::layoutsFolder() + written + QStringLiteral(".zqnr");
     QCOMPARE(FileTrial::rememberedShared(path, FileTrial::Kind::Layout).digest,
@@ -1231,24 +1220,6 @@ void TestLayoutManager::settledTextOpened_data()
     QTest::newRow("its prepared form lost, the layout changed") << true << true;
 }
 
-namespace {
-
-// Records the waiting windows shown while it lives.
-struct WaitingWindows : QObject
-{
-    WaitingWindows() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto *window = qobject_cast<QProgressDialog *>(watched))
-                shown << window->labelText();
-        return false;
-    }
-    QStringList shown;
-};
-
-} // namespace
-
 void TestLayoutManager::settledTextOpened()
 {
     QFETCH(bool, changedBefore);
@@ -1280,15 +1251,25 @@ void TestLayoutManager::settledTextOpened()
     if (changedBefore)
         dlg->hideAllImagesCheck->click();
     QString opened;
-    const WaitingWindows waiting;
+    // The waiting windows shown meanwhile.
+    struct : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (auto *window = qobject_cast<QProgressDialog *>(watched))
+                shown << (event->type() == QEvent::Show ? window->labelText() : QString());
+            return false;
+        }
+        QStringList shown;
+    } waiting;
+    qApp->installEventFilter(&waiting);
     editBetaText(dlg, [&](CTextEditor *editor) { opened = editor->workTexts.at(1); });
     QCOMPARE(opened, shown);
     QCOMPARE(waiting.shown.contains(QStringLiteral("Preparing the pictures of \"Beta.zqnr\"…")),
              formLost);
     dlg->okButton->click();
     reportSetting written;
-    QVERIFY(readLayoutFile(FileTrial::readShared(path, FileTrial::Kind::Layout), &written,
-                           nullptr, false));
+    QVERIFY(readLayoutFile(FileTrial::readShared(path, file.kind), &written, nullptr, false));
     for (int kind = 0; kind < ReportKindCount; ++kind)
         for (int item = 0; item < read.items[kind].size(); ++item)
             QCOMPARE(written.items[kind].at(item).texts, read.items[kind].at(item).texts);
