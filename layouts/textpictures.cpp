@@ -201,7 +201,7 @@ QByteArray loadKey(const QByteArray &held)
     QString unwritten;
     if (!writeKey(path, made, &unwritten))
         return unkept(found == KeyFile::Damaged
-                          ? QStringLiteral("read (%1), and a new one could not be written in its "
+                          ? QStringLiteral("read: %1; a new one could not be written in its "
                                            "place: %2")
                                 .arg(unread, unwritten)
                           : QStringLiteral("written: ") + unwritten);

@@ -6,11 +6,9 @@
 #include "sharedfiles.h"
 #include "simulatedload.h"
 #include "testenvironment.h"
-#include "base/apppaths.h"
 
 #include <QApplication>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,26 +86,21 @@ void TestLayoutTrial::preparedAgain_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<QByteArray>("put");
-    // What became of the picture key, the file's bytes let go as judged.
-    QTest::addColumn<QString>("key");
-    QTest::newRow("kept as made") << 0 << QByteArray() << QString();
-    QTest::newRow("folder emptied") << -1 << QByteArray() << QString();
+    QTest::newRow("kept as made") << 0 << QByteArray();
+    QTest::newRow("folder emptied") << -1 << QByteArray();
     // Past the magic line, the file's digest and the key's id's length.
-    QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f') << QString();
-    QTest::newRow("damaged past its header") << 400 << QByteArray("damage") << QString();
-    for (const char *key : {"kept", "deleted", "replaced", "a link", "a folder"})
-        QTest::newRow(key) << (*key == 'r' ? 0 : -1) << QByteArray() << QString::fromLatin1(key);
+    QTest::newRow("made under another picture key") << 89 << QByteArray(32, 'f');
+    QTest::newRow("damaged past its header") << 400 << QByteArray("damage");
 }
 
 void TestLayoutTrial::preparedAgain()
 {
     QFETCH(int, from);
     QFETCH(QByteArray, put);
-    QFETCH(QString, key);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Shared.zqnr"));
     QVERIFY(SharedFiles::writeLayout(SharedFiles::photoLayout(2), path));
-    FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
+    const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
     FileTrial::Options options;
     options.useCache = false;
     options.wholeSeconds = 600;
@@ -119,25 +112,6 @@ void TestLayoutTrial::preparedAgain()
                      : keptFile.open(QIODevice::ReadWrite) && keptFile.seek(from)
                     && keptFile.write(put) == put.size());
     keptFile.close();
-    // Another file of the user's, which a link to it leaves as it is.
-    const QString keyPath = getDataLocation() + QStringLiteral("picturekey");
-    const QString other = folder.filePath(QStringLiteral("other"));
-    QFile otherFile(other);
-    QVERIFY(otherFile.open(QIODevice::ReadWrite) && otherFile.write(QByteArray(32, 'o')) == 32);
-    const QFile::Permissions otherMode = otherFile.permissions();
-    if (!key.isEmpty() && key != QLatin1String("kept"))
-        QVERIFY(QFile::remove(keyPath));
-    if (key == QLatin1String("replaced") || key == QLatin1String("a link"))
-        QVERIFY(key == QLatin1String("a link") ? QFile::link(other, keyPath)
-                                               : QFile::copy(other, keyPath));
-    if (key == QLatin1String("a folder"))
-        QVERIFY(QDir().mkpath(keyPath));
-    const auto restored = qScopeGuard([&] { QDir(keyPath).removeRecursively(); });
-    // The window looks at the key before a child marks pictures with it.
-    TextPictures::keyId();
-    const QString keyProblem = TextPictures::takeKeyProblem();
-    if (!key.isEmpty())
-        file.bytes.clear();
 
     options.settleOnly = true;
     QStringList actions;
@@ -149,19 +123,13 @@ void TestLayoutTrial::preparedAgain()
     QCOMPARE(actions, QStringList {QStringLiteral("preparing the pictures of \"Shared\"")});
     // Kept again, both pictures bearing this key's mark.
     reportSetting layout;
-    QVERIFY(readLayoutFile(FileTrial::readShared(path, file.kind), &layout, nullptr, false));
+    QVERIFY(readLayoutFile(file, &layout, nullptr, false));
     QVERIFY(SettledLayout::apply(file.digest, &layout));
     QVector<SectionMarkup::PictureSource> sources;
     QVERIFY(SectionMarkup::pictureSources(layout.items[RKNumerology].at(0).texts.at(0), &sources));
     QCOMPARE(sources.size(), 2);
     for (const SectionMarkup::PictureSource &source : sources)
         QVERIFY(TextPictures::isMade(source.value));
-    // A key that is no file of its own is said so, once.
-    QCOMPARE(keyProblem.contains(QStringLiteral("it is ") + key), key.startsWith("a "));
-    QCOMPARE(TextPictures::takeKeyProblem(), QString());
-    QVERIFY(otherFile.seek(0));
-    QCOMPARE(otherFile.readAll(), QByteArray(32, 'o'));
-    QCOMPARE(otherFile.permissions(), otherMode);
 }
 
 QTEST_MAIN(TestLayoutTrial)

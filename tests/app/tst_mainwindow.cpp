@@ -597,11 +597,13 @@ void TestMainWindow::layoutChosenBeforePerson()
 }
 
 // A colleague's photo layout taken by the check stays taken, and is used
-// with its photos, whatever became of its prepared form or the picture key.
+// with its photos, its prepared form made again wherever it was lost, under
+// whatever became of the picture key; nothing written through a link.
 void TestMainWindow::preparedFormLost_data()
 {
     QTest::addColumn<QString>("loss");
-    for (const char *loss : {"kept", "settled/ deleted", "key deleted", "key replaced", "key link"})
+    for (const char *loss : {"kept", "settled/ deleted", "key deleted", "key replaced",
+                             "key a link", "key a folder"})
         QTest::newRow(loss) << QString::fromLatin1(loss);
 }
 
@@ -615,6 +617,7 @@ void TestMainWindow::preparedFormLost()
                                 .repeated(3))
                  .isEmpty());
     const StandInTrial standIn(QStringLiteral("echo 'accepted 0 0'"));
+    const RecordBoxes recorded;
     // The photos of the texts the readings are built from, made to show.
     const auto photosUsed = [] {
         auto window = makeWindow();
@@ -627,18 +630,26 @@ void TestMainWindow::preparedFormLost()
     const QString key = getDataLocation() + QStringLiteral("picturekey");
     const QString other = TestEnvironment::homePath() + QStringLiteral("/.profile");
     writeFile(other, QByteArray(32, 'o'));
-    if (loss.startsWith(QLatin1String("settled")))
+    const QFile::Permissions otherMode = QFile::permissions(other);
+    if (loss != QLatin1String("kept"))
         QVERIFY(QDir(SettledLayout::folder()).removeRecursively());
     if (loss.startsWith(QLatin1String("key")))
-        QVERIFY(QFile::remove(key) && (loss.endsWith(QLatin1String("link")) ? QFile::link(other, key)
-                                       : !loss.endsWith(QLatin1String("replaced"))
-                                           || QFile::copy(other, key)));
+        QVERIFY(QFile::remove(key));
+    if (loss.endsWith(QLatin1String("replaced")))
+        QVERIFY(QFile::copy(other, key));
+    if (loss.endsWith(QLatin1String("link")))
+        QVERIFY(QFile::link(other, key));
+    if (loss.endsWith(QLatin1String("folder")))
+        QVERIFY(QDir().mkpath(key));
     QCOMPARE(photosUsed(), 3);
     QCOMPARE(FileTrial::standing(FileTrial::readShared(
                  getUserFolder() + QStringLiteral("/Colleague.zqnr"), FileTrial::Kind::Layout)),
              FileTrial::Standing::Accepted);
     QCOMPARE(readFile(other), QByteArray(32, 'o'));
-    QVERIFY(!QFileInfo(key).isSymLink());
+    QCOMPARE(QFile::permissions(other), otherMode);
+    // A key that is no file of its own is said so, once.
+    QCOMPARE(boxes.filter(QStringLiteral("\", could not be read: it is a ")).size(),
+             loss.contains(QLatin1String(" a ")) ? 1 : 0);
 }
 
 // A layout chosen while another is checked, before a waiting window shows,
