@@ -1117,7 +1117,17 @@ void benchSharedFolder(const std::function<bool(const QString &)> &wanted,
     const QString photos = QStringLiteral("shared photo layout of 70 MB: Report Manager");
     if (wanted(photos)) {
         const QString path = folder + QStringLiteral("/Photos") + QLatin1String(LayoutFileSuffix);
-        QList<reportSetting> one {SharedFiles::photoLayout(33, 100)};
+        QStringList texts;
+        for (int i = 0; i < 33; ++i) {
+            if (i % 2 == 0)
+                texts << QStringLiteral("<p>A colleague's words.</p>");
+            texts.last() += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" "
+                                           "width=\"320\"></p>")
+                                .arg(SharedFiles::base64(
+                                    HostilePicture::cameraPhoto(QSize(1560, 1040), quint32(i)),
+                                    "JPEG", 100));
+        }
+        QList<reportSetting> one {SharedFiles::sections(texts)};
         one[0].name = QStringLiteral("Photos");
         CAppStyle style(getImagesPath());
         std::vector<double> oks;

@@ -375,9 +375,9 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     if (file.bytes.isEmpty() && contentDigest(file.kind, QByteArray()) != file.digest) {
         SharedFile again;
         const SharedFile letGo = file;
-        const bool read = waitForWorker<SharedFile>(
-            [letGo] { return readShared(letGo.path, letGo.kind); }, &again,
-            QStringLiteral("Reading %1…").arg(name));
+        const bool read
+            = waitForWorker<SharedFile>([letGo] { return readShared(letGo.path, letGo.kind); },
+                                        &again, QStringLiteral("Reading %1…").arg(name));
         if (!read)
             return Verdict {false, QString(), false, true, true};
         if (again.digest != file.digest)

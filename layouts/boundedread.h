@@ -61,6 +61,9 @@ struct ReadBudget
     // drawing, one declaring more pixels than a picture may have), added
     // here by reason (TextPictures::LeftOut).
     QHash<int, int> *leftOut = nullptr;
+    // Texts kept as stored, unfiltered, for a writer that keeps what the
+    // user left as it was (see readReportSetting).
+    bool asStored = false;
 };
 
 // Reads a picture written by QDataStream's QImage operator at stream version

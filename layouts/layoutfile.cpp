@@ -235,7 +235,10 @@ bool readRepItem(QDataStream &stream, repItem *item, unsigned version,
     // find for the texts beyond the linear estimate (editorEstimateTakes):
     // the exact check builds the editor's document, too slow for every
     // reader of the folder, and the same for every kind of application.
+    // Kept as stored only for a writer, which never shows them.
     for (QString &text : item->texts) {
+        if (budget && budget->asStored)
+            break;
         if (!SectionMarkup::filter(text, &text, budget, problem))
             return false;
     }
@@ -309,7 +312,7 @@ void saveSet(QDataStream *stream, const QList<repItem> *list)
 }
 
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem,
-                       bool decodePictures, QVector<DroppedPictures> *dropped)
+                       bool decodePictures, QVector<DroppedPictures> *dropped, bool asStored)
 {
     QString why;
     const auto refuse = [&](const QString &fallback) {
@@ -333,6 +336,7 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
     reportSetting read = *setting;
     BoundedRead::ReadBudget budget {LayoutLimits::MaxPicturePixels, SectionMarkup::MaxLayoutTags};
     budget.keepPicturesEncoded = !decodePictures;
+    budget.asStored = asStored;
     QVector<DroppedPictures> readDropped;
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         if (!loadSet(&stream, &read.items[kind], version, &budget, &why, &readDropped))
@@ -343,7 +347,7 @@ bool readReportSetting(QIODevice *device, reportSetting *setting, QString *probl
         return refuse(damaged);
     if (!ok(stream))
         return refuse(damaged);
-    why = LayoutLimits::readingProblem(read);
+    why = asStored ? QString() : LayoutLimits::readingProblem(read);
     if (!why.isEmpty())
         return refuse(why);
     *setting = std::move(read);

@@ -64,8 +64,12 @@ void saveSet(QDataStream *stream, const QList<repItem> *list);
 // Without decodePictures the pictures are checked and counted all the same
 // but kept encoded (repItem::storedImages) until LayoutPictures decodes them.
 // dropped, when given, receives the sections whose texts lost pictures, in
-// the file's order (the order before migration adds any).
+// the file's order (the order before migration adds any). asStored keeps
+// the texts as the file stores them, unfiltered and unbounded but for the
+// file's own size: for a writer that keeps what the user left as it was,
+// never for showing.
 bool readReportSetting(QIODevice *device, reportSetting *setting, QString *problem = nullptr,
-                       bool decodePictures = true, QVector<DroppedPictures> *dropped = nullptr);
+                       bool decodePictures = true, QVector<DroppedPictures> *dropped = nullptr,
+                       bool asStored = false);
 // False when the device did not take every byte.
 bool writeReportSetting(QIODevice *device, const reportSetting &setting);

@@ -8,6 +8,7 @@
 #include "layouts/layoutlimits.h"
 #include "layouts/layoutmigration.h"
 #include "layouts/sectionmarkup.h"
+#include "layouts/settledlayout.h"
 #include "layouts/textpictures.h"
 
 #include <QBuffer>
@@ -379,6 +380,39 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     locker.relock();
     shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;
+}
+
+QHash<QByteArray, QString> storedTexts(const QByteArray &bytes, const reportSetting &asRead)
+{
+    QHash<QByteArray, QString> texts;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reportSetting stored;
+    if (!readReportSetting(&buffer, &stored, nullptr, false, nullptr, true))
+        return texts;
+    for (int kind = 0; kind < ReportKindCount; ++kind) {
+        // Paired by type, in order: the sections migration adds hold no
+        // texts, and a file's section past them is then left as read.
+        QHash<quint32, int> taken;
+        const QList<repItem> &file = stored.items[kind];
+        for (const repItem &item : asRead.items[kind]) {
+            int at = taken.value(item.type);
+            while (at < file.size() && file.at(at).type != item.type)
+                ++at;
+            taken[item.type] = at + 1;
+            if (at >= file.size())
+                continue;
+            const QStringList &raw = file.at(at).texts;
+            for (int entry = 0; entry < item.texts.size() && entry < raw.size(); ++entry) {
+                const QString &made = item.texts.at(entry);
+                if (!made.isNull() && made != raw.at(entry))
+                    texts.insert(SettledLayout::textKey(kind, item.type, entry, made),
+                                 raw.at(entry));
+            }
+        }
+    }
+    return texts;
 }
 
 void dropJudgedBytes(FileTrial::SharedFile *file)

@@ -4,6 +4,7 @@
 #include "layouts/layoutlist.h"
 #include "layouts/reportsetting.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -126,6 +127,13 @@ FolderEntry listedFolderEntry(const QString &folder, const QString &fileName);
 QList<SkippedLayout> untoldLayouts(const QList<SkippedLayout> &skipped);
 // Keeps that the user was told why the file's content is not used.
 void noteTold(const SkippedLayout &layout);
+
+// The texts of the layout file bytes as it stores them, where the reader
+// makes them otherwise (a picture left out, markup filtered): each under
+// SettledLayout::textKey of its place and the text of asRead (what
+// readLayoutFile made of the bytes) there. A text the user left as read is
+// written back so, byte for byte. Empty where the bytes cannot be read.
+QHash<QByteArray, QString> storedTexts(const QByteArray &bytes, const reportSetting &asRead);
 
 // Drops the bytes of a layout file that no trial needs any more (its content
 // is the program's own, shipped or judged); the digest stays.

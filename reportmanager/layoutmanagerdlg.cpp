@@ -229,6 +229,8 @@ void CLayoutManagerDlg::listLayouts(const FolderRead &read)
                 m_entries.last().file.bytes = QByteArray();
             else
                 m_entries.last().readerTook = true;
+            if (settings.at(i).held && !unread.contains(fileName))
+                m_entries.last().asRead = settings.at(i);
         }
         for (const reportSetting &made : early) {
             settings.append(made);
@@ -900,6 +902,7 @@ void CLayoutManagerDlg::letGoOfLayouts()
             continue;
         settings[row] = unheldLayout(settings.at(row).name);
         entry(row).file.bytes = QByteArray();
+        entry(row).asRead = reportSetting();
     }
 }
 
@@ -933,6 +936,7 @@ void CLayoutManagerDlg::holdLayout(int row)
     else
         entry(row).file = read.file;
     entry(row).readerTook = true;
+    entry(row).asRead = read.setting;
 }
 
 void CLayoutManagerDlg::showHideAllImages(int kind)
@@ -1001,15 +1005,17 @@ void CLayoutManagerDlg::OnOk(bool noClose)
     // shared: its new bytes are checked before they are used.
     enum class Written { Unchanged, Own, Shared };
     QVector<QPair<Written, FileTrial::SharedFile>> before;
+    QVector<reportSetting> asRead;
     for (int row = 0; row < settings.size(); ++row) {
         if (entry(row).unreadFile.isEmpty()) {
             const LayoutEntry &listed = entry(row);
             readable.append(settings.at(row));
             rows.append(row);
-            const Written how = !listed.changed && listed.file.isValid() ? Written::Unchanged
+            const Written how = !listed.changed && listed.file.isValid()     ? Written::Unchanged
                 : !listed.file.isValid() || showsFolderPictures(listed.file) ? Written::Own
-                                                                              : Written::Shared;
+                                                                             : Written::Shared;
             before.append({how, listed.file});
+            asRead.append(listed.asRead);
         }
     }
     struct Saved
@@ -1026,9 +1032,36 @@ void CLayoutManagerDlg::OnOk(bool noClose)
     const QStringList loadedFiles = m_loadedFiles;
     setEnabled(false);
     FileTrial::waitForWorker<Saved>(
-        [readable, folder, loadedFiles, before] {
+        [readable, folder, loadedFiles, before, asRead] {
             Saved done;
             done.loadedFiles = loadedFiles;
+            // The texts of a layout from elsewhere that the user did not
+            // change are written as its file stores them, every picture
+            // they carry.
+            QList<reportSetting> toWrite = readable;
+            for (int index = 0; index < toWrite.size(); ++index) {
+                const FileTrial::SharedFile &file = before.at(index).second;
+                if (!toWrite.at(index).held || before.at(index).first == Written::Own
+                    || asRead.at(index).name.isEmpty() || showsFolderPictures(file)
+                    || file.changedOnDisk())
+                    continue;
+                QFile stored(file.path);
+                if (stored.size() > FileTrial::MaxSharedFileBytes
+                    || !stored.open(QIODevice::ReadOnly))
+                    continue;
+                const QHash<QByteArray, QString> texts
+                    = storedTexts(stored.readAll(), asRead.at(index));
+                for (int kind = 0; kind < ReportKindCount && !texts.isEmpty(); ++kind) {
+                    for (repItem &item : toWrite[index].items[kind]) {
+                        for (int entry = 0; entry < item.texts.size(); ++entry) {
+                            const auto found = texts.constFind(SettledLayout::textKey(
+                                kind, item.type, entry, item.texts.at(entry)));
+                            if (found != texts.constEnd())
+                                item.texts[entry] = found.value();
+                        }
+                    }
+                }
+            }
             const auto written
                 = [&done, &before](int index, const QString &path, const QByteArray &bytes) {
                       // A layout from elsewhere written out unchanged stays what
@@ -1047,7 +1080,7 @@ void CLayoutManagerDlg::OnOk(bool noClose)
                       done.written.insert(index, file);
                   };
             done.saved
-                = saveReportSettings(&readable, folder, &done.loadedFiles, &done.problems, written);
+                = saveReportSettings(&toWrite, folder, &done.loadedFiles, &done.problems, written);
             FileTrial::storeRememberedDigests();
             return done;
         },

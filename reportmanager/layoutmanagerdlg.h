@@ -202,6 +202,9 @@ private:
         // Why its last check could not be finished, as it follows the
         // file's quoted name; it is checked again when next chosen.
         QString notChecked;
+        // The setting as read from the file while it is held: Ok writes
+        // the texts the user left as they are as the file stores them.
+        reportSetting asRead;
     };
     // The entry of a setting; a setting without one was made here.
     LayoutEntry &entry(int row);

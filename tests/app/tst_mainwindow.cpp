@@ -602,20 +602,21 @@ void TestMainWindow::layoutChosenBeforePerson()
 void TestMainWindow::preparedFormLost_data()
 {
     QTest::addColumn<QString>("loss");
-    for (const char *loss : {"kept", "settled/ deleted", "key deleted", "key replaced",
-                             "key a link", "key a folder"})
+    for (const char *loss :
+         {"kept", "settled/ deleted", "key deleted", "key replaced", "key a link", "key a folder"})
         QTest::newRow(loss) << QString::fromLatin1(loss);
 }
 
 void TestMainWindow::preparedFormLost()
 {
     QFETCH(QString, loss);
-    QVERIFY(!writtenLayouts({"Colleague"},
-                            QStringLiteral("<p><img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhE"
-                                           "UgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGA"
-                                           "WjR9awAAAABJRU5ErkJggg==\" width=\"320\"></p>")
-                                .repeated(3))
-                 .isEmpty());
+    QVERIFY(
+        !writtenLayouts({"Colleague"},
+                        QStringLiteral("<p><img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhE"
+                                       "UgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGA"
+                                       "WjR9awAAAABJRU5ErkJggg==\" width=\"320\"></p>")
+                            .repeated(3))
+             .isEmpty());
     const StandInTrial standIn(QStringLiteral("echo 'accepted 0 0'"));
     const RecordBoxes recorded;
     // The photos of the texts the readings are built from, made to show.

@@ -1232,10 +1232,15 @@ void TestLayoutManager::settledTextOpened()
     QByteArray png;
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "PNG"));
-    writeBetaText(QStringLiteral("<p>Seven <img src=\"data:image/png;base64,%1\" "
-                                 "width=\"40\" height=\"40\"></p>")
-                      .arg(QString::fromLatin1(png.toBase64())),
-                  false);
+    // With a drawing the reader leaves out.
+    const QString text
+        = QStringLiteral("<p>Seven <img src=\"data:image/png;base64,%1\" width=\"40\" "
+                         "height=\"40\"><img src=\"data:image/svg+xml;base64,%2\"></p>")
+              .arg(QString::fromLatin1(png.toBase64()),
+                   QString::fromLatin1(QByteArray("<svg xmlns=\"http://www.w3.org/"
+                                                  "2000/svg\"/>")
+                                           .toBase64()));
+    writeBetaText(text, false);
     const QString path = ManagerScript::layoutsFolder() + QStringLiteral("Beta.zqnr");
     // As the check keeps it.
     const FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Layout);
@@ -1268,11 +1273,10 @@ void TestLayoutManager::settledTextOpened()
     QCOMPARE(waiting.shown.contains(QStringLiteral("Preparing the pictures of \"Beta.zqnr\"…")),
              formLost);
     dlg->okButton->click();
-    reportSetting written;
-    QVERIFY(readLayoutFile(FileTrial::readShared(path, file.kind), &written, nullptr, false));
-    for (int kind = 0; kind < ReportKindCount; ++kind)
-        for (int item = 0; item < read.items[kind].size(); ++item)
-            QCOMPARE(written.items[kind].at(item).texts, read.items[kind].at(item).texts);
+    QByteArray stored;
+    QDataStream out(&stored, QIODevice::WriteOnly);
+    out << text;
+    QVERIFY(fileBytes(path).contains(stored));
     QCOMPARE(standingOf(QStringLiteral("Beta")),
              changedBefore ? FileTrial::Standing::Untried : FileTrial::Standing::Accepted);
 }
