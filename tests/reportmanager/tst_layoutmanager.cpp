@@ -295,9 +295,9 @@ QStringList TestLayoutManager::rowNames() const
     return list;
 }
 
-// What the user makes here is written as their own and never tried, now or
-// when it is opened again; a layout from elsewhere left as it was keeps its
-// standing.
+// What the user makes or changes here is written as their own and never
+// tried, now or when it is opened again; a layout from elsewhere left as it
+// was keeps its standing.
 void TestLayoutManager::ownWorkUntried_data()
 {
     QTest::addColumn<QString>("command");
@@ -1237,9 +1237,7 @@ void TestLayoutManager::settledTextOpened()
         = QStringLiteral("<p>Seven <img src=\"data:image/png;base64,%1\" width=\"40\" "
                          "height=\"40\"><img src=\"data:image/svg+xml;base64,%2\"></p>")
               .arg(QString::fromLatin1(png.toBase64()),
-                   QString::fromLatin1(QByteArray("<svg xmlns=\"http://www.w3.org/"
-                                                  "2000/svg\"/>")
-                                           .toBase64()));
+                   QStringLiteral("PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4="));
     writeBetaText(text, false);
     const QString path = ManagerScript::layoutsFolder() + QStringLiteral("Beta.zqnr");
     // As the check keeps it.
