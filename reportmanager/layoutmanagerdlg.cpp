@@ -1041,7 +1041,11 @@ void CLayoutManagerDlg::OnOk(bool noClose)
             QList<reportSetting> toWrite = readable;
             for (int index = 0; index < toWrite.size(); ++index) {
                 const FileTrial::SharedFile &file = before.at(index).second;
-                if (!toWrite.at(index).held || before.at(index).first == Written::Own
+                // Written back unchanged, a layout whose texts the reader
+                // took whole is written as it was read.
+                const Written how = before.at(index).first;
+                if (!toWrite.at(index).held || how == Written::Own
+                    || (how == Written::Unchanged && asRead.at(index).leftOutPictures.isEmpty())
                     || asRead.at(index).name.isEmpty() || showsFolderPictures(file)
                     || file.changedOnDisk())
                     continue;
