@@ -79,4 +79,16 @@ QString dataPath(const QString &relative)
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
 }
 
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 } // namespace TestEnvironment
