@@ -555,16 +555,9 @@ void benchLargeFolder(const Wanted &wanted)
     double managerPss = 0;
     for (int run = 0; run < 3; ++run) {
         StillProbe probe;
-        CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
-        CZQNum window;
-        window.m_StartTimer->stop();
-        (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
-        fprintf(stderr, "TT window current '%s' count %d\n",
-                qPrintable(window.m_NumerologistCombo->currentText()),
-                window.m_NumerologistCombo->count());
         QElapsedTimer timer;
         timer.start();
-        CLayoutManagerDlgWin manager(&style, window.m_NumerologistCombo->currentText(), nullptr);
+        CLayoutManagerDlgWin manager(&style, QStringLiteral("Large 0"), nullptr);
         manager.show();
         (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
         opened.push_back(timer.nsecsElapsed() / 1e6);
