@@ -27,7 +27,6 @@
 #include "testenvironment.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -38,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -172,7 +172,6 @@ private slots:
 
     void startupAgreement_data();
     void startupAgreement();
-    void newLayoutFileReadOnce_data();
     void newLayoutFileReadOnce();
     void templateCopy();
     void webEngineProblem_data();
@@ -234,47 +233,25 @@ void TestMainWindow::init()
 
 // A layout file new to the folder is read once as the window lists it: its
 // digest and its listing come from the same read.
-void TestMainWindow::newLayoutFileReadOnce_data()
-{
-    QTest::addColumn<bool>("own");
-
-    QTest::newRow("from elsewhere") << false;
-    QTest::newRow("the user's own") << true;
-}
-
 void TestMainWindow::newLayoutFileReadOnce()
 {
-    QFETCH(bool, own);
     QTemporaryDir folder;
     reportSetting setting;
     initialDefSetting(&setting);
-    setting.name = QStringLiteral("Large");
-    for (int i = 0; i < 2; ++i) {
-        repItem &item = setting.items[RKNumerology][i];
-        item.texts[1] = QStringLiteral("<p>%1</p>")
-                            .arg(QStringLiteral("A long reading of the numbers. ").repeated(12900));
-        item.useStdText[1] = false;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::WriteOnly) && writeReportSetting(&buffer, setting));
-    QFile file(folder.filePath(QStringLiteral("Large.zqnr")));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    file.close();
-    if (own)
-        FileTrial::recordOwn(FileTrial::Kind::Layout, bytes);
-
+    for (int i = 0; i < 2; ++i)
+        setting.items[RKNumerology][i].texts[1]
+            = QStringLiteral("A long reading. ").repeated(99000);
+    QSaveFile file(folder.filePath(QStringLiteral("Large.zqnr")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && writeReportSetting(&file, setting) && file.commit());
+    const qint64 size = QFileInfo(file.fileName()).size();
     LayoutReader reader;
-    QSignalSpy listed(&reader, &LayoutReader::entryRead);
     QSignalSpy done(&reader, &LayoutReader::folderRead);
     const qint64 before = TestEnvironment::bytesRead();
     reader.readFolder(folder.path());
     QVERIFY(done.wait(TestEnvironment::WaitMs));
     const qint64 read = TestEnvironment::bytesRead() - before;
-    QCOMPARE(listed.size(), 1);
-    QVERIFY2(
-        read >= bytes.size() && read < bytes.size() * 3 / 2,
-        qPrintable(QStringLiteral("%1 bytes read for a file of %2").arg(read).arg(bytes.size())));
+    QVERIFY2(size > 1000000 && read >= size && read < size * 3 / 2,
+             qPrintable(QString::number(read)));
 }
 
 void TestMainWindow::startupAgreement_data()

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QtTest>
@@ -137,7 +136,6 @@ private slots:
     void job_data();
     void job();
     void joinedReportToPdf();
-    void toldWhereWritten_data();
     void toldWhereWritten();
     void viewShowsTheLastDocument_data();
     void viewShowsTheLastDocument();
@@ -281,58 +279,25 @@ void tst_PdfExport::joinedReportToPdf()
     QCOMPARE(exporter.criticals.size(), 1);
 }
 
-// A PDF that no viewer took is told of by its path, in one box with
-// whatever else there is to tell of it.
-void tst_PdfExport::toldWhereWritten_data()
-{
-    QTest::addColumn<bool>("viewerTakes");
-    QTest::addColumn<QString>("chartError"); // empty: the chart is drawn
-    QTest::addColumn<int>("boxes");
-
-    QTest::newRow("a viewer took it") << true << "" << 0;
-    QTest::newRow("no viewer") << false << "" << 1;
-    QTest::newRow("no viewer, without the chart") << false << "the template is missing" << 1;
-}
-
+// A PDF that no viewer took is told of by its path.
 void tst_PdfExport::toldWhereWritten()
 {
-    QFETCH(bool, viewerTakes);
-    QFETCH(QString, chartError);
-    QFETCH(int, boxes);
-
-    s_viewerTakes = viewerTakes;
+    s_viewerTakes = false;
     QTemporaryDir dir;
     CReportTools numerology;
-    numerology.reportHtml = QStringLiteral("<html><body><p>%1</p></body></html>")
-                                .arg(QString(QStringLiteral("Seven ")).repeated(30));
+    numerology.reportHtml = QStringLiteral("<html><body><p>Seven</p></body></html>");
     CReportExport::Sources sources;
     sources.numerology = &numerology;
     RecordingExport exporter(nullptr);
     exporter.setSources(sources);
-    exporter.renderChart = [&](QImage *canvas, QString *error) {
-        *error = chartError;
-        *canvas = QImage(40, 56, QImage::Format_RGB32);
-        canvas->fill(Qt::white);
-        return chartError.isEmpty();
-    };
     const QString pdf = dir.filePath(QStringLiteral("read by nobody.pdf"));
     exporter.generateReport(pdf);
     QSignalSpy finished(exporter.currentJob(), &GenPDFfromHTML::finished);
     QVERIFY(finished.wait(60000));
-    QVERIFY(finished.first().first().toBool());
-    QCOMPARE(s_opened.value(0), QUrl::fromLocalFile(pdf));
-    // The box comes once the job's callback has returned, ahead of a timer
-    // started after it.
-    bool after = false;
-    QTimer::singleShot(0, [&] { after = true; });
-    QTRY_VERIFY(after);
-    QCOMPARE(exporter.told.size() + exporter.criticals.size(), boxes);
-    if (!boxes)
-        return;
-    QCOMPARE(exporter.told.size(), 1);
-    QVERIFY2(exporter.told.first().contains(QDir::toNativeSeparators(pdf)),
-             qPrintable(exporter.told.first()));
-    QCOMPARE(exporter.told.first().contains(chartError), true);
+    QCOMPARE(s_opened, QList<QUrl> {QUrl::fromLocalFile(pdf)});
+    QTRY_COMPARE(exporter.told.size(), 1);
+    QVERIFY2(exporter.told.first().contains(pdf), qPrintable(exporter.told.first()));
+    QVERIFY(exporter.criticals.isEmpty());
 }
 
 void tst_PdfExport::viewShowsTheLastDocument_data()

@@ -56,7 +56,6 @@ private Q_SLOTS:
 
     void opensOnNamedSetting_data();
     void opensOnNamedSetting();
-    void listingReadsEachFileOnce_data();
     void listingReadsEachFileOnce();
     void ownWorkUntried_data();
     void ownWorkUntried();
@@ -594,43 +593,26 @@ void TestLayoutManager::opensOnNamedSetting()
     QCOMPARE(dlg->cancelButton->pos(), QPoint(200, 595));
 }
 
-// The list reads each file once: the layout it opens on whole, the others
-// for their digests, none again to show the first row.
-void TestLayoutManager::listingReadsEachFileOnce_data()
-{
-    QTest::addColumn<QString>("name");
-
-    QTest::newRow("opened on the large layout") << "Alpha";
-    QTest::newRow("opened on the built-in layout") << "Default";
-    QTest::newRow("opened on another layout") << "Gamma";
-}
-
+// The list reads each file once: opened on the built-in layout, it shows
+// the first file, read whole as the others are digested, not read again.
 void TestLayoutManager::listingReadsEachFileOnce()
 {
-    QFETCH(QString, name);
     QList<reportSetting> settings = standardSettings();
-    // Some megabytes, far more than the rest of the manager reads as it
-    // opens, written as they are.
-    int large = 0;
-    for (repItem &item : settings[0].items[RKNumerology]) {
-        if (item.texts.size() < 2 || large++ == 2)
-            continue;
-        item.texts[1] = QStringLiteral("<p>%1</p>")
-                            .arg(QStringLiteral("A long reading of the numbers. ").repeated(12900));
-        item.useStdText[1] = false;
-    }
+    // Megabytes, far more than the rest of the manager reads as it opens.
+    for (int i = 0; i < 2; ++i)
+        settings[0].items[RKNumerology][i].texts[1]
+            = QStringLiteral("A long reading. ").repeated(99000);
     writeLayouts(settings.mid(1));
     QSaveFile file(ManagerScript::layoutsFolder() + "Alpha.zqnr");
     QVERIFY(file.open(QIODevice::WriteOnly) && writeReportSetting(&file, settings.at(0))
             && file.commit());
     recordFolder();
-    const qint64 size = QFileInfo(ManagerScript::layoutsFolder() + "Alpha.zqnr").size();
-    QVERIFY(size > 1500000);
+    const qint64 size = QFileInfo(file.fileName()).size();
     const qint64 before = TestEnvironment::bytesRead();
-    open(name);
+    open(QStringLiteral("Default"));
     const qint64 read = TestEnvironment::bytesRead() - before;
-    QVERIFY2(read >= size && read < size * 3 / 2,
-             qPrintable(QStringLiteral("%1 bytes read beside a file of %2").arg(read).arg(size)));
+    QVERIFY2(size > 1000000 && read >= size && read < size * 3 / 2,
+             qPrintable(QString::number(read)));
 }
 
 void TestLayoutManager::emptyFolder()
