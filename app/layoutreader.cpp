@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <optional>
+#include <vector>
+
 LayoutReader::LayoutReader(QObject *parent)
     : QObject(parent)
 {
@@ -59,12 +62,19 @@ void LayoutReader::readFolder(const QString &folder)
         };
         const QStringList names = layoutFileNames(folder);
         const QDir dir(folder);
+        // Files new or changed since are read whole as they are first
+        // looked at, and handed on from that one read.
+        std::vector<std::optional<FolderEntry>> readBefore(size_t(names.size()));
         // Read a few files at once and handed on in the order given; each
         // holds its bytes and texts only while it is read.
         const auto readInTurn = [&](const QVector<int> &indexes) {
             return inTurn<FolderEntry>(
                 int(indexes.size()),
-                [&](int index) { return unheldEntry(names.at(indexes.at(index))); },
+                [&](int index) {
+                    const std::optional<FolderEntry> &before
+                        = readBefore.at(size_t(indexes.at(index)));
+                    return before ? *before : unheldEntry(names.at(indexes.at(index)));
+                },
                 [&](FolderEntry entry) {
                     deliver([entry](LayoutReader *reader) { emit reader->entryRead(entry); });
                     return !run->abandoned;
@@ -87,21 +97,22 @@ void LayoutReader::readFolder(const QString &folder)
         }
         if (!readInTurn(first))
             return;
-        // Only then are the others digested, those new or changed since;
-        // a file larger than the reader takes is not read at all.
+        // Only then are the others read, those new or changed since, once
+        // each: what the read leaves of a file (its name, digest and
+        // standing, or why it is skipped) is kept until it is listed. A
+        // file larger than the reader takes is not read at all.
         QVector<int> unknown;
         for (int index = 0; index < names.size(); ++index) {
             if (!known.at(index).isValid())
                 unknown.append(index);
         }
-        const bool digested = inTurn<FileTrial::SharedFile>(
+        const bool digested = inTurn<FolderEntry>(
             int(unknown.size()),
-            [&](int index) {
-                return FileTrial::digestRemembered(dir.filePath(names.at(unknown.at(index))),
-                                                   FileTrial::Kind::Layout);
-            },
-            [&, at = 0](FileTrial::SharedFile file) mutable {
-                known[unknown.at(at++)] = file;
+            [&](int index) { return unheldEntry(names.at(unknown.at(index))); },
+            [&, at = 0](FolderEntry entry) mutable {
+                const int index = unknown.at(at++);
+                known[index] = entry.read ? entry.file : entry.skipped.file;
+                readBefore[size_t(index)] = std::move(entry);
                 return !run->abandoned;
             });
         FileTrial::storeRememberedDigests();

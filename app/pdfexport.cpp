@@ -1,10 +1,10 @@
 #include "app/pdfexport.h"
 
+#include "app/desktophandler.h"
 #include "app/myqwebengineview.h"
 #include "app/reportaccess.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -16,7 +16,7 @@
 
 #include <utility>
 
-GenPDFfromHTML::UrlOpener GenPDFfromHTML::urlOpener = &QDesktopServices::openUrl;
+GenPDFfromHTML::UrlOpener GenPDFfromHTML::urlOpener = &openWithDesktop;
 
 GenPDFfromHTML::GenPDFfromHTML(const QString &htmlPath, const QString &pdfPath,
                                QWebEnginePage *page)
@@ -114,7 +114,7 @@ void GenPDFfromHTML::pdfPrintingFinished(const QString &filePath, bool success)
 {
     if (success) {
         qDebug().noquote() << QStringLiteral("Print finished");
-        urlOpener(QUrl::fromLocalFile(filePath));
+        m_opened = urlOpener(QUrl::fromLocalFile(filePath));
         m_done = true;
         emit finished(true);
     } else {

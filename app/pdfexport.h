@@ -34,8 +34,12 @@ public:
     // answered); null while it runs, as its page is still busy then.
     QWebEnginePage *releasePage();
 
-    // Opens the finished PDF; QDesktopServices::openUrl unless a test puts
-    // its own function here.
+    // Whether a viewer was known to take the finished PDF.
+    bool opened() const { return m_opened; }
+
+    // Opens the finished PDF, and the folder of one no viewer took;
+    // openWithDesktop unless a test puts its own function here. True when
+    // a program is known to have taken it.
     using UrlOpener = bool (*)(const QUrl &url);
     static UrlOpener urlOpener;
 
@@ -57,6 +61,7 @@ private:
     QWebEnginePage *m_page = nullptr;
     bool m_loadHandled = false;
     bool m_done = false; // finished() was emitted
+    bool m_opened = false;
     bool m_printing = false; // the page owes the answer to a print
     // Set while the destructor runs: the page answers a pending print with
     // an empty result when it is deleted, which must not end a run.

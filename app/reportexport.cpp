@@ -1,5 +1,6 @@
 #include "app/reportexport.h"
 
+#include "app/desktophandler.h"
 #include "app/pagewatch.h"
 #include "app/pdfexport.h"
 #include "app/picturecache.h"
@@ -11,6 +12,7 @@
 #include "layouts/sectionmarkup.h"
 #include "layouts/textpictures.h"
 #include "panels/peoplefile.h"
+#include "style/dialogsupport.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -385,7 +387,10 @@ bool CReportExport::askReportsList(bool chaldean, const QString &dialogStyleShee
     m_sectionFlags.fill(true);
 
     QDialog dialog;
-    dialog.setFixedSize(220, 215);
+    // A bar narrower than its title shows it cut short.
+    dialog.setWindowTitle(QStringLiteral("Lumaro Numerology"));
+    const int width = qMax(220, titleFittingWidth(dialog.windowTitle()));
+    dialog.setFixedSize(width, 215);
     const QString captions[SectionCount] = {
         chaldean ? QStringLiteral(" Chaldean Numerology") : QStringLiteral(" Western Numerology"),
         QStringLiteral(" Psychomatrix"), QStringLiteral(" Compatibility"),
@@ -397,7 +402,7 @@ bool CReportExport::askReportsList(bool chaldean, const QString &dialogStyleShee
         boxes[i]->setChecked(true);
     }
     auto *ok = new QPushButton(QStringLiteral("Ok"), &dialog);
-    ok->setGeometry(70, 175, 80, 30);
+    ok->setGeometry((width - 80) / 2, 175, 80, 30);
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.setStyleSheet(dialogStyleSheet);
 
@@ -564,7 +569,15 @@ void CReportExport::OnBgTaskFinished(bool success)
     setBusy(false);
     if (m_pdfWatch)
         m_pdfWatch->finish();
-    if (!m_job || (success && m_chartLeftOut.isEmpty()))
+    if (!m_job)
+        return;
+    if (success && !m_job->opened()) {
+        const QString path = m_job->pdfPath();
+        const QString leftOut = m_chartLeftOut;
+        QTimer::singleShot(0, this, [this, path, leftOut] { tellWhereWritten(path, leftOut); });
+        return;
+    }
+    if (success && m_chartLeftOut.isEmpty())
         return;
     const QString title = success ? tr("Warning") : errorTitle;
     const QString message = success
@@ -574,6 +587,24 @@ void CReportExport::OnBgTaskFinished(bool success)
     // The job reports from inside a web-engine callback; the box waits
     // until that has returned.
     QTimer::singleShot(0, this, [this, title, message] { showCritical(m_window, title, message); });
+}
+
+void CReportExport::tellWhereWritten(const QString &pdfPath, const QString &chartLeftOut)
+{
+    // Without a viewer the file would lie where it was put, unseen: its
+    // whole path, which the box lets the user copy.
+    QString text = tr("The PDF report was saved as\n%1\n\nNo PDF viewer opened it.")
+                       .arg(QDir::toNativeSeparators(pdfPath));
+    if (!chartLeftOut.isEmpty())
+        text += tr("\n\nIt was saved without the chart.\n%1").arg(chartLeftOut);
+    const QString folder = QFileInfo(pdfPath).absolutePath();
+    // The folder is offered only where something is known to show it.
+    if (!hasDesktopHandler(QStringLiteral("inode/directory"))) {
+        showInformation(m_window, tr("PDF Saved"), text);
+        return;
+    }
+    if (askQuestion(m_window, tr("PDF Saved"), text + tr("\n\nShow the folder?")))
+        GenPDFfromHTML::urlOpener(QUrl::fromLocalFile(folder));
 }
 
 QString CReportExport::getSaveFileName(const QString &caption, const QString &filter)
@@ -603,6 +634,11 @@ QString CReportExport::askSaveName(const QString &caption, const QString &filter
 void CReportExport::showCritical(QWidget *parent, const QString &title, const QString &text)
 {
     criticalBox(parent, title, text);
+}
+
+void CReportExport::showInformation(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
 bool CReportExport::askQuestion(QWidget *parent, const QString &title, const QString &text)

@@ -152,10 +152,11 @@ public slots:
 protected:
     // Replaceable dialogs: a save-file dialog starting in Documents that
     // does not ask whether to replace a file (askSaveName does), a critical
-    // message box with one OK button, a question answered Yes (true) or No,
-    // and a modal run of a dialog.
+    // message box with one OK button, an information box with one OK button,
+    // a question answered Yes (true) or No, and a modal run of a dialog.
     virtual QString getSaveFileName(const QString &caption, const QString &filter);
     virtual void showCritical(QWidget *parent, const QString &title, const QString &text);
+    virtual void showInformation(QWidget *parent, const QString &title, const QString &text);
     virtual bool askQuestion(QWidget *parent, const QString &title, const QString &text);
     virtual int execDialog(QDialog *dialog);
 
@@ -180,6 +181,9 @@ private:
     bool m_stoppedInChart = false;
     // Ends the running PDF job whose work its watch stopped.
     void pdfStopped();
+    // Tells where a PDF that no viewer took was written, offering its
+    // folder where something shows folders.
+    void tellWhereWritten(const QString &pdfPath, const QString &chartLeftOut);
     // Why the running job's PDF goes without the chart; empty when it has
     // it or none was asked for or chosen.
     QString m_chartLeftOut;

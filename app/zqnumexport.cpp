@@ -36,6 +36,10 @@ protected:
             true, caption, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
             filter);
     }
+    void showInformation(QWidget *parent, const QString &title, const QString &text) override
+    {
+        CInfoDlgWin::showInfoMessageBox(m_main->m_Style, title, text, parent);
+    }
     bool askQuestion(QWidget *parent, const QString &title, const QString &text) override
     {
         return CInfoDlgWin::showAskMessageBox(m_main->m_Style, title, text, parent) == 0;

@@ -31,6 +31,7 @@
 #include "reportmanager/layoutmanagerdlg.h"
 #include "reportmanager/texteditor.h"
 #include "style/appstyle.h"
+#include "style/infodlg.h"
 #include "symbols/qrencode.h"
 #include "templatebench.h"
 #include "testenvironment.h"
@@ -46,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -497,6 +499,48 @@ void benchLargeFolder(const Wanted &wanted)
     // its Ok with nothing changed.
     for (int i = 8; i < written.size(); ++i)
         QFile::remove(written.at(i));
+    CAppStyle style(getImagesPath());
+    // First in a home the program never ran in: no digest remembered, no
+    // file tried, each run in a data folder of its own. The window has read
+    // the folder, its list on the built-in layout, when the manager opens on
+    // that: the list shows the first file, which is checked before its texts
+    // are shown. Timed until every layout is in the list, and until the
+    // list is ready, that check done.
+    std::vector<double> freshFilled;
+    std::vector<double> freshReady;
+    // A check that could not be finished on a busy machine says so in a box.
+    static int freshBoxes = 0;
+    const CInfoDlgWin::MessageBoxHandler boxes = CInfoDlgWin::setMessageBoxHandler(
+        [](CInfoDlgWin::MessageKind, const QString &, const QString &, QWidget *) {
+            ++freshBoxes;
+            return 0;
+        });
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir fresh;
+        qputenv("XDG_DATA_HOME", fresh.path().toLocal8Bit());
+        CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+        CZQNum window;
+        window.m_StartTimer->stop();
+        (void)QTest::qWaitFor([&] { return window.layoutFolderReady(); }, kHangGuardMs);
+        QElapsedTimer timer;
+        timer.start();
+        CLayoutManagerDlgWin manager(&style, window.m_NumerologistCombo->currentText(), nullptr);
+        QTimer filled;
+        QObject::connect(&filled, &QTimer::timeout, [&] {
+            if (manager.content->settingsList->count() < 8)
+                return;
+            freshFilled.push_back(timer.nsecsElapsed() / 1e6);
+            filled.stop();
+        });
+        filled.start(5);
+        manager.show();
+        (void)QTest::qWaitFor([&] { return !manager.content->isListing(); }, kHangGuardMs);
+        freshReady.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    qputenv("XDG_DATA_HOME", dataHome);
+    CInfoDlgWin::setMessageBoxHandler(boxes);
+
     // Tried and taken before, as the other Report Manager rows have them:
     // what is timed is the list and the Ok, not the check.
     for (int i = 0; i < 8 && i < written.size(); ++i) {
@@ -504,7 +548,6 @@ void benchLargeFolder(const Wanted &wanted)
             = FileTrial::readShared(written.at(i), FileTrial::Kind::Layout);
         TrialCache::store(shared.digest, TrialCache::Entry {true, QString()});
     }
-    CAppStyle style(getImagesPath());
     std::vector<double> opened;
     std::vector<double> oks;
     std::vector<double> managerStill;
@@ -529,6 +572,14 @@ void benchLargeFolder(const Wanted &wanted)
     }
     const QString manager = QStringLiteral("shared folder, 8 large layouts: Report Manager");
     const QString eight = QStringLiteral("8 layouts");
+    if (!freshFilled.empty() && freshFilled.size() == freshReady.size()) {
+        std::sort(freshReady.begin(), freshReady.end());
+        againstLimit(manager + QStringLiteral(" listed in a fresh home"), freshFilled, 2000,
+                     QStringLiteral("8 layouts, the first checked and ready after %1 ms, %2 "
+                                    "boxes")
+                         .arg(freshReady[freshReady.size() / 2], 0, 'f', 0)
+                         .arg(freshBoxes));
+    }
     againstLimit(manager + QStringLiteral(" listed"), opened, 2000,
                  QStringLiteral("8 layouts, PSS %1 MB once listed").arg(managerPss, 0, 'f', 0));
     againstLimit(manager + QStringLiteral(", longest still while listing"), managerStill, 1000,

@@ -222,6 +222,15 @@ SharedFile digestRemembered(const QString &path, Kind kind)
     return file;
 }
 
+SharedFile readRemembered(const QString &path, Kind kind, QString *error)
+{
+    const Identity before = identityOf(path);
+    SharedFile file = readShared(path, kind, error);
+    if (file.isValid() && identityOf(path) == before)
+        remember(keyOf(path, kind), before, file.digest);
+    return file;
+}
+
 void rememberDigest(const QString &path, Kind kind, const QByteArray &digest)
 {
     remember(keyOf(path, kind), identityOf(path), digest);

@@ -24,6 +24,10 @@ SharedFile rememberedShared(const QString &path, Kind kind);
 // file stood still while it was read. Not valid as digestShared.
 SharedFile digestRemembered(const QString &path, Kind kind);
 
+// readShared, whose digest is remembered when the file stood still while it
+// was read: a file read whole is not read again for its digest.
+SharedFile readRemembered(const QString &path, Kind kind, QString *error = nullptr);
+
 // Remembers digest for the file at path as it stands now: for a file the
 // program itself has just written with that content.
 void rememberDigest(const QString &path, Kind kind, const QByteArray &digest);

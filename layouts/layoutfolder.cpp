@@ -493,8 +493,9 @@ FolderEntry readFolderEntry(const QString &folder, const QString &fileName, bool
     FolderEntry entry;
     entry.fileName = fileName;
     QString error;
-    FileTrial::SharedFile file
-        = FileTrial::readShared(QDir(folder).filePath(fileName), FileTrial::Kind::Layout, &error);
+    // Its digest kept, so that the next look at the folder need not read it.
+    FileTrial::SharedFile file = FileTrial::readRemembered(QDir(folder).filePath(fileName),
+                                                           FileTrial::Kind::Layout, &error);
     QString problem;
     entry.read = file.isValid() && readLayoutFile(file, &entry.setting, &problem, decodePictures);
     if (!entry.read) {

@@ -71,18 +71,23 @@ namespace {
 // layout's pictures are decoded once it is chosen in the list.
 // Only the layout to be shown first is read: the others are listed by their
 // files' names and digests, and read, texts and all, when they are chosen,
-// so that large files from elsewhere do not hold the list.
-CLayoutManagerDlg::FolderRead readFolder(const QString &folder, const QString &shownFirst)
+// so that large files from elsewhere do not hold the list. Where the list
+// opens on the first row (orFirst, and no file is named shownFirst: the
+// built-in layout's), that one is read whole, not digested and read again.
+CLayoutManagerDlg::FolderRead readFolder(const QString &folder, const QString &shownFirst,
+                                         bool orFirst)
 {
     CLayoutManagerDlg::FolderRead read;
     const QStringList names = layoutFileNames(folder);
+    int shown = names.indexOf(shownFirst + QLatin1String(LayoutFileSuffix));
+    if (shown < 0 && orFirst)
+        shown = 0;
     inTurn<FolderEntry>(
         int(names.size()),
         [&](int index) {
             const QString &fileName = names.at(index);
-            return fileName == shownFirst + QLatin1String(LayoutFileSuffix)
-                ? readFolderEntry(folder, fileName)
-                : listedFolderEntry(folder, fileName);
+            return index == shown ? readFolderEntry(folder, fileName)
+                                  : listedFolderEntry(folder, fileName);
         },
         [&](FolderEntry entry) {
             if (!entry.read) {
@@ -349,8 +354,9 @@ void CLayoutManagerDlg::readFolderThen(QFutureWatcher<FolderRead> **watcher,
         (this->*then)(read);
     });
     // Files that arrive are listed by their names, as the rows not shown.
-    const QString shownFirst = watcher == &m_listRead ? m_openerName : QString();
-    (*watcher)->setFuture(QtConcurrent::run(readFolder, m_folder, shownFirst));
+    const bool listing = watcher == &m_listRead;
+    const QString shownFirst = listing ? m_openerName : QString();
+    (*watcher)->setFuture(QtConcurrent::run(readFolder, m_folder, shownFirst, listing));
 }
 
 void CLayoutManagerDlg::appendArrived(const FolderRead &read)

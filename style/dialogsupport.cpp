@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -109,4 +110,13 @@ QPoint centredOverParent(const QWidget *parent, const QSize &size)
     const int x = origin.x() + (reference->width() - size.width()) / 2;
     const int y = origin.y() + (reference->height() - size.height()) / 2;
     return QPoint(qMax(0, x), qMax(0, y));
+}
+
+int titleFittingWidth(const QString &title)
+{
+    // The platform's title bar font where its theme names one, else the
+    // program's.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 2 * TitleBarSideRoom;
 }

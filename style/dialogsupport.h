@@ -30,3 +30,13 @@ void ASCheckScreenBoundary(QWidget *widget);
 // The top-left corner that centres a size over a reference widget: over the
 // parent's own parent when it has one, else over the parent, never negative.
 QPoint centredOverParent(const QWidget *parent, const QSize &size);
+
+// What the frame of a window takes of its title bar beside the title on
+// each side: the window's icon on one and its buttons on the other, and a
+// bar that centres its title needs both sides alike.
+constexpr int TitleBarSideRoom = 80;
+
+// The width a window needs for the desktop's title bar to show title whole:
+// the title in the bar's font, bold as the bars mostly set it, between the
+// frame's icon and buttons.
+int titleFittingWidth(const QString &title);

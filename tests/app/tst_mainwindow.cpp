@@ -1,3 +1,4 @@
+#include "app/layoutreader.h"
 #include "app/myqwebengineview.h"
 #include "app/settingsfile.h"
 #include "app/startup.h"
@@ -12,6 +13,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "layouts/defaultlayout.h"
+#include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/settledlayout.h"
 #include "panels/infoexprplanwidget.h"
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -171,6 +174,7 @@ private slots:
 
     void startupAgreement_data();
     void startupAgreement();
+    void newLayoutFileReadOnce();
     void templateCopy();
     void webEngineProblem_data();
     void webEngineProblem();
@@ -229,6 +233,29 @@ void TestMainWindow::init()
     QDir(getDataLocation()).removeRecursively();
     QDir(getUserFolder()).removeRecursively();
     agreementCalls = 0;
+}
+
+// A layout file new to the folder is read once as the window lists it: its
+// digest and its listing come from the same read.
+void TestMainWindow::newLayoutFileReadOnce()
+{
+    QTemporaryDir folder;
+    reportSetting setting;
+    initialDefSetting(&setting);
+    for (int i = 0; i < 2; ++i)
+        setting.items[RKNumerology][i].texts[1]
+            = QStringLiteral("A long reading. ").repeated(99000);
+    QSaveFile file(folder.filePath(QStringLiteral("Large.zqnr")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && writeReportSetting(&file, setting) && file.commit());
+    const qint64 size = QFileInfo(file.fileName()).size();
+    LayoutReader reader;
+    QSignalSpy done(&reader, &LayoutReader::folderRead);
+    const qint64 before = TestEnvironment::bytesRead();
+    reader.readFolder(folder.path());
+    QVERIFY(done.wait(TestEnvironment::WaitMs));
+    const qint64 read = TestEnvironment::bytesRead() - before;
+    QVERIFY2(size > 1000000 && read >= size && read < size * 3 / 2,
+             qPrintable(QString::number(read)));
 }
 
 void TestMainWindow::startupAgreement_data()

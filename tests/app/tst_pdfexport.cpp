@@ -22,11 +22,12 @@
 namespace {
 
 QList<QUrl> s_opened;
+bool s_viewerTakes = true;
 
 bool recordOpen(const QUrl &url)
 {
     s_opened << url;
-    return true;
+    return s_viewerTakes;
 }
 
 QByteArray readAll(const QString &path)
@@ -101,12 +102,19 @@ public:
 
     QString answer;
     QStringList criticals;
+    QStringList told; // information boxes and questions
     int dialogsRun = 0;
 
     QString getSaveFileName(const QString &, const QString &) override { return answer; }
     void showCritical(QWidget *, const QString &title, const QString &text) override
     {
         criticals << title + QLatin1Char('|') + text;
+    }
+    void showInformation(QWidget *, const QString &, const QString &text) override { told << text; }
+    bool askQuestion(QWidget *, const QString &, const QString &text) override
+    {
+        told << text;
+        return false;
     }
     int execDialog(QDialog *) override
     {
@@ -128,6 +136,7 @@ private slots:
     void job_data();
     void job();
     void joinedReportToPdf();
+    void toldWhereWritten();
     void viewShowsTheLastDocument_data();
     void viewShowsTheLastDocument();
     void scriptsDoNotRun_data();
@@ -145,6 +154,7 @@ void tst_PdfExport::initTestCase()
 void tst_PdfExport::init()
 {
     s_opened.clear();
+    s_viewerTakes = true;
 }
 
 void tst_PdfExport::job_data()
@@ -267,6 +277,27 @@ void tst_PdfExport::joinedReportToPdf()
     exporter.exportPdfAll(false);
     QCOMPARE(exporter.dialogsRun, 2);
     QCOMPARE(exporter.criticals.size(), 1);
+}
+
+// A PDF that no viewer took is told of by its path.
+void tst_PdfExport::toldWhereWritten()
+{
+    s_viewerTakes = false;
+    QTemporaryDir dir;
+    CReportTools numerology;
+    numerology.reportHtml = QStringLiteral("<html><body><p>Seven</p></body></html>");
+    CReportExport::Sources sources;
+    sources.numerology = &numerology;
+    RecordingExport exporter(nullptr);
+    exporter.setSources(sources);
+    const QString pdf = dir.filePath(QStringLiteral("read by nobody.pdf"));
+    exporter.generateReport(pdf);
+    QSignalSpy finished(exporter.currentJob(), &GenPDFfromHTML::finished);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(s_opened, QList<QUrl> {QUrl::fromLocalFile(pdf)});
+    QTRY_COMPARE(exporter.told.size(), 1);
+    QVERIFY2(exporter.told.first().contains(pdf), qPrintable(exporter.told.first()));
+    QVERIFY(exporter.criticals.isEmpty());
 }
 
 void tst_PdfExport::viewShowsTheLastDocument_data()

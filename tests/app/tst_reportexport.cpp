@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
@@ -1029,8 +1030,10 @@ void tst_ReportExport::askReportsList()
     QList<QRect> geometries;
     QString styleSheet;
     QSize size;
+    QString title;
     exporter.onDialog = [&](QDialog *dialog) {
         size = dialog->size();
+        title = dialog->windowTitle();
         styleSheet = dialog->styleSheet();
         const auto boxes = dialog->findChildren<QCheckBox *>();
         for (QCheckBox *box : boxes) {
@@ -1053,7 +1056,12 @@ void tst_ReportExport::askReportsList()
     QCOMPARE(exporter.askReportsList(chaldean, "QDialog { background: #123456; }"), accept);
     QCOMPARE(exporter.dialogsRun, 1);
     QCOMPARE(exporter.sectionFlags(), flagsFrom(flags));
-    QCOMPARE(size, QSize(220, 215));
+    QCOMPARE(size.height(), 215);
+    // A title bar keeps some 120 pixels for the frame's icon and buttons.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY(!title.isEmpty());
+    QVERIFY(size.width() >= QFontMetrics(bold).horizontalAdvance(title) + 120);
     QCOMPARE(styleSheet, QString("QDialog { background: #123456; }"));
     QCOMPARE(captions,
              (QStringList {chaldean ? " Chaldean Numerology" : " Western Numerology",

@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
 
     void opensOnNamedSetting_data();
     void opensOnNamedSetting();
+    void listingReadsEachFileOnce();
     void ownWorkUntried_data();
     void ownWorkUntried();
     void refusedLayoutReachable_data();
@@ -578,6 +580,28 @@ void TestLayoutManager::opensOnNamedSetting()
         QCOMPARE(tile->name, getItemName(tile->kind, int(tile->type)));
     QCOMPARE(dlg->okButton->pos(), QPoint(300, 595));
     QCOMPARE(dlg->cancelButton->pos(), QPoint(200, 595));
+}
+
+// The list reads each file once: opened on the built-in layout, it shows
+// the first file, read whole as the others are digested, not read again.
+void TestLayoutManager::listingReadsEachFileOnce()
+{
+    QList<reportSetting> settings = standardSettings();
+    // Megabytes, far more than the rest of the manager reads as it opens.
+    for (int i = 0; i < 2; ++i)
+        settings[0].items[RKNumerology][i].texts[1]
+            = QStringLiteral("A long reading. ").repeated(99000);
+    writeLayouts(settings.mid(1));
+    QSaveFile file(ManagerScript::layoutsFolder() + "Alpha.zqnr");
+    QVERIFY(file.open(QIODevice::WriteOnly) && writeReportSetting(&file, settings.at(0))
+            && file.commit());
+    recordFolder();
+    const qint64 size = QFileInfo(file.fileName()).size();
+    const qint64 before = TestEnvironment::bytesRead();
+    open(QStringLiteral("Default"));
+    const qint64 read = TestEnvironment::bytesRead() - before;
+    QVERIFY2(size > 1000000 && read >= size && read < size * 3 / 2,
+             qPrintable(QString::number(read)));
 }
 
 void TestLayoutManager::emptyFolder()

@@ -79,4 +79,12 @@ QString dataPath(const QString &relative)
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
 }
 
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    const QByteArray text = io.open(QIODevice::ReadOnly) ? io.readAll() : QByteArray();
+    const int at = text.indexOf("rchar:");
+    return at < 0 ? -1 : text.mid(at + 6, text.indexOf('\n', at) - at - 6).trimmed().toLongLong();
+}
+
 } // namespace TestEnvironment

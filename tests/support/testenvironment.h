@@ -31,4 +31,8 @@ QString homePath();
 // tests/data in the source tree, where the golden files live.
 QString dataPath(const QString &relative = QString());
 
+// The bytes this process has read from files so far, on all its threads
+// (rchar of /proc/self/io): what a step read is the change across it.
+qint64 bytesRead();
+
 } // namespace TestEnvironment
