@@ -441,8 +441,13 @@ void TestTrialWork::designerPage()
     const TrialWork::Outcome outcome = work.run(TrialWork::Kind::Template, path);
     QVERIFY2(outcome.accepted, qPrintable(outcome.message));
     QCOMPARE(decoded.first(), qint64(opening));
-    QCOMPARE(*std::max_element(decoded.cbegin() + 1, decoded.cend()), qint64(3 - opening));
-    QCOMPARE(std::accumulate(decoded.cbegin(), decoded.cend(), qint64(0)), qint64(3));
+    // Those left out all at once, then each again only where a zoom shows
+    // it past twice the size it was decoded at.
+    const auto drawn = std::find_if(decoded.cbegin() + 1, decoded.cend(),
+                                    [](qint64 pictures) { return pictures > 0; });
+    QVERIFY(opening == 3 || (drawn != decoded.cend() && *drawn == 3 - opening));
+    QVERIFY(*std::max_element(decoded.cbegin() + 1, decoded.cend()) <= 3);
+    QVERIFY(std::accumulate(decoded.cbegin(), decoded.cend(), qint64(0)) <= 3 * 3);
 }
 
 void TestTrialWork::protocol_data()

@@ -709,6 +709,63 @@ private slots:
         QCOMPARE(FileTrial::digestRemembered(m_file, kind).digest, whole);
     }
 
+    // A shared file is read for its use through a private copy made a
+    // piece at a time, known by the copy's digest and never held whole; a
+    // template past what its check can hold in the memory given is refused
+    // by its size, lastingly and without a child, while a layout of that
+    // size and a template at the bound are tried.
+    void checkedCopy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<FileTrial::Kind>("kind");
+        QTest::addColumn<bool>("folder"); // the path is a folder
+        QTest::addColumn<QString>("outcome"); // accepted, refused or unchecked
+        const int bound = 4 << 20;
+        QTest::newRow("larger than a piece")
+            << 3 * (1 << 20) + 17 << FileTrial::Kind::Template << false << "accepted";
+        QTest::newRow("a template at its check's bound")
+            << bound << FileTrial::Kind::Template << false << "accepted";
+        QTest::newRow("a template past its check's bound")
+            << bound + 1 << FileTrial::Kind::Template << false << "refused";
+        QTest::newRow("a layout past a template's bound")
+            << bound + 1 << FileTrial::Kind::Layout << false << "accepted";
+        QTest::newRow("a folder") << 0 << FileTrial::Kind::Template << true << "unchecked";
+    }
+    void checkedCopy()
+    {
+        QFETCH(int, size);
+        QFETCH(FileTrial::Kind, kind);
+        QFETCH(bool, folder);
+        QFETCH(QString, outcome);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char(i * 13 + i / 4093);
+        writeFile(content);
+        const QString path = folder ? m_dir.path() : m_file;
+        FileTrial::Options options = fake(outcome == QLatin1String("accepted") ? "accept" : "");
+        if (outcome != QLatin1String("accepted"))
+            options.program = m_dir.filePath(QStringLiteral("no-such-program"));
+        options.largestTemplateBytes = 4 << 20;
+        const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, kind, options);
+        QCOMPARE(checked.verdict.accepted, outcome == QLatin1String("accepted"));
+        QCOMPARE(checked.verdict.unchecked, outcome == QLatin1String("unchecked"));
+        if (!checked.verdict.accepted) {
+            QVERIFY(!checked.file.isValid() && checked.copy.isEmpty());
+            QVERIFY2(checked.verdict.reason.startsWith(
+                         '"' + QFileInfo(path).fileName()
+                         + (folder ? "\" could not be read" : "\": it is larger than 4 MB")),
+                     qPrintable(checked.verdict.reason));
+            return;
+        }
+        QVERIFY(checked.file.bytes.isEmpty());
+        QCOMPARE(checked.file.digest, FileTrial::contentDigest(kind, content));
+        QCOMPARE(checked.file.size, qint64(size));
+        QVERIFY(!checked.file.changedOnDisk());
+        QFile copy(checked.copy);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == content);
+    }
+
     // A verdict is kept by content and kind: the same content under another
     // name is not tried again, other content or another kind is, and a
     // damaged store is tried anew rather than believed.
