@@ -112,7 +112,8 @@ bool ChartSource::loadDocument(const FileTrial::SharedFile &file, const QString 
     };
     Loaded loaded;
     // The check's own child reads where the window would wait.
-    if (copy.isEmpty() || !FileTrial::defaultOptions().runTrials) {
+    if (copy.isEmpty() || file.size <= FileTrial::ReadHereBytes
+        || !FileTrial::defaultOptions().runTrials) {
         loaded = read();
     } else if (!FileTrial::waitForWorker<Loaded>(
                    read, &loaded,

@@ -2,6 +2,7 @@
 
 #include "base/apppaths.h"
 #include "filetrial/childrun.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
@@ -456,17 +457,38 @@ CheckedCopy tryShared(const QString &path, Kind kind, const Options &options)
     CheckedCopy checked;
     const QFileInfo info(path);
     const QString name = QStringLiteral("\"%1\"").arg(info.fileName());
-    // Known by its size alone, before a byte of it is read: a file its check
-    // could not hold is refused however often it is chosen, and the
-    // refusal is the file's, as lasting as a trial's.
+    // A template its check could not hold is refused by its size, as the
+    // file's doing, unless it is the program's own or was judged before:
+    // known by a digest taken a piece at a time (or remembered for the file
+    // as it stands, reading nothing), the refusal kept for that content.
     const qint64 bound = options.largestTemplateBytes;
     if (options.runTrials && kind == Kind::Template && info.isFile() && info.size() > bound) {
-        checked.verdict.reason
-            = QStringLiteral("%1: it is larger than %2 MB, more than its check can read within "
-                             "the memory the program may take.")
-                  .arg(name)
-                  .arg(bound >> 20);
-        return checked;
+        SharedFile known;
+        if (!waitForWorker<SharedFile>(
+                [path, kind] {
+                    SharedFile digested = digestRemembered(path, kind);
+                    storeRememberedDigests();
+                    return digested;
+                },
+                &known, QStringLiteral("Reading %1").arg(name))) {
+            checked.verdict = Verdict {false, QString(), false, true, true};
+            return checked;
+        }
+        const Standing standing = FileTrial::standing(known, &checked.verdict.reason);
+        if (standing == Standing::Refused)
+            return checked;
+        const bool own = options.shippedUntried
+            && (standing == Standing::Shipped || standing == Standing::Own);
+        if (!own && standing != Standing::Accepted) {
+            const QString reason = QStringLiteral("it is larger than %1 MB, more than its check "
+                                                  "can read within the memory the program may "
+                                                  "take.")
+                                       .arg(bound >> 20);
+            if (known.isValid() && options.useCache)
+                TrialCache::store(known.digest, TrialCache::Entry {false, reason});
+            checked.verdict.reason = name + QStringLiteral(": ") + reason;
+            return checked;
+        }
     }
     // Where every file is taken as it is (the check's own child), the file
     // itself is what is read, on the caller's thread as the window would.
@@ -488,17 +510,18 @@ CheckedCopy tryShared(const QString &path, Kind kind, const Options &options)
         SharedFile file;
         QString error;
     };
+    const auto copying = [path, kind, copy] {
+        Copied made;
+        made.file = copyShared(path, kind, copy, &made.error);
+        return made;
+    };
     Copied copied;
     if (!folder->isValid()) {
         copied.error = faultReason(name, QStringLiteral("there is no room for a copy of it in the "
                                                          "temporary folder"));
-    } else if (!waitForWorker<Copied>(
-                   [path, kind, copy] {
-                       Copied made;
-                       made.file = copyShared(path, kind, copy, &made.error);
-                       return made;
-                   },
-                   &copied, QStringLiteral("Reading %1").arg(name))) {
+    } else if (info.size() <= ReadHereBytes) {
+        copied = copying();
+    } else if (!waitForWorker<Copied>(copying, &copied, QStringLiteral("Reading %1").arg(name))) {
         checked.verdict.unchecked = true;
         checked.verdict.cancelled = true;
         return checked;

@@ -134,6 +134,11 @@ Verdict tryFile(const SharedFile &file, const Options &options = defaultOptions(
 // what they read.
 Verdict tryFile(const QString &path, Kind kind, const Options &options = defaultOptions());
 
+// Files up to this size are read on the caller's thread: it takes a few
+// milliseconds, where a worker's nested event loop would let the window's
+// other events run meanwhile.
+constexpr qint64 ReadHereBytes = qint64(4) << 20;
+
 // A shared file as tryShared read and judged it.
 struct CheckedCopy
 {

@@ -777,7 +777,7 @@ void TestChartPage::judgedOnce_data()
 }
 
 // A shared template is judged once in a home, however often the window
-// starts with it or it is chosen: one past what its check could hold in
+// starts with it or it is chosen again: one past what its check could hold in
 // the program's memory is refused by its size without a child, the board
 // or a box saying so each time; one within it is tried once and drawn.
 void TestChartPage::judgedOnce()
@@ -804,11 +804,16 @@ void TestChartPage::judgedOnce()
     const QString refusal = QString("\"%1.lnr\": it is larger than 0 MB, more than its check can "
                                     "read within the memory the program may take.")
                                 .arg(name);
-    for (int start = 1; start <= 2; ++start) {
+    std::unique_ptr<CZQNum> w;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
         seen.clear();
-        auto w = makeWindow();
-        if (chosen)
+        // Chosen twice in one window, or drawn at two start-ups.
+        if (!chosen || !w)
+            w = makeWindow();
+        if (chosen) {
+            w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
             w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(name));
+        }
         QCOMPARE(seen, pastBound && chosen ? QStringList {"Warning|" + refusal} : QStringList());
         QCOMPARE(w->m_ChartBoard->m_Image.isNull(), pastBound && !chosen);
         QCOMPARE(w->m_ChartBoard->m_Message, pastBound && !chosen ? refusal : QString());

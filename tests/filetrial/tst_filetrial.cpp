@@ -719,7 +719,7 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<FileTrial::Kind>("kind");
         QTest::addColumn<bool>("folder"); // the path is a folder
-        QTest::addColumn<QString>("outcome"); // accepted, refused or unchecked
+        QTest::addColumn<QString>("outcome"); // accepted, own, refused or unchecked
         const int bound = 4 << 20;
         QTest::newRow("larger than a piece")
             << 3 * (1 << 20) + 17 << FileTrial::Kind::Template << false << "accepted";
@@ -727,6 +727,8 @@ private slots:
             << bound << FileTrial::Kind::Template << false << "accepted";
         QTest::newRow("a template past its check's bound")
             << bound + 1 << FileTrial::Kind::Template << false << "refused";
+        QTest::newRow("the program's own template past the bound")
+            << bound + 1 << FileTrial::Kind::Template << false << "own";
         QTest::newRow("a layout past a template's bound")
             << bound + 1 << FileTrial::Kind::Layout << false << "accepted";
         QTest::newRow("a folder") << 0 << FileTrial::Kind::Template << true << "unchecked";
@@ -741,13 +743,15 @@ private slots:
         for (int i = 0; i < content.size(); ++i)
             content[i] = char(i * 13 + i / 4093);
         writeFile(content);
+        if (outcome == QLatin1String("own"))
+            FileTrial::recordOwn(kind, content);
         const QString path = folder ? m_dir.path() : m_file;
         FileTrial::Options options = fake(outcome == QLatin1String("accepted") ? "accept" : "");
         if (outcome != QLatin1String("accepted"))
             options.program = m_dir.filePath(QStringLiteral("no-such-program"));
         options.largestTemplateBytes = 4 << 20;
         const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, kind, options);
-        QCOMPARE(checked.verdict.accepted, outcome == QLatin1String("accepted"));
+        QCOMPARE(checked.verdict.accepted, outcome == "accepted" || outcome == "own");
         QCOMPARE(checked.verdict.unchecked, outcome == QLatin1String("unchecked"));
         if (!checked.verdict.accepted) {
             QVERIFY(!checked.file.isValid() && checked.copy.isEmpty());
