@@ -116,8 +116,7 @@ bool ChartSource::loadDocument(const FileTrial::SharedFile &file, const QString 
         || !FileTrial::defaultOptions().runTrials) {
         loaded = read();
     } else if (!FileTrial::waitForWorker<Loaded>(
-                   read, &loaded,
-                   QStringLiteral("Reading %1").arg(file.quotedName()), false)) {
+                   read, &loaded, QStringLiteral("Reading %1").arg(file.quotedName()), false)) {
         loaded.why = QStringLiteral("its reading was cut short");
     }
     if (!loaded.doc) {

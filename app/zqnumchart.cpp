@@ -153,8 +153,7 @@ ChartChild::Result CZQNum::chartInChild(ChartChild::Use use, const QString &file
     // The child is given a content that was tried: the held document's,
     // unless the file changed in place since, when it is tried first. Copied
     // on a worker, never read whole here.
-    const FileTrial::CheckedCopy checked
-        = FileTrial::tryShared(path, FileTrial::Kind::Template);
+    const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, FileTrial::Kind::Template);
     if (!checked.verdict.accepted) {
         result.message = checked.verdict.reason;
         if (checked.verdict.cancelled)

@@ -49,6 +49,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +64,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -460,20 +462,25 @@ void benchLargeTemplate(const Wanted &wanted)
                 }
                 HostileTemplates::place(page, CREPageItem::Image, 20 + i * 10, 20 + i * 10, 400,
                                         400)
-                    ->image = noise;
+                    ->image
+                    = noise;
             }
             if (!doc.saveToFile(path)) {
                 std::printf("%-52s could not be written\n", qPrintable(name));
                 continue;
             }
         }
+        // What writing it took is given back, so that the peaks below are
+        // the window's.
+        malloc_trim(0);
+        const double before
+            = ProcessTree::residentBytes(ProcessTree::members(getpid())) / 1048576.0;
         QDir(TrialCache::folder()).removeRecursively();
         static QString told;
         told.clear();
-        const auto box = std::exchange(CNumerology::s_criticalMessage,
-                                       [](QWidget *, const QString &, const QString &text) {
-                                           told = text;
-                                       });
+        const auto box
+            = std::exchange(CNumerology::s_criticalMessage,
+                            [](QWidget *, const QString &, const QString &text) { told = text; });
         std::vector<double> still;
         std::vector<double> peaks;
         QString said;
@@ -485,19 +492,12 @@ void benchLargeTemplate(const Wanted &wanted)
             window.m_StartTimer->stop();
             window.resize(1100, 760);
             window.show();
+            // The start-up's end, which draws the first template listed.
+            window.OnFinishedSU();
+            window.setMode(MainWindowLayout::PageChart);
             if (start < 2) {
-                // Started with the template drawn: the board's turn comes
-                // with the window's first events.
-                window.setMode(MainWindowLayout::PageChart);
-                (void)QTest::qWaitFor(
-                    [&] {
-                        return !window.m_ChartBoard->m_Image.isNull()
-                            || !window.m_ChartBoard->m_Message.isEmpty();
-                    },
-                    kHangGuardMs);
-                said = window.m_ChartBoard->m_Message.isEmpty()
-                    ? QStringLiteral("drawn")
-                    : window.m_ChartBoard->m_Message;
+                said = window.m_ChartBoard->m_Message.isEmpty() ? QStringLiteral("drawn")
+                                                                : window.m_ChartBoard->m_Message;
             } else {
                 const int chosen = window.m_ChartList->findText(QFileInfo(path).completeBaseName());
                 window.m_ChartList->setCurrentIndex(window.m_ChartList->count() - 1);
@@ -515,10 +515,11 @@ void benchLargeTemplate(const Wanted &wanted)
         CNumerology::s_criticalMessage = box;
         QStringList kept = QDir(TrialCache::folder()).entryList(QDir::Files);
         againstLimit(name + QStringLiteral(", longest still"), still, 1000,
-                     QStringLiteral("%1 MB file, tree peak %2 MB at most, %3 verdicts kept")
+                     QStringLiteral("%1 MB file, tree %2 MB before, peak %3 MB at most, kept: %4")
                          .arg(QFileInfo(path).size() >> 20)
+                         .arg(before, 0, 'f', 0)
                          .arg(*std::max_element(peaks.cbegin(), peaks.cend()), 0, 'f', 0)
-                         .arg(kept.size()));
+                         .arg(kept.join(QLatin1Char(' '))));
         QFile::remove(path);
     }
 }

@@ -517,8 +517,9 @@ CheckedCopy tryShared(const QString &path, Kind kind, const Options &options)
     };
     Copied copied;
     if (!folder->isValid()) {
-        copied.error = faultReason(name, QStringLiteral("there is no room for a copy of it in the "
-                                                         "temporary folder"));
+        copied.error = faultReason(name,
+                                   QStringLiteral("there is no room for a copy of it in the "
+                                                  "temporary folder"));
     } else if (info.size() <= ReadHereBytes) {
         copied = copying();
     } else if (!waitForWorker<Copied>(copying, &copied, QStringLiteral("Reading %1").arg(name))) {

@@ -30,10 +30,10 @@ namespace FileTrial {
 // protocol id.
 QHash<QString, double> defaultLimits();
 
-// The largest template whose check leaves room for the rest of it: the
-// child holds its bytes once as read and once more as the pictures its
-// document keeps, within the share of the program's memory a file's work
-// may take (WorkShareFifths).
+// The largest template whose check leaves room for the rest of it: each of
+// its two children (partsFor) holds the pictures' data its document keeps,
+// about the file's size, within the share of the program's memory a file's
+// work may take (WorkShareFifths).
 constexpr qint64 MaxCheckedTemplateBytes = TreeMemoryBytes * WorkShareFifths / 5 / 2;
 
 struct Options

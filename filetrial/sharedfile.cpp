@@ -185,7 +185,8 @@ SharedFile copyShared(const QString &path, Kind kind, const QString &copyPath, Q
     }
     // What the copy holds is the file as it stood before and after it.
     const QFileInfo after(path);
-    if (after.size() != size || after.lastModified() != modified || QFileInfo(copyPath).size() != size)
+    if (after.size() != size || after.lastModified() != modified
+        || QFileInfo(copyPath).size() != size)
         return fail(QStringLiteral("it changed while it was read"));
     SharedFile shared;
     shared.path = path;

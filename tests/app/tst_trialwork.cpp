@@ -441,8 +441,7 @@ void TestTrialWork::designerPage()
     const TrialWork::Outcome outcome = work.run(TrialWork::Kind::Template, path);
     QVERIFY2(outcome.accepted, qPrintable(outcome.message));
     QCOMPARE(decoded.first(), qint64(opening));
-    // Those left out all at once, then each again only where a zoom shows
-    // it past twice the size it was decoded at.
+    // Those left out at once; then again only past twice their decoded size.
     const auto drawn = std::find_if(decoded.cbegin() + 1, decoded.cend(),
                                     [](qint64 pictures) { return pictures > 0; });
     QVERIFY(opening == 3 || (drawn != decoded.cend() && *drawn == 3 - opening));

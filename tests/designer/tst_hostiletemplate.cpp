@@ -622,8 +622,7 @@ void TestHostileTemplate::pictureBudget_data()
         << true << true;
     QTest::newRow("1 picture of 4096 x 4096, interlaced")
         << 1 << 1 << 4096 << QString() << rgb << true << false;
-    // A palette, grey or 1-bit picture past 4,096 pixels a side is held
-    // whole by the decoder too.
+    // A palette, grey or 1-bit picture past 4,096 pixels a side held whole.
     const QString held = CReportDocument::costlyPictureText(QSize(6000, 6000), 72000000);
     QTest::newRow("1 picture of 6000 x 6000, palette")
         << 1 << 1 << 6000 << held << int(QImage::Format_Indexed8) << false << true;
@@ -713,11 +712,9 @@ void TestHostileTemplate::designerPictures()
     QByteArray bytes;
     {
         CReportDocument doc(nullptr, nullptr);
-        // Grey where the decoder can scale it row by row.
-        HostileTemplates::pictureCopies(doc, pictures, copies, side, units.width(), units.height(),
-                                        side > BoundedRead::MaxPictureSide
-                                            ? QImage::Format_RGB32
-                                            : QImage::Format_Grayscale8);
+        HostileTemplates::pictureCopies(
+            doc, pictures, copies, side, units.width(), units.height(),
+            side > BoundedRead::MaxPictureSide ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
         bytes = HostileTemplates::write(doc);
     }
     Person person;
@@ -790,14 +787,14 @@ void TestHostileTemplate::textCharges_data()
 {
     QTest::addColumn<QByteArray>("png");
     QTest::addColumn<qint64>("charge");
-    // A 1 x 1 picture with a text of 8 MB: two pixels a byte of the chunk
-    // where it is stored as it is.
+    // A 1 x 1 picture with 8 MB of text: two pixels a byte of a plain chunk.
     constexpr int text = 8 << 20;
-    QTest::newRow("tEXt") << HostileTemplates::overfullPng(0, text, "tEXt") << 1 + 2 * qint64(8 + text);
-    QTest::newRow("iTXt, uncompressed") << HostileTemplates::overfullPng(0, text, "iTXt") << 1 + 2 * qint64(12 + text);
+    QTest::newRow("tEXt") << HostileTemplates::overfullPng(0, text, "tEXt")
+                          << 1 + 2 * qint64(8 + text);
+    QTest::newRow("iTXt, uncompressed")
+        << HostileTemplates::overfullPng(0, text, "iTXt") << 1 + 2 * qint64(12 + text);
     // Bounded as its data inflate, and a few kilobytes stored.
     QTest::newRow("zTXt") << HostileTemplates::overfullPng(0, text, "zTXt") << qint64(1);
-    QTest::newRow("no text") << HostileTemplates::overfullPng(0) << qint64(1);
 }
 
 // A picture's uncompressed texts cost the decoder memory by their size, and

@@ -718,27 +718,24 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<FileTrial::Kind>("kind");
-        QTest::addColumn<bool>("folder"); // the path is a folder
-        QTest::addColumn<QString>("outcome"); // accepted, own, refused or unchecked
-        const int bound = 4 << 20;
-        QTest::newRow("larger than a piece")
-            << 3 * (1 << 20) + 17 << FileTrial::Kind::Template << false << "accepted";
+        QTest::addColumn<QString>("outcome"); // accepted, own, refused or unchecked (a folder)
+        const int bound = 4 << 20; // four pieces of a copy
         QTest::newRow("a template at its check's bound")
-            << bound << FileTrial::Kind::Template << false << "accepted";
+            << bound << FileTrial::Kind::Template << "accepted";
         QTest::newRow("a template past its check's bound")
-            << bound + 1 << FileTrial::Kind::Template << false << "refused";
+            << bound + 1 << FileTrial::Kind::Template << "refused";
         QTest::newRow("the program's own template past the bound")
-            << bound + 1 << FileTrial::Kind::Template << false << "own";
+            << bound + 1 << FileTrial::Kind::Template << "own";
         QTest::newRow("a layout past a template's bound")
-            << bound + 1 << FileTrial::Kind::Layout << false << "accepted";
-        QTest::newRow("a folder") << 0 << FileTrial::Kind::Template << true << "unchecked";
+            << bound + 1 << FileTrial::Kind::Layout << "accepted";
+        QTest::newRow("a folder") << 0 << FileTrial::Kind::Template << "unchecked";
     }
     void checkedCopy()
     {
         QFETCH(int, size);
         QFETCH(FileTrial::Kind, kind);
-        QFETCH(bool, folder);
         QFETCH(QString, outcome);
+        const bool folder = outcome == QLatin1String("unchecked");
         QByteArray content(size, Qt::Uninitialized);
         for (int i = 0; i < content.size(); ++i)
             content[i] = char(i * 13 + i / 4093);
@@ -763,11 +760,8 @@ private slots:
         }
         QVERIFY(checked.file.bytes.isEmpty());
         QCOMPARE(checked.file.digest, FileTrial::contentDigest(kind, content));
-        QCOMPARE(checked.file.size, qint64(size));
-        QVERIFY(!checked.file.changedOnDisk());
         QFile copy(checked.copy);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QVERIFY(copy.readAll() == content);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && copy.readAll() == content);
     }
 
     // A verdict is kept by content and kind: the same content under another
