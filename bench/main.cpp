@@ -49,7 +49,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
