@@ -382,7 +382,7 @@ Options &defaultOptions()
 }
 
 Result run(const FileTrial::SharedFile &file, const People &people, Use use,
-           const QString &fileName, const Options &options)
+           const QString &fileName, const Options &options, const QString &copied)
 {
     Result result;
     const QString name = file.quotedName();
@@ -397,12 +397,13 @@ Result run(const FileTrial::SharedFile &file, const People &people, Use use,
     // under the file's own name, and writes in the format the user's name
     // asks for.
     QTemporaryDir folder;
-    const QString copy = folder.filePath(QFileInfo(file.path).fileName());
+    const QString copy
+        = copied.isEmpty() ? folder.filePath(QFileInfo(file.path).fileName()) : copied;
     const QString peoplePath = folder.filePath(QStringLiteral("people"));
     const QString suffix
         = use == Use::Export ? QFileInfo(fileName).suffix().toLower() : QStringLiteral("png");
     const QString picture = folder.filePath(QStringLiteral("chart.") + suffix);
-    if (!folder.isValid() || !writeWhole(copy, file.bytes)
+    if (!folder.isValid() || (copied.isEmpty() && !writeWhole(copy, file.bytes))
         || !writeWhole(peoplePath, encodePeople(people)))
         return failed(QStringLiteral("there is no room for it in the temporary folder"));
 

@@ -135,9 +135,12 @@ struct Result
 // Draws the template of file (its bytes) for people in a child, waiting in
 // a nested event loop with a window that says so and can cancel. Export
 // writes the picture to fileName completely (in the format its suffix
-// names) or leaves what stood there; Pdf gives it in Result::image.
+// names) or leaves what stood there; Pdf gives it in Result::image. copied,
+// when given, is a private copy of exactly file's content, which the child
+// reads instead of file's bytes.
 Result run(const FileTrial::SharedFile &file, const People &people, Use use,
-           const QString &fileName = QString(), const Options &options = defaultOptions());
+           const QString &fileName = QString(), const Options &options = defaultOptions(),
+           const QString &copied = QString());
 
 // What the child's action is called, and its protocol id.
 QString caption(Use use);

@@ -31,31 +31,38 @@ bool ChartSource::load(const QString &path, CAppStyle *style, QString *error)
     if (m_failed.path == path && !m_failed.changedOnDisk())
         return fail(m_failedAs, m_failedError);
 
-    QString why;
-    FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Template, &why);
-    if (!file.isValid())
-        return fail(Failure::Refused, why);
+    // Read, copied and judged on workers: the window answers meanwhile, so
+    // a draw may ask again before it is over.
+    struct Loading
+    {
+        bool &flag;
+        ~Loading() { flag = false; }
+    } loading {m_loading = true};
+    const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, FileTrial::Kind::Template);
+    const FileTrial::Verdict &verdict = checked.verdict;
+    FileTrial::SharedFile file = checked.file;
+    if (!file.isValid()) {
+        // Refused by its size or not readable: nothing of it was read.
+        file.path = path;
+        const QFileInfo info(path);
+        file.size = info.exists() ? info.size() : -1;
+        file.modified = info.lastModified();
+    }
     const auto failedWith = [&](Failure failure, const QString &reason, bool unjudged = false) {
         m_failed = file;
-        m_failed.bytes = QByteArray();
         m_failedAs = failure;
         m_failedError = reason;
         m_failedUnjudged = unjudged;
         return fail(failure, reason);
     };
-
-    // The trial keeps the window responsive meanwhile, so a draw may ask
-    // again before it is over.
-    m_loading = true;
-    const FileTrial::Verdict verdict = FileTrial::tryFile(file);
-    m_loading = false;
     if (verdict.cancelled)
         return failedWith(Failure::Cancelled, QString(), true);
     if (!verdict.accepted)
         return failedWith(Failure::Refused, verdict.reason, verdict.unchecked);
-    // The document the trial judged: the bytes it was given, not the file
-    // as it may stand now.
-    if (!load(file, style, &why))
+    // The document the trial judged: its private copy, not the file as it
+    // may stand now, read on a worker beside the window.
+    QString why;
+    if (!loadDocument(file, checked.copy, style, &why))
         return failedWith(Failure::Unreadable, why);
     return true;
 }
@@ -80,21 +87,49 @@ void ChartSource::stopped(const QString &message, bool kept)
 
 bool ChartSource::load(const FileTrial::SharedFile &file, CAppStyle *style, QString *error)
 {
-    QString why;
-    auto doc = std::make_unique<CReportDocument>(&m_person, style);
-    // Drawn at once, each picture at its full size.
-    doc->decodePicturesAhead = true;
-    if (!doc->loadFromBytes(file.bytes, &why)) {
+    return loadDocument(file, QString(), style, error);
+}
+
+bool ChartSource::loadDocument(const FileTrial::SharedFile &file, const QString &copy,
+                               CAppStyle *style, QString *error)
+{
+    struct Loaded
+    {
+        std::shared_ptr<CReportDocument> doc;
+        QString why;
+    };
+    calcNumContainer *person = &m_person;
+    const auto read = [person, style, file, copy] {
+        Loaded loaded;
+        loaded.doc = std::make_shared<CReportDocument>(person, style);
+        // Drawn at once, each picture at its full size.
+        loaded.doc->decodePicturesAhead = true;
+        const bool read = copy.isEmpty() ? loaded.doc->loadFromBytes(file.bytes, &loaded.why)
+                                         : loaded.doc->loadFromFile(copy, &loaded.why);
+        if (!read)
+            loaded.doc.reset();
+        return loaded;
+    };
+    Loaded loaded;
+    // The check's own child reads where the window would wait.
+    if (copy.isEmpty() || file.size <= FileTrial::ReadHereBytes
+        || !FileTrial::defaultOptions().runTrials) {
+        loaded = read();
+    } else if (!FileTrial::waitForWorker<Loaded>(
+                   read, &loaded, QStringLiteral("Reading %1").arg(file.quotedName()), false)) {
+        loaded.why = QStringLiteral("its reading was cut short");
+    }
+    if (!loaded.doc) {
         m_failure = Failure::Unreadable;
-        m_readerError = why;
+        m_readerError = loaded.why;
         if (error)
             *error = QCoreApplication::translate("CZQNum",
                                                  "The chart layout \"%1\" cannot be shown:\n%2")
-                         .arg(QFileInfo(file.path).completeBaseName(), why);
+                         .arg(QFileInfo(file.path).completeBaseName(), loaded.why);
         return false;
     }
-    ChartBinding::bind(doc.get(), &m_partner);
-    m_doc = std::move(doc);
+    ChartBinding::bind(loaded.doc.get(), &m_partner);
+    m_doc = std::move(loaded.doc);
     // The document keeps the pictures' data itself: the bytes would only
     // double what a template of photos holds for as long as it is shown.
     m_file = file;

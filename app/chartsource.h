@@ -12,9 +12,9 @@
 class CAppStyle;
 class CReportDocument;
 
-// A chart template as the Graphic Chart page uses it: the file read once,
-// its content tried once (FileTrial), and its document loaded from exactly
-// the bytes that were tried, which go once it is built. The board, the PNG
+// A chart template as the Graphic Chart page uses it: the file copied once
+// on a worker, its content tried once (FileTrial), and its document loaded
+// from exactly the copy that was tried, none of it held whole meanwhile. The board, the PNG
 // export and the PDF's chart all draw that one document; only a file changed
 // on disk since is read and tried again. The document's items keep pointers
 // to the people they show, so the source owns the containers and fills them
@@ -83,13 +83,18 @@ public:
     static QSize pdfSize() { return QSize(1200, 1600); }
 
 private:
+    // Loads the document of file from the private copy its check read, on a
+    // worker, or from its bytes here when there is none.
+    bool loadDocument(const FileTrial::SharedFile &file, const QString &copy, CAppStyle *style,
+                      QString *error);
+
     FileTrial::SharedFile m_file;
     QString m_readerError;
     // The people as the document's items see them: the person's and, for
     // the partner's items, the partner in the person's place.
     calcNumContainer m_person;
     calcNumContainer m_partner;
-    std::unique_ptr<CReportDocument> m_doc;
+    std::shared_ptr<CReportDocument> m_doc;
 
     // The file that failed last, without its bytes, and why: it is not read
     // again while it stays as it was.

@@ -150,22 +150,18 @@ ChartChild::Result CZQNum::chartInChild(ChartChild::Use use, const QString &file
     const FileTrial::Standing standing = FileTrial::standing(m_ChartSource.file());
     if (standing == FileTrial::Standing::Own || standing == FileTrial::Standing::Shipped)
         return chartHere(this, use, fileName);
-    // The child is given bytes that were tried: the held document's, unless
-    // the file changed in place since, when its bytes now are tried first.
-    FileTrial::SharedFile file
-        = FileTrial::readShared(path, FileTrial::Kind::Template, &result.message);
-    if (!file.isValid())
+    // The child is given a content that was tried: the held document's,
+    // unless the file changed in place since, when it is tried first. Copied
+    // on a worker, never read whole here.
+    const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, FileTrial::Kind::Template);
+    if (!checked.verdict.accepted) {
+        result.message = checked.verdict.reason;
+        if (checked.verdict.cancelled)
+            result.outcome = ChartChild::Result::Outcome::Cancelled;
         return result;
-    if (file.digest != m_ChartSource.file().digest) {
-        const FileTrial::Verdict verdict = FileTrial::tryFile(file);
-        if (!verdict.accepted) {
-            result.message = verdict.reason;
-            if (verdict.cancelled)
-                result.outcome = ChartChild::Result::Outcome::Cancelled;
-            return result;
-        }
     }
-    result = ChartChild::run(file, ChartChild::peopleOf(chartPeople()), use, fileName, options);
+    result = ChartChild::run(checked.file, ChartChild::peopleOf(chartPeople()), use, fileName,
+                             options, checked.copy);
     if (result.outcome != ChartChild::Result::Outcome::Stopped)
         return result;
 

@@ -18,6 +18,7 @@
 #include "app/zqnum.h"
 #include "base/apppaths.h"
 #include "damagebench.h"
+#include "designer/reportdocument.h"
 #include "engine/numerology.h"
 #include "engine/readingsdb.h"
 #include "engine/texttables.h"
@@ -35,6 +36,7 @@
 #include "symbols/qrencode.h"
 #include "templatebench.h"
 #include "testenvironment.h"
+#include "tests/designer/hostiletemplates.h"
 #include "trialbench.h"
 #include "watchbench.h"
 
@@ -63,6 +65,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -405,6 +408,123 @@ private:
     double m_longest = 0;
 };
 
+// The largest the program's processes (this one and all below it) took
+// together while it lived, looked at every tenth of a second.
+class TreePeak
+{
+public:
+    TreePeak()
+    {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { look(); });
+        m_ticks.start(100);
+        look();
+    }
+    double megabytes()
+    {
+        look();
+        return m_peak / 1048576.0;
+    }
+
+private:
+    void look()
+    {
+        m_peak = std::max(m_peak, ProcessTree::residentBytes(ProcessTree::members(getpid())));
+    }
+
+    QTimer m_ticks;
+    qint64 m_peak = 0;
+};
+
+// The window's start-up, twice in one home, with a shared template of
+// pictures of noise (seven of 4096 x 4096, some 470 MB; three, some 201
+// MB) first in the list, and the template chosen again from the list: the
+// window's longest stillness, the tree's peak, and what the board or the
+// box said.
+void benchLargeTemplate(const Wanted &wanted)
+{
+    for (const int pictures : {7, 3}) {
+        const QString name = QStringLiteral("shared template, %1 pictures of noise").arg(pictures);
+        if (!wanted(name))
+            continue;
+        const QString path = getUserFolder() + QStringLiteral("/A large %1.lnr").arg(pictures);
+        {
+            CReportDocument doc(nullptr, nullptr);
+            HostileTemplates::reset(doc);
+            CREPage *page = doc.addPage(QSizeF(840, 1188), QStringLiteral("Noise"));
+            quint32 state = 2463534242U + quint32(pictures);
+            for (int i = 0; i < pictures; ++i) {
+                QImage noise(4096, 4096, QImage::Format_ARGB32);
+                auto *pixel = reinterpret_cast<quint32 *>(noise.bits());
+                for (qint64 p = 0; p < qint64(4096) * 4096; ++p) {
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    pixel[p] = state;
+                }
+                HostileTemplates::place(page, CREPageItem::Image, 20 + i * 10, 20 + i * 10, 400,
+                                        400)
+                    ->image
+                    = noise;
+            }
+            if (!doc.saveToFile(path)) {
+                std::printf("%-52s could not be written\n", qPrintable(name));
+                continue;
+            }
+        }
+        // What writing it took is given back, so that the peaks below are
+        // the window's.
+        malloc_trim(0);
+        const double before
+            = ProcessTree::residentBytes(ProcessTree::members(getpid())) / 1048576.0;
+        QDir(TrialCache::folder()).removeRecursively();
+        static QString told;
+        told.clear();
+        const auto box
+            = std::exchange(CNumerology::s_criticalMessage,
+                            [](QWidget *, const QString &, const QString &text) { told = text; });
+        std::vector<double> still;
+        std::vector<double> peaks;
+        QString said;
+        for (int start = 0; start < 3; ++start) {
+            TreePeak peak;
+            StillProbe probe;
+            CUpdateCheck::setAskFunction([](const QString &, const QString &) { return false; });
+            CZQNum window;
+            window.m_StartTimer->stop();
+            window.resize(1100, 760);
+            window.show();
+            // The start-up's end, which draws the first template listed.
+            window.OnFinishedSU();
+            window.setMode(MainWindowLayout::PageChart);
+            if (start < 2) {
+                said = window.m_ChartBoard->m_Message.isEmpty() ? QStringLiteral("drawn")
+                                                                : window.m_ChartBoard->m_Message;
+            } else {
+                const int chosen = window.m_ChartList->findText(QFileInfo(path).completeBaseName());
+                window.m_ChartList->setCurrentIndex(window.m_ChartList->count() - 1);
+                probe.longest();
+                window.m_ChartList->setCurrentIndex(chosen);
+                said = told.isEmpty() ? QStringLiteral("drawn") : told;
+            }
+            QApplication::processEvents();
+            still.push_back(probe.longest());
+            peaks.push_back(peak.megabytes());
+            std::printf("%-52s %s: longest still %.0f ms, tree peak %.0f MB; %s\n",
+                        qPrintable(name), start < 2 ? "start-up" : "chosen", still.back(),
+                        peaks.back(), qPrintable(said.simplified().left(160)));
+        }
+        CNumerology::s_criticalMessage = box;
+        QStringList kept = QDir(TrialCache::folder()).entryList(QDir::Files);
+        againstLimit(name + QStringLiteral(", longest still"), still, 1000,
+                     QStringLiteral("%1 MB file, tree %2 MB before, peak %3 MB at most, kept: %4")
+                         .arg(QFileInfo(path).size() >> 20)
+                         .arg(before, 0, 'f', 0)
+                         .arg(*std::max_element(peaks.cbegin(), peaks.cend()), 0, 'f', 0)
+                         .arg(kept.join(QLatin1Char(' '))));
+        QFile::remove(path);
+    }
+}
+
 // The window's start-up beside twenty large shared layouts: the folder is
 // read on a worker, so the window's thread is never still for long; the
 // figure is the longest gap between two ticks of a 10 ms timer from the
@@ -709,6 +829,7 @@ int main(int argc, char **argv)
         {false, benchAtBounds},
         {false, benchWatch},
         {false, benchLargeFolder},
+        {false, benchLargeTemplate},
         {false,
          [](const Wanted &wanted) {
              benchSharedFolder(wanted, [] {

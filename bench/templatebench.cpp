@@ -176,6 +176,10 @@ void benchDesignerPictures(const std::function<bool(const QString &)> &wanted)
          QImage::Format_RGBA64, 950},
         {"3 pictures of 2000 x 2000 below the first view", 3, 1, 2000, QSizeF(200, 200),
          QImage::Format_Grayscale8, 950},
+        {"2 page-covering pictures of 4096 x 4096", 2, 1, 4096, QSizeF(840, 1188),
+         QImage::Format_RGB32, 0},
+        {"6 page-covering 16-bit pictures of 4096 x 4096", 6, 1, 4096, QSizeF(840, 1188),
+         QImage::Format_RGBA64, 0},
     };
     QTemporaryDir folder;
     for (const Case &c : cases) {

@@ -170,10 +170,10 @@ void CREPage::generateThumbnail(bool frame, bool fullPictures)
     mode.thumbnailMode = true;
     mode.outputMode = false;
     mode.showBoundaries = true;
-    // The designer shows the page at up to its largest zoom: its pictures
-    // are decoded once for that, whichever of the two draws first.
+    // The designer opens the page at its opening zoom: its pictures are
+    // decoded once for that, whichever of the two draws first.
     if (s > 0 && !fullPictures)
-        mode.pictureReserve = CDrawMode::LargestZoom / s;
+        mode.pictureReserve = CDrawMode::OpeningZoom / s;
     {
         QPainter p(thumbnail);
         draw(&p, QRectF(0, 0, size.width(), size.height()), &mode, style, true);

@@ -466,13 +466,12 @@ CReportCreatorWin::CReportCreatorWin(calcNumContainer *data, CAppStyle *style, Q
 
 bool CReportCreatorWin::loadTemplate(const QString &path)
 {
-    QString error;
-    FileTrial::SharedFile file = FileTrial::readShared(path, FileTrial::Kind::Template, &error);
-    if (file.isValid())
-        return loadTemplate(std::move(file));
-    if (CReportCreator::errorBox)
-        CReportCreator::errorBox(QStringLiteral("Error"), error);
-    return loaded(path, false);
+    // Copied and tried on workers, and drawn from exactly the copy tried.
+    const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, FileTrial::Kind::Template);
+    if (!checked.verdict.accepted && !checked.verdict.cancelled && CReportCreator::errorBox)
+        CReportCreator::errorBox(QStringLiteral("Error"), checked.verdict.reason);
+    const bool read = checked.verdict.accepted && creator->editor->loadFromFile(checked.copy);
+    return shown(checked.file, path, read);
 }
 
 bool CReportCreatorWin::loadTemplate(FileTrial::SharedFile file)
@@ -486,12 +485,17 @@ bool CReportCreatorWin::loadTemplate(FileTrial::SharedFile file)
     // The document keeps the pictures' data itself; the strips and the
     // first paint decode pictures beside it.
     file.bytes = QByteArray();
+    return shown(file, file.path, read);
+}
+
+bool CReportCreatorWin::shown(const FileTrial::SharedFile &file, const QString &path, bool read)
+{
     creator->loadedShared = read ? file : FileTrial::SharedFile();
     if (read && creator->container) {
         m_partnerView = ChartBinding::partnerView(*creator->container);
         ChartBinding::bind(creator->editor, &m_partnerView);
     }
-    return loaded(file.path, read);
+    return loaded(path, read);
 }
 
 bool CReportCreatorWin::loaded(const QString &path, bool read)

@@ -211,8 +211,8 @@ public:
     // Loads a template file into the editor, remembers it as the file being
     // edited and refreshes the strips; false (with an empty document and no
     // file being edited) when it cannot be read or its trial refuses it (the
-    // error box says why). The file is read once, and the bytes tried are
-    // the bytes loaded; a file read already is given whole.
+    // error box says why). The content tried is the content loaded: a
+    // private copy of the file, or the bytes of a file read already.
     bool loadTemplate(const QString &path);
     bool loadTemplate(FileTrial::SharedFile file);
     // The window painted once as it first shows, off screen.
@@ -230,6 +230,8 @@ protected:
 private:
     // Ends a load of the file at path, read or not.
     bool loaded(const QString &path, bool read);
+    // The same, keeping file (without its bytes) as the one shown.
+    bool shown(const FileTrial::SharedFile &file, const QString &path, bool read);
 
     // The people swapped, for the items of a loaded template that show the
     // partner; it lives as long as the window draws them.

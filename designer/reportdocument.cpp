@@ -289,10 +289,12 @@ QString CReportDocument::pictureTooLargeText(const QSize &declared)
 
 QString CReportDocument::costlyPictureText(const QSize &declared, qint64 charge)
 {
-    return QStringLiteral("A picture of the template is %1 x %2 pixels\r\nof 16 bits a channel or "
-                          "interlaced: decoding it\r\ncosts as much as %3 million pixels, and a "
-                          "picture\r\nof a template may cost at most %4 million.\r\nSave it "
-                          "with 8 bits a channel, not interlaced,\r\nor use a smaller picture.")
+    return QStringLiteral("A picture of the template is %1 x %2 pixels:\r\ndecoding it costs as "
+                          "much as %3 million pixels\r\n(16 bits a channel, interlacing, a "
+                          "palette,\r\ngrey, 1 bit a pixel and texts cost more),\r\nand a "
+                          "picture of a template may cost at most %4 million.\r\nSave it in colour "
+                          "with 8 bits a channel, not interlaced,\r\nwithout texts, or use a "
+                          "smaller picture.")
         .arg(declared.width())
         .arg(declared.height())
         .arg((charge + 999999) / 1000000)

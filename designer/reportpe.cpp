@@ -369,7 +369,7 @@ void CReportPE::paintEvent(QPaintEvent *event)
         const QTransform view = calcDocViewTransform();
         p.save();
         p.setTransform(view);
-        drawMode->pictureReserve = MaxZoom / m_zoom;
+        drawMode->pictureReserve = 1;
         currentPage->draw(&p, drawMode, CReportDocument::style, true);
         p.restore();
 
@@ -770,7 +770,8 @@ void CReportPE::OnZoomNormal()
 void CReportPE::setZoom(double zoom)
 {
     // The pictures' copies scaled for the zoom left are of no more use: the
-    // pictures themselves are decoded for the largest zoom already.
+    // pictures themselves are decoded again only where they are shown past
+    // twice the size they were decoded at.
     if (zoom != m_zoom)
         TemplatePicture::dropScaledCopies();
     m_zoom = zoom;

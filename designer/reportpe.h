@@ -41,7 +41,7 @@ public:
 
     static constexpr double MinZoom = 0.2;
     static constexpr double MaxZoom = CDrawMode::LargestZoom;
-    static constexpr double NormalZoom = 0.75;
+    static constexpr double NormalZoom = CDrawMode::OpeningZoom;
     static constexpr int HandleCount = 11;
 
     CReportPE(calcNumContainer *container, CAppStyle *appStyle, QWidget *parent = nullptr);

@@ -44,11 +44,13 @@ public:
     // Page units between grid lines; no grid unless both are above 1.
     double gridStepX = 0;
     double gridStepY = 0;
-    // The largest zoom of the designer's view.
+    // The largest zoom of the designer's view, and the one it opens a page at.
     static constexpr double LargestZoom = 2.0;
-    // In the designer's drawings, how much larger than now the same page may
-    // yet be drawn (LargestZoom over the scale it is drawn at): its pictures
-    // are decoded once for that (TemplatePicture::draw). 0 elsewhere, where
+    static constexpr double OpeningZoom = 0.75;
+    // In the designer's drawings, how much larger than drawn now its
+    // pictures are decoded (TemplatePicture::draw): 1 in its view, which
+    // keeps each picture at about the size the page shows it at; for a
+    // thumbnail, as large as the view opens the page. 0 elsewhere, where
     // they are decoded at full size.
     double pictureReserve = 0;
 };

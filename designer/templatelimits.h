@@ -73,7 +73,9 @@ constexpr qint64 MaxPictureCharge = BoundedRead::MaxDeclaredPixels;
 // file declares, however small it is kept, twice for 16 bits a channel
 // (the decoder's pixels take eight bytes), and twice again where the
 // decoder holds the whole picture before scaling it to its kept size (16
-// bits a channel, or interlaced), the scaler making a copy of it. -1 for
+// bits a channel, interlaced, a palette, grey or fewer than 8 bits a
+// pixel), the scaler making a copy of it; and two pixels a byte of its
+// uncompressed texts, which the decoder holds twice as wide text. -1 for
 // data without a readable header.
 qint64 pictureCharge(const QByteArray &png);
 // The same for an image the designer holds, as its writer will store it.

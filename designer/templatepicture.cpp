@@ -43,8 +43,8 @@ struct Decoded
 
 // Decoded pictures by a hash of their data, so that a file read again (the
 // template the Graphic Chart page draws, opened in the designer) finds the
-// pictures it brought the last time. Cost: their pixels, and the
-// data kept with them at a quarter of its bytes.
+// pictures it brought the last time. Cost: their pixels; the data kept with
+// them are the document's own, shared.
 QCache<uint, Decoded> &decodedPictures()
 {
     static QCache<uint, Decoded> cache {int(TemplatePicture::KeptPixels)};
@@ -154,6 +154,15 @@ QImage TemplatePicture::toImage(const QSize &use) const
     QSize wanted = m_size;
     if (use.isValid() && !use.isEmpty())
         wanted = use.boundedTo(m_size).expandedTo(QSize(1, 1));
+    // The smallest halving of the picture that holds the use.
+    QSize decodeAt = m_size;
+    for (int halved = 2; halved <= m_size.width() || halved <= m_size.height(); halved *= 2) {
+        const QSize smaller((m_size.width() + halved - 1) / halved,
+                            (m_size.height() + halved - 1) / halved);
+        if (smaller.width() < wanted.width() || smaller.height() < wanted.height())
+            break;
+        decodeAt = smaller;
+    }
     const uint hash = dataHash(m_png);
     {
         QMutexLocker locked(&cacheLock());
@@ -165,17 +174,15 @@ QImage TemplatePicture::toImage(const QSize &use) const
                 if (held.isNull()
                     || (held.width() + 1 >= wanted.width() && held.height() + 1 >= wanted.height()))
                     return held;
-                wanted = m_size;
             }
         }
     }
     ++decodeCount;
-    const QImage decoded = wanted == m_size ? BoundedRead::decodeStoredImage(m_png)
-                                            : BoundedRead::decodeStoredImage(m_png, wanted);
+    const QImage decoded = decodeAt == m_size ? BoundedRead::decodeStoredImage(m_png)
+                                              : BoundedRead::decodeStoredImage(m_png, decodeAt);
     // A picture that does not decode is kept too, so that it is not tried
     // at every draw; one larger than the whole cache is not kept.
-    const qint64 cost
-        = qMax<qint64>(1, qint64(decoded.width()) * decoded.height()) + m_png.size() / 4;
+    const qint64 cost = qMax<qint64>(1, qint64(decoded.width()) * decoded.height());
     if (cost <= KeptPixels) {
         QMutexLocker locked(&cacheLock());
         decodedPictures().insert(hash, new Decoded {m_png, decoded}, int(cost));
@@ -366,7 +373,7 @@ bool TemplatePicture::finishReading(Reading *reading)
     qint64 keptLeft = reading->decodeAhead ? KeptPixels : 0;
     qint64 chargeLeft = TemplateLimits::MaxPictureCharge;
     for (const TemplatePicture &picture : pictures) {
-        const qint64 pixels = qint64(picture.width()) * picture.height() + picture.m_png.size() / 4;
+        const qint64 pixels = qint64(picture.width()) * picture.height();
         if (pixels <= keptLeft && picture.m_charge <= chargeLeft) {
             keptLeft -= pixels;
             chargeLeft -= picture.m_charge;

@@ -45,12 +45,14 @@ public:
     // (the editor's view, a chart read again for its export) does not
     // decode the same data again.
     QImage toImage() const;
-    // The same, decoded at no more than use where its data must be decoded
-    // (each side within the picture's own): what a view draws small needs
-    // no more pixels than it shows. A copy decoded before that is at least
-    // use is taken as it is; a use larger than it decodes the picture at
-    // its full size, so that no picture is decoded more than twice however
-    // its uses grow. An invalid use is the full size.
+    // The same, decoded for use where its data must be decoded (each side
+    // within the picture's own): what a view draws small needs no more
+    // pixels than it shows. A copy decoded before that is at least use is
+    // taken as it is; otherwise the picture is decoded at the smallest of
+    // its halvings (its full size, a half, a quarter, ...) that holds use,
+    // so that a use that grows decodes it once a doubling at most, and
+    // what is kept stays within four times the pixels shown. An invalid
+    // use is the full size.
     QImage toImage(const QSize &use) const;
 
     // Draws the picture stretched over target, in the painter's units. A
@@ -58,10 +60,9 @@ public:
     // size on the device, shared by every object and page that draws the
     // same picture at that size and kept, with all others, within
     // ScaledCopyBytes. A picture that falls outside what the painter shows
-    // is neither decoded nor scaled. reserve is how much larger than now the
-    // same painter may yet draw it (the designer's zoom still to come); the
-    // picture is decoded once for that largest use. At 0 it is decoded at
-    // its full size.
+    // is neither decoded nor scaled. reserve is how much larger than drawn
+    // now the picture is decoded for (toImage); at 0 it is decoded at its
+    // full size.
     void draw(QPainter *p, const QRectF &target, double reserve) const;
     // The pixels a picture of size units drawn through t takes at its
     // largest use, reserve times as large; invalid for a reserve of 0 (the
@@ -116,8 +117,12 @@ public:
     // for both. False, with overfull set, when one inflates further.
     static bool finishReading(Reading *reading);
 
-    // The pixels that decoded pictures are kept up to.
-    static constexpr qint64 KeptPixels = 32 * 1000 * 1000;
+    // The pixels that decoded pictures are kept up to: two pictures at the
+    // largest size a file's picture is kept at, so that a page two of them
+    // cover is drawn again from what is kept, also at the designer's
+    // largest zoom. A page shown smaller keeps its pictures smaller.
+    static constexpr qint64 KeptPixels
+        = 2 * qint64(BoundedRead::MaxPictureSide) * BoundedRead::MaxPictureSide;
 
     // While one lives (a document being saved), the given pictures are
     // written as encoded here: encoding photographs is the bulk of saving,

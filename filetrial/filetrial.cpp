@@ -2,6 +2,7 @@
 
 #include "base/apppaths.h"
 #include "filetrial/childrun.h"
+#include "filetrial/knowndigests.h"
 #include "filetrial/trialcache.h"
 #include "filetrial/trialprotocol.h"
 
@@ -353,7 +354,11 @@ Verdict tryFile(const QString &path, Kind kind, const Options &options)
     return tryFile(file, options);
 }
 
-Verdict tryFile(const SharedFile &file, const Options &options)
+namespace {
+
+// Tries exactly the bytes of file, held in copy where a private copy of them
+// was made already, else written to one here.
+Verdict judge(const SharedFile &file, const QString &givenCopy, const Options &options)
 {
     if (!options.runTrials)
         return Verdict {true, QString(), true, false, false};
@@ -425,9 +430,11 @@ Verdict tryFile(const SharedFile &file, const Options &options)
 
     // The child reads a private copy of exactly the bytes the window read,
     // under the file's own name.
-    const std::unique_ptr<QTemporaryDir> folder = checkFolder();
-    const QString copy = folder->filePath(QFileInfo(file.path).fileName());
-    {
+    std::unique_ptr<QTemporaryDir> folder;
+    QString copy = givenCopy;
+    if (copy.isEmpty()) {
+        folder = checkFolder();
+        copy = folder->filePath(QFileInfo(file.path).fileName());
         QSaveFile out(copy);
         if (!folder->isValid() || !out.open(QIODevice::WriteOnly)
             || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
@@ -459,6 +466,101 @@ Verdict tryFile(const SharedFile &file, const Options &options)
     if (options.useCache && run.lasting() && !(options.settleOnly && verdict.accepted))
         TrialCache::store(file.digest, TrialCache::Entry {verdict.accepted, run.reason()});
     return verdict;
+}
+
+} // namespace
+
+Verdict tryFile(const SharedFile &file, const Options &options)
+{
+    return judge(file, QString(), options);
+}
+
+CheckedCopy tryShared(const QString &path, Kind kind, const Options &options)
+{
+    CheckedCopy checked;
+    const QFileInfo info(path);
+    const QString name = QStringLiteral("\"%1\"").arg(info.fileName());
+    // A template its check could not hold is refused by its size, as the
+    // file's doing, unless it is the program's own or was judged before:
+    // known by a digest taken a piece at a time (or remembered for the file
+    // as it stands, reading nothing), the refusal kept for that content.
+    const qint64 bound = options.largestTemplateBytes;
+    if (options.runTrials && kind == Kind::Template && info.isFile() && info.size() > bound) {
+        SharedFile known;
+        if (!waitForWorker<SharedFile>(
+                [path, kind] {
+                    SharedFile digested = digestRemembered(path, kind);
+                    storeRememberedDigests();
+                    return digested;
+                },
+                &known, QStringLiteral("Reading %1").arg(name))) {
+            checked.verdict = Verdict {false, QString(), false, true, true};
+            return checked;
+        }
+        const Standing standing = FileTrial::standing(known, &checked.verdict.reason);
+        if (standing == Standing::Refused)
+            return checked;
+        const bool own = options.shippedUntried
+            && (standing == Standing::Shipped || standing == Standing::Own);
+        if (!own && standing != Standing::Accepted) {
+            const QString reason = QStringLiteral("it is larger than %1 MB, more than its check "
+                                                  "can read within the memory the program may "
+                                                  "take.")
+                                       .arg(bound >> 20);
+            if (known.isValid() && options.useCache)
+                TrialCache::store(known.digest, TrialCache::Entry {false, reason});
+            checked.verdict.reason = name + QStringLiteral(": ") + reason;
+            return checked;
+        }
+    }
+    // Where every file is taken as it is (the check's own child), the file
+    // itself is what is read, on the caller's thread as the window would.
+    if (!options.runTrials) {
+        checked.file = digestShared(path, kind);
+        checked.file.size = info.size();
+        checked.file.modified = info.lastModified();
+        checked.verdict = judge(checked.file, path, options);
+        checked.copy = path;
+        if (!checked.file.isValid())
+            checked.verdict = Verdict {false, QStringLiteral("%1 could not be read.").arg(name),
+                                       false, true, false};
+        return checked;
+    }
+    auto folder = std::shared_ptr<QTemporaryDir>(checkFolder());
+    const QString copy = folder->filePath(info.fileName());
+    struct Copied
+    {
+        SharedFile file;
+        QString error;
+    };
+    const auto copying = [path, kind, copy] {
+        Copied made;
+        made.file = copyShared(path, kind, copy, &made.error);
+        return made;
+    };
+    Copied copied;
+    if (!folder->isValid()) {
+        copied.error = faultReason(name,
+                                   QStringLiteral("there is no room for a copy of it in the "
+                                                  "temporary folder"));
+    } else if (info.size() <= ReadHereBytes) {
+        copied = copying();
+    } else if (!waitForWorker<Copied>(copying, &copied, QStringLiteral("Reading %1").arg(name))) {
+        checked.verdict.unchecked = true;
+        checked.verdict.cancelled = true;
+        return checked;
+    }
+    // Nothing was learnt of the content: it is read again when next used.
+    if (!copied.file.isValid()) {
+        checked.verdict.reason = copied.error;
+        checked.verdict.unchecked = true;
+        return checked;
+    }
+    checked.file = copied.file;
+    checked.verdict = judge(checked.file, copy, options);
+    checked.copy = copy;
+    checked.folder = std::move(folder);
+    return checked;
 }
 
 } // namespace FileTrial

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QProgressDialog;
+class QTemporaryDir;
 
 // Shared chart templates and report layouts are tried before the program
 // first works with them: a child process does with the bytes a window read
@@ -29,6 +30,12 @@ namespace FileTrial {
 // protocol id.
 QHash<QString, double> defaultLimits();
 
+// The largest template whose check leaves room for the rest of it: each of
+// its two children (partsFor) holds the pictures' data its document keeps,
+// about the file's size, within the share of the program's memory a file's
+// work may take (WorkShareFifths).
+constexpr qint64 MaxCheckedTemplateBytes = TreeMemoryBytes * WorkShareFifths / 5 / 2;
+
 struct Options
 {
     QHash<QString, double> limits = defaultLimits();
@@ -36,6 +43,8 @@ struct Options
     // of the check) may take together while the check runs; past it a check
     // is refused where its children's own growth took the program there.
     qint64 memoryBytes = TreeMemoryBytes;
+    // A larger template is refused by its size (tryShared).
+    qint64 largestTemplateBytes = MaxCheckedTemplateBytes;
     // The whole check's limit in seconds of wall time, the child's start
     // included.
     double wholeSeconds = 10;
@@ -124,6 +133,32 @@ Verdict tryFile(const SharedFile &file, const Options &options = defaultOptions(
 // Reads the file at path and tries it: for callers that use nothing else of
 // what they read.
 Verdict tryFile(const QString &path, Kind kind, const Options &options = defaultOptions());
+
+// Files up to this size are read on the caller's thread: it takes a few
+// milliseconds, where a worker's nested event loop would let the window's
+// other events run meanwhile.
+constexpr qint64 ReadHereBytes = qint64(4) << 20;
+
+// A shared file as tryShared read and judged it.
+struct CheckedCopy
+{
+    // Without its bytes; not valid when it could not be read or was
+    // refused by its size.
+    SharedFile file;
+    Verdict verdict;
+    // A private copy of exactly the content judged, kept while the folder
+    // lives: what the caller reads to use the file.
+    QString copy;
+    std::shared_ptr<QTemporaryDir> folder;
+};
+
+// Reads the file at path for its use and tries it, the window responsive
+// throughout: on a worker the file is copied into a private folder
+// (copyShared), streamed or at no cost, and known by the digest of the
+// copy; the copy is tried unless its content is known. A template larger
+// than its check could hold (the options' largestTemplateBytes) is refused
+// by its size before any of it is read, as the file's doing.
+CheckedCopy tryShared(const QString &path, Kind kind, const Options &options = defaultOptions());
 
 // Whether the file is one the program ships, which needs no trial: it lies
 // in the resources folder or is a copy of a chart template there.

@@ -3,8 +3,11 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
+#include <linux/fs.h>
 #include <openssl/evp.h>
+#include <sys/ioctl.h>
 
 namespace FileTrial {
 
@@ -96,7 +99,12 @@ QByteArray contentDigest(Kind kind, const QByteArray &bytes)
     return portable.result().toHex();
 }
 
-QByteArray contentDigest(Kind kind, QIODevice *device)
+namespace {
+
+// contentDigest of device to its end, each piece written to copy as well
+// when one is given; empty when a read or a write failed or the device held
+// more than maxBytes.
+QByteArray digestPieces(Kind kind, QIODevice *device, qint64 maxBytes, QIODevice *copy)
 {
     const QByteArray head = kindHead(kind);
     Sha256 hash;
@@ -110,11 +118,83 @@ QByteArray contentDigest(Kind kind, QIODevice *device)
         if (got == 0)
             break;
         total += got;
-        if (total > MaxSharedFileBytes)
+        if (total > maxBytes)
             return QByteArray();
         hash.add(piece.constData(), got);
+        if (copy && copy->write(piece.constData(), got) != got)
+            return QByteArray();
     }
     return hash.result();
+}
+
+QString tooLargeReason(const QString &path)
+{
+    return QStringLiteral("\"%1\" is larger than %2 MB, more than any file of its kind holds.")
+        .arg(QFileInfo(path).fileName())
+        .arg(MaxSharedFileBytes >> 20);
+}
+
+} // namespace
+
+QByteArray contentDigest(Kind kind, QIODevice *device)
+{
+    return digestPieces(kind, device, MaxSharedFileBytes, nullptr);
+}
+
+SharedFile copyShared(const QString &path, Kind kind, const QString &copyPath, QString *error)
+{
+    const QString name = QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read: %2").arg(name, why);
+        return SharedFile();
+    };
+    // A pipe or a device would keep its reader waiting for ever.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(info.exists() ? QStringLiteral("it is not a file")
+                                  : QStringLiteral("it does not exist"));
+    const qint64 size = info.size();
+    const QDateTime modified = info.lastModified();
+    if (size > MaxSharedFileBytes) {
+        if (error)
+            *error = tooLargeReason(path);
+        return SharedFile();
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(in.errorString());
+    QSaveFile out(copyPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(QStringLiteral("there is no room for a copy of it in the temporary folder"));
+    QByteArray digest;
+    // A copy that shares the file's blocks costs neither time nor room; it
+    // is read once for its digest.
+    const bool cloned = ::ioctl(out.handle(), FICLONE, in.handle()) == 0;
+    if (!cloned)
+        digest = digestPieces(kind, &in, size, &out);
+    if ((!cloned && digest.isEmpty()) || !out.commit())
+        return fail(QStringLiteral("it changed while it was read, or there is no room for a copy "
+                                   "of it in the temporary folder"));
+    if (cloned) {
+        QFile copy(copyPath);
+        if (copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            digest = digestPieces(kind, &copy, size, nullptr);
+        if (digest.isEmpty())
+            return fail(copy.errorString());
+    }
+    // What the copy holds is the file as it stood before and after it.
+    const QFileInfo after(path);
+    if (after.size() != size || after.lastModified() != modified
+        || QFileInfo(copyPath).size() != size)
+        return fail(QStringLiteral("it changed while it was read"));
+    SharedFile shared;
+    shared.path = path;
+    shared.kind = kind;
+    shared.digest = digest;
+    shared.size = size;
+    shared.modified = modified;
+    return shared;
 }
 
 SharedFile digestShared(const QString &path, Kind kind)
@@ -166,10 +246,7 @@ SharedFile readShared(const QString &path, Kind kind, QString *error)
     const QDateTime modified = info.lastModified();
     if (file.size() > MaxSharedFileBytes) {
         if (error)
-            *error
-                = QStringLiteral("%1 is larger than %2 MB, more than any file of its kind holds.")
-                      .arg(name)
-                      .arg(MaxSharedFileBytes >> 20);
+            *error = tooLargeReason(path);
         return SharedFile();
     }
     // What the file holds now, read in one piece; a file that grows while

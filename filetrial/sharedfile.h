@@ -60,4 +60,15 @@ QByteArray contentDigest(Kind kind, QIODevice *device);
 // else is taken of it: a file is judged by what readShared reads later.
 SharedFile digestShared(const QString &path, Kind kind);
 
+// Copies the regular file at path to copyPath, a bounded piece at a time or
+// at no cost where the file system lets the copy share the file's blocks,
+// and knows it by the digest of what the copy holds: the copy is exactly
+// the content the result stands for, and none of it is held whole. The
+// result keeps no bytes. Not valid, with error saying why in a sentence
+// naming the file, when the file is no regular file, is larger than
+// MaxSharedFileBytes (none of it read then), changed while it was copied,
+// or the copy could not be written.
+SharedFile copyShared(const QString &path, Kind kind, const QString &copyPath,
+                      QString *error = nullptr);
+
 } // namespace FileTrial

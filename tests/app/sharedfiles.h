@@ -517,14 +517,15 @@ inline QVector<File> templates()
          }),
          QStringLiteral("drawing the Graphic Chart board took longer than"),
          {{QStringLiteral("board"), 0.3}}},
-        {"pictures of 36 x 1,000,000 pixels",
+        {"pictures of 36 x 500,000 pixels",
          false,
          chart([](CReportDocument &doc) {
-             // As many as a template holds: each is charged all it declares.
+             // As many as a template holds: each is charged all it declares,
+             // twice, as the decoder holds a 1-bit picture whole.
              CREPage *page = a4Page(doc, QStringLiteral("Strips"));
              for (int i = 0; i < 13; ++i)
                  place(page, CREPageItem::Image, 20 + i * 40.0, 40, 36, 1000)->image
-                     = noise(36, 1000000, QImage::Format_Mono, quint32(i));
+                     = noise(36, 500000, QImage::Format_Mono, quint32(i));
          }),
          QStringLiteral("drawing the Graphic Chart board took longer than"),
          {{QStringLiteral("board"), 0.3}}},

@@ -148,6 +148,8 @@ private slots:
     void refusedTemplate();
     void readOnce_data();
     void readOnce();
+    void judgedOnce_data();
+    void judgedOnce();
     void listReadWhenOpened_data();
     void listReadWhenOpened();
 };
@@ -762,6 +764,65 @@ void TestChartPage::readOnce()
             + "  -\n";
     QFile file(runs);
     QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), expected);
+}
+
+void TestChartPage::judgedOnce_data()
+{
+    QTest::addColumn<bool>("pastBound"); // past what its check could hold
+    QTest::addColumn<bool>("chosen"); // from the list, else drawn at start-up
+    QTest::newRow("past its check's bound, at start-up") << true << false;
+    QTest::newRow("past its check's bound, chosen") << true << true;
+    QTest::newRow("within its check's bound, at start-up") << false << false;
+    QTest::newRow("within its check's bound, chosen") << false << true;
+}
+
+// A shared template is judged once in a home, however often the window
+// starts with it or it is chosen again: one past what its check could hold in
+// the program's memory is refused by its size without a child, the board
+// or a box saying so each time; one within it is tried once and drawn.
+void TestChartPage::judgedOnce()
+{
+    QFETCH(bool, pastBound);
+    QFETCH(bool, chosen);
+    QDir(TrialCache::folder()).removeRecursively();
+    userFiles({"Numerology Chart.lnr"});
+    const QString name = chosen ? "Shared" : "A Shared"; // first listed: drawn at start-up
+    const QString runs = TestEnvironment::homePath() + "/trials.txt";
+    QFile::remove(runs);
+    sharedTemplate(TestEnvironment::dataPath("designer/golden.lnr"), name,
+                   inUserFolder(name + ".lnr"));
+    const StandInTrial standIn(QString("echo run >> '%1'; echo 'accepted 0 0'").arg(runs));
+    const qint64 largest = FileTrial::defaultOptions().largestTemplateBytes;
+    if (pastBound)
+        FileTrial::defaultOptions().largestTemplateBytes = 1 << 10;
+    const auto message = std::exchange(CNumerology::s_criticalMessage,
+                                       [](QWidget *, const QString &title, const QString &text) {
+                                           seen << title + QLatin1Char('|') + text;
+                                       });
+    const QString refusal = '"' + name
+        + ".lnr\": it is larger than 0 MB, more than its check can "
+          "read within the memory the program may take.";
+    std::unique_ptr<CZQNum> w;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        seen.clear();
+        // Chosen twice in one window, or drawn at two start-ups.
+        if (!chosen || !w)
+            w = makeWindow();
+        if (chosen) {
+            w->m_ChartList->setCurrentIndex(w->m_ChartList->findText("Numerology Chart"));
+            w->m_ChartList->setCurrentIndex(w->m_ChartList->findText(name));
+        }
+        QCOMPARE(seen, pastBound && chosen ? QStringList {"Warning|" + refusal} : QStringList());
+        QCOMPARE(w->m_ChartBoard->m_Image.isNull(), pastBound && !chosen);
+        QCOMPARE(w->m_ChartBoard->m_Message, pastBound && !chosen ? refusal : QString());
+        QCOMPARE(w->m_ChartList->currentText(),
+                 pastBound && chosen ? QString("Numerology Chart") : name);
+    }
+    FileTrial::defaultOptions().largestTemplateBytes = largest;
+    CNumerology::s_criticalMessage = message;
+    QFile file(runs);
+    QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(),
+             QByteArray(pastBound ? "" : "run\n"));
 }
 
 void TestChartPage::listReadWhenOpened_data()

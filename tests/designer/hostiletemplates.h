@@ -474,7 +474,9 @@ inline QByteArray declaredPictures(int count, int copies, int side,
     CReportDocument doc(nullptr, nullptr);
     for (int i = 0; i < count; ++i) {
         QImage one(1, 1, format);
-        one.fill(qRgb(i, 255 - i, 7));
+        if (one.depth() <= 8 && format != QImage::Format_Grayscale8)
+            one.setColorTable({qRgb(i, 255 - i, 7), qRgb(0, 0, 0)});
+        one.fill(one.colorCount() > 0 ? 0U : qRgb(i, 255 - i, 7));
         CREPage *page = doc.addPage(QSizeF(840, 1188), QStringLiteral("Pictures %1").arg(i));
         for (int c = 0; c < copies; ++c)
             place(page, CREPageItem::Image, c * 40.0, 10, 30, 30)->image = one;
@@ -493,9 +495,9 @@ inline QByteArray declaredPictures(int count, int copies, int side,
 }
 
 // A 1 x 1 PNG of one RGBA pixel whose image data inflate to its row and
-// then zeros bytes more; with text, a zTXt chunk before them inflating to
-// text bytes.
-inline QByteArray overfullPng(int zeros, int text = 0)
+// then zeros bytes more; with text, a chunk of textType before them
+// holding text bytes, inflating to them for a zTXt.
+inline QByteArray overfullPng(int zeros, int text = 0, const char *textType = "zTXt")
 {
     const auto chunk = [](const char *type, const QByteArray &data) {
         QByteArray length(4, '\0');
@@ -511,8 +513,12 @@ inline QByteArray overfullPng(int zeros, int text = 0)
     };
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += chunk("IHDR", QByteArray::fromHex("00000001000000010806000000"));
-    if (text > 0)
+    if (text > 0 && qstrcmp(textType, "zTXt") == 0)
         png += chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated(QByteArray(text, '\0')));
+    else if (text > 0 && qstrcmp(textType, "iTXt") == 0)
+        png += chunk("iTXt", QByteArray("Comment\0\0\0\0\0", 12) + QByteArray(text, 'a'));
+    else if (text > 0)
+        png += chunk(textType, QByteArray("Comment\0", 8) + QByteArray(text, 'a'));
     png += chunk("IDAT", deflated(QByteArray::fromHex("00ff0000ff") + QByteArray(zeros, '\0')));
     return png + chunk("IEND", QByteArray());
 }

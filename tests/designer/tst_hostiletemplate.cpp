@@ -2,6 +2,7 @@
 #include "designer/managerthumbnaildlg.h"
 #include "designer/reportdocument.h"
 #include "designer/reportpe.h"
+#include "designer/templatelimits.h"
 #include "designer/templatepicture.h"
 #include "designerfixture.h"
 #include "hostiletemplates.h"
@@ -120,6 +121,8 @@ private slots:
     void designerPictures();
     void overfullPictures_data();
     void overfullPictures();
+    void textCharges_data();
+    void textCharges();
 
 private:
     void loadsOrIsRefused();
@@ -619,6 +622,16 @@ void TestHostileTemplate::pictureBudget_data()
         << true << true;
     QTest::newRow("1 picture of 4096 x 4096, interlaced")
         << 1 << 1 << 4096 << QString() << rgb << true << false;
+    // A palette, grey or 1-bit picture past 4,096 pixels a side held whole.
+    const QString held = CReportDocument::costlyPictureText(QSize(6000, 6000), 72000000);
+    QTest::newRow("1 picture of 6000 x 6000, palette")
+        << 1 << 1 << 6000 << held << int(QImage::Format_Indexed8) << false << true;
+    QTest::newRow("1 picture of 6000 x 6000, grey")
+        << 1 << 1 << 6000 << held << int(QImage::Format_Grayscale8) << false << true;
+    QTest::newRow("1 picture of 6000 x 6000, 1 bit")
+        << 1 << 1 << 6000 << held << int(QImage::Format_Mono) << false << true;
+    QTest::newRow("1 picture of 4096 x 4096, palette")
+        << 1 << 1 << 4096 << QString() << int(QImage::Format_Indexed8) << false << false;
     QTest::newRow("13 pictures of 6000 x 6000")
         << 13 << 1 << 6000 << QString() << rgb << false << false;
     QTest::newRow("14 pictures of 6000 x 6000")
@@ -678,12 +691,16 @@ void TestHostileTemplate::designerPictures_data()
     // Shown at most 200 pixels wide: drawn as it is, with no copy.
     QTest::newRow("80 small copies of one 4000 x 4000 picture")
         << 1 << 80 << 4000 << QSizeF(100, 100) << 0;
+    // Both at their full size at the largest zoom, one over the other.
+    QTest::newRow("2 page-covering pictures of 4095 x 4095")
+        << 2 << 1 << 4095 << QSizeF(840, 1188) << 2;
 }
 
-// The designer decodes each picture of a template once, at the size its
-// largest zoom shows it, and draws every object of one picture from one
-// copy scaled for the zoom shown: painting again and zooming in up to the
-// largest zoom decode nothing again and keep no more.
+// The designer decodes each picture of a template at about the size the
+// page shows it, and draws every object of one picture from one copy
+// scaled for the zoom shown: painting again decodes nothing, and zooming in
+// up to the largest zoom decodes a picture again only where it is shown
+// past twice its size, and keeps no more copies.
 void TestHostileTemplate::designerPictures()
 {
     QFETCH(int, pictures);
@@ -695,8 +712,9 @@ void TestHostileTemplate::designerPictures()
     QByteArray bytes;
     {
         CReportDocument doc(nullptr, nullptr);
-        HostileTemplates::pictureCopies(doc, pictures, copies, side, units.width(), units.height(),
-                                        QImage::Format_Grayscale8);
+        HostileTemplates::pictureCopies(
+            doc, pictures, copies, side, units.width(), units.height(),
+            side > BoundedRead::MaxPictureSide ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
         bytes = HostileTemplates::write(doc);
     }
     Person person;
@@ -709,13 +727,18 @@ void TestHostileTemplate::designerPictures()
     QCOMPARE(TemplatePicture::decodes() - before, qint64(pictures));
     QCOMPARE(TemplatePicture::scaledCopies(), kept);
     view.grab();
+    QCOMPARE(TemplatePicture::decodes() - before, qint64(pictures));
     while (view.zoom() < CReportPE::MaxZoom) {
         view.OnZoomIn();
         view.grab();
+        const qint64 zoomed = TemplatePicture::decodes();
+        view.grab();
+        QCOMPARE(TemplatePicture::decodes(), zoomed);
         QVERIFY(TemplatePicture::scaledCopies() <= kept);
         QVERIFY(TemplatePicture::scaledCopyBytes() <= TemplatePicture::ScaledCopyBytes);
     }
-    QCOMPARE(TemplatePicture::decodes() - before, qint64(pictures));
+    // The largest zoom shows a picture less than four times as large.
+    QVERIFY(TemplatePicture::decodes() - before <= 3 * pictures);
 }
 
 void TestHostileTemplate::overfullPictures_data()
@@ -760,4 +783,27 @@ void TestHostileTemplate::overfullPictures()
 }
 
 QTEST_MAIN(TestHostileTemplate)
+void TestHostileTemplate::textCharges_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<qint64>("charge");
+    // A 1 x 1 picture with 8 MB of text: two pixels a byte of a plain chunk.
+    constexpr int text = 8 << 20;
+    QTest::newRow("tEXt") << HostileTemplates::overfullPng(0, text, "tEXt")
+                          << 1 + 2 * qint64(8 + text);
+    QTest::newRow("iTXt, uncompressed")
+        << HostileTemplates::overfullPng(0, text, "iTXt") << 1 + 2 * qint64(12 + text);
+    // Bounded as its data inflate, and a few kilobytes stored.
+    QTest::newRow("zTXt") << HostileTemplates::overfullPng(0, text, "zTXt") << qint64(1);
+}
+
+// A picture's uncompressed texts cost the decoder memory by their size, and
+// are charged so; compressed ones are bounded where they inflate.
+void TestHostileTemplate::textCharges()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(qint64, charge);
+    QCOMPARE(TemplateLimits::pictureCharge(png), charge);
+}
+
 #include "tst_hostiletemplate.moc"

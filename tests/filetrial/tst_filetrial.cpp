@@ -709,6 +709,61 @@ private slots:
         QCOMPARE(FileTrial::digestRemembered(m_file, kind).digest, whole);
     }
 
+    // A shared file is read for its use through a private copy made a
+    // piece at a time, known by the copy's digest and never held whole; a
+    // template past what its check can hold in the memory given is refused
+    // by its size, lastingly and without a child, while a layout of that
+    // size and a template at the bound are tried.
+    void checkedCopy_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<FileTrial::Kind>("kind");
+        QTest::addColumn<QString>("outcome"); // accepted, own, refused or unchecked (a folder)
+        const int bound = 4 << 20; // four pieces of a copy
+        QTest::newRow("a template at its check's bound")
+            << bound << FileTrial::Kind::Template << "accepted";
+        QTest::newRow("a template past its check's bound")
+            << bound + 1 << FileTrial::Kind::Template << "refused";
+        QTest::newRow("the program's own template past the bound")
+            << bound + 1 << FileTrial::Kind::Template << "own";
+        QTest::newRow("a layout past a template's bound")
+            << bound + 1 << FileTrial::Kind::Layout << "accepted";
+        QTest::newRow("a folder") << 0 << FileTrial::Kind::Template << "unchecked";
+    }
+    void checkedCopy()
+    {
+        QFETCH(int, size);
+        QFETCH(FileTrial::Kind, kind);
+        QFETCH(QString, outcome);
+        const bool folder = outcome == QLatin1String("unchecked");
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char(i * 13 + i / 4093);
+        writeFile(content);
+        if (outcome == QLatin1String("own"))
+            FileTrial::recordOwn(kind, content);
+        const QString path = folder ? m_dir.path() : m_file;
+        FileTrial::Options options = fake(outcome == QLatin1String("accepted") ? "accept" : "");
+        if (outcome != QLatin1String("accepted"))
+            options.program = m_dir.filePath(QStringLiteral("no-such-program"));
+        options.largestTemplateBytes = 4 << 20;
+        const FileTrial::CheckedCopy checked = FileTrial::tryShared(path, kind, options);
+        QCOMPARE(checked.verdict.accepted, outcome == "accepted" || outcome == "own");
+        QCOMPARE(checked.verdict.unchecked, outcome == QLatin1String("unchecked"));
+        if (!checked.verdict.accepted) {
+            QVERIFY(!checked.file.isValid() && checked.copy.isEmpty());
+            QVERIFY2(checked.verdict.reason.startsWith(
+                         '"' + QFileInfo(path).fileName()
+                         + (folder ? "\" could not be read" : "\": it is larger than 4 MB")),
+                     qPrintable(checked.verdict.reason));
+            return;
+        }
+        QVERIFY(checked.file.bytes.isEmpty());
+        QCOMPARE(checked.file.digest, FileTrial::contentDigest(kind, content));
+        QFile copy(checked.copy);
+        QVERIFY(copy.open(QIODevice::ReadOnly) && copy.readAll() == content);
+    }
+
     // A verdict is kept by content and kind: the same content under another
     // name is not tried again, other content or another kind is, and a
     // damaged store is tried anew rather than believed.
