@@ -376,8 +376,10 @@ Verdict judge(const SharedFile &file, const QString &givenCopy, const Options &o
 
     // Bytes let go once judged (a prepared form lost since is made again
     // from them) are read again, and tried only as what was judged: the
-    // file is the truth, and a changed one is no verdict's.
-    if (file.bytes.isEmpty() && contentDigest(file.kind, QByteArray()) != file.digest) {
+    // file is the truth, and a changed one is no verdict's. A private copy
+    // already made holds them.
+    if (givenCopy.isEmpty() && file.bytes.isEmpty()
+        && contentDigest(file.kind, QByteArray()) != file.digest) {
         SharedFile again;
         const SharedFile letGo = file;
         const bool read
