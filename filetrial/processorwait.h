@@ -34,8 +34,16 @@ struct WaitReading
         QByteArray schedstat;
         // Its process started after the action began: all its time is the
         // action's. Another thread first seen after the first reading counts
-        // from there.
+        // whole where its process was read then (it began since), else from
+        // there.
         bool whole = false;
+        qint64 pid = 0;
+        // It does the file's work; else it is read only so that it counts
+        // from the action's start should its process take work on later.
+        bool work = true;
+        // Its state in /proc/<pid>/task/<tid>/stat ('R': running or waiting
+        // for a processor); 0 where it was not read.
+        char state = 0;
     };
     // What all the threads of one of the program's processes ran, ended ones
     // included, by the kernel's count for the process: the program's own
@@ -61,6 +69,13 @@ struct WaitReading
     // version), which tells how long its quota held it back; empty where
     // there is none.
     QByteArray groupStat;
+    // How long the group's tasks ran, where cpu.stat does not tell it: the
+    // text of cpuacct.usage (nanoseconds) of the cpuacct controller's
+    // hierarchy.
+    QByteArray groupUsage;
+    // Only the threads' counters were read, between fuller readings: the
+    // rest stands as it was.
+    bool light = false;
     // The text of the cpu.pressure file where that decides.
     QByteArray pressure;
     // The processors the work may run on (its affinity), by number.
@@ -74,8 +89,16 @@ struct WaitReading
 // as other tasks actually ran on the processors it may use: their time there
 // less what the program's own threads ran, with the time the hypervisor
 // took from those processors (steal) and the time the control group's quota
-// held it back (throttled). What others cost the work in a stretch is the
-// smaller of that and the work's wait; the stretch went the work's way where
+// held it back (throttled) for the part of the group's run that was not the
+// program's: a quota the work spends by itself holds it back by its own
+// doing. What others cost the work in a stretch is the smallest of that, the
+// work's wait, and the sum over the short spans between readings of the
+// work's wait there bounded by the processors' time the work did not run
+// there: its own threads waiting on each other while every processor ran
+// them are the file's, however the stretch is cut. A thread still waiting at
+// a reading (runnable, its counters unchanged since the reading before)
+// counts as waiting since then, before the kernel adds its wait. The
+// stretch went the work's way where
 // it is at most a quarter of the time the work could have run: the stretch,
 // or as many processors' time as its threads waited or ran where that is
 // more. Bursts of the work's own threads, however many, wait on each other
@@ -125,7 +148,13 @@ public:
     };
     // The kernel's counters now for the threads of the program's processes,
     // at nowNs.
-    static WaitReading read(const QHash<pid_t, Process> &processes, qint64 nowNs);
+    // First: the action starts, and the threads of every process are read.
+    // Light: only the threads' counters, for the spans between fuller
+    // readings. The clock is read after the counters, so that a slow walk
+    // of /proc does not make a stretch look shorter than what it counted.
+    enum class Look { First, Full, Light };
+    static WaitReading read(const QHash<pid_t, Process> &processes,
+                            const std::function<qint64()> &clock, Look look = Look::Full);
     // Where the kernel's texts (a thread's schedstat, a pressure file) come
     // from for the rest of the process (tests give a quiet or a busy
     // machine); an empty function restores the kernel's. A source that has
@@ -148,7 +177,23 @@ private:
         qint64 busyNs = 0;
         qint64 stealNs = 0;
         qint64 throttledNs = 0;
+        // What the group's tasks ran; -1 where that is not known.
+        qint64 groupNs = -1;
+        // The work's wait that others can have caused, summed span by span.
+        qint64 boundNs = 0;
         int cpus = 0;
+    };
+    struct Counters
+    {
+        qint64 pid = 0;
+        qint64 run = 0;
+        qint64 wait = 0;
+        qint64 switches = 0;
+        bool work = false;
+        // Since when it was seen runnable with these counters (-1: not),
+        // and the wait counted for that before the kernel adds it.
+        qint64 since = -1;
+        qint64 pending = 0;
     };
     // The reading's counters taken into the totals; false where they do not
     // read.
@@ -165,8 +210,10 @@ private:
     QVector<int> m_processors;
     // Each process's run at the last reading.
     QHash<qint64, qint64> m_program;
-    // Each thread's run and wait at the last reading.
-    QHash<qint64, QPair<qint64, qint64>> m_threads;
+    // Each thread's counters at the last reading it was read at.
+    QHash<qint64, Counters> m_threads;
+    // The processes whose threads were all read at the first reading.
+    QHash<qint64, bool> m_baselined;
     qint64 m_pressure = 0;
     // The start of the stretch under way, the start of the one before it
     // (where there was one), and the latest reading.
