@@ -296,9 +296,8 @@ WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes,
             const QByteArray text = readKernel(tasks + thread + QStringLiteral("/schedstat"));
             if (text.isEmpty())
                 continue;
-            const char state = work && look != Look::Light
-                ? stateOf(readKernel(tasks + thread + QStringLiteral("/stat")))
-                : char(0);
+            const char state
+                = work ? stateOf(readKernel(tasks + thread + QStringLiteral("/stat"))) : char(0);
             reading.threads.append(
                 {thread.toLongLong(), text, process->whole, process.key(), work, state});
         }
@@ -383,6 +382,8 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
                 c.since = unchanged && known->since >= 0 ? known->since : reading.nowNs;
                 c.pending = reading.nowNs - c.since;
             }
+            if (thread.work)
+                m_workers.insert(thread.pid);
             if (thread.work && (m_started || same)) {
                 now.runNs += c.run - from.run;
                 now.waitNs += c.wait - from.wait + c.pending - from.pending;
@@ -463,11 +464,17 @@ bool ProcessorWait::waitedLittle(const Totals &from, const Totals &to) const
     const double bound = double(to.boundNs - from.boundNs);
     const double cost = std::min({wait, others, bound});
     const double could = std::max(span, std::min(run + wait, double(to.cpus) * span));
-    qCDebug(waitLog,
-            "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms "
-            "(throttled %.1f ms), could have caused %.1f ms; share %.3f",
-            static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
-            wait / 1e6, others / 1e6, throttled / 1e6, bound / 1e6, cost / could);
+    if (waitLog().isDebugEnabled()) {
+        QStringList workers;
+        for (const qint64 pid : m_workers)
+            workers << QString::number(pid);
+        qCDebug(waitLog,
+                "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms "
+                "(throttled %.1f ms), could have caused %.1f ms; share %.3f; work in %s",
+                static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
+                wait / 1e6, others / 1e6, throttled / 1e6, bound / 1e6, cost / could,
+                qPrintable(workers.join(QLatin1Char(' '))));
+    }
     return cost <= WaitShare * could;
 }
 

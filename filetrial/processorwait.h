@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -214,6 +215,8 @@ private:
     QHash<qint64, Counters> m_threads;
     // The processes whose threads were all read at the first reading.
     QHash<qint64, bool> m_baselined;
+    // The processes whose threads did the work, for the debug log.
+    QSet<qint64> m_workers;
     qint64 m_pressure = 0;
     // The start of the stretch under way, the start of the one before it
     // (where there was one), and the latest reading.
