@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <sched.h>
@@ -244,6 +245,42 @@ char stateOf(const QByteArray &text)
     return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
 }
 
+// A field of a /proc/<pid>/task/<tid>/sched text, in milliseconds of the
+// scheduler's clock, as nanoseconds; -1 where the text has none.
+qint64 schedValue(const QByteArray &text, const QByteArray &name)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        const int colon = line.indexOf(':');
+        const QByteArray key = line.left(colon).trimmed();
+        bool ok = false;
+        const double ms = line.mid(colon + 1).trimmed().toDouble(&ok);
+        if (colon > 0 && (key == name || key == "se.statistics." + name) && ok && ms >= 0)
+            return qint64(ms * 1e6);
+    }
+    return -1;
+}
+
+// Since when a runnable thread waits, where the kernel keeps its scheduler
+// statistics (wait_start, 0 while it does not wait): how long by now (the
+// start of this thread's own run), 0 where it does not wait, -1 where the
+// kernel does not tell.
+qint64 waitingFor(const QString &thread, qint64 *clock)
+{
+    static std::atomic<bool> kept {true};
+    if (!kept)
+        return -1;
+    const qint64 start = schedValue(readKernel(thread + QStringLiteral("/sched"), 8192),
+                                    QByteArrayLiteral("wait_start"));
+    if (start < 0) {
+        kept = false;
+        return -1;
+    }
+    if (*clock < 0)
+        *clock = schedValue(readKernel(QStringLiteral("/proc/thread-self/sched"), 8192),
+                            QByteArrayLiteral("se.exec_start"));
+    return start > 0 && *clock > 0 ? std::max<qint64>(0, *clock - start) : 0;
+}
+
 // The "some" total of a pressure text in nanoseconds; -1 where it has none.
 qint64 pressureTotal(const QByteArray &text)
 {
@@ -282,6 +319,8 @@ WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes,
         reading.nowNs = clock();
         return reading;
     }
+    // The scheduler's clock now, where a thread's wait start is read.
+    qint64 schedulerNow = -1;
     for (auto process = processes.cbegin(); process != processes.cend(); ++process) {
         reading.program.append({process.key(), ticksToNs(process->ticks), process->whole});
         const bool work = process->doing != Doing::Nothing;
@@ -298,8 +337,9 @@ WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes,
                 continue;
             const char state
                 = work ? stateOf(readKernel(tasks + thread + QStringLiteral("/stat"))) : char(0);
-            reading.threads.append(
-                {thread.toLongLong(), text, process->whole, process.key(), work, state});
+            reading.threads.append({thread.toLongLong(), text, process->whole, process.key(), work,
+                                    state,
+                                    state == 'R' ? waitingFor(tasks + thread, &schedulerNow) : -1});
         }
     }
     if (look != Look::Light) {
@@ -382,6 +422,9 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
                 c.since = unchanged && known->since >= 0 ? known->since : reading.nowNs;
                 c.pending = reading.nowNs - c.since;
             }
+            // The kernel's own start of the wait, where it keeps one.
+            if (thread.waitingNs >= 0)
+                c.pending = thread.waitingNs;
             if (thread.work)
                 m_workers.insert(thread.pid);
             if (thread.work && (m_started || same)) {

@@ -45,6 +45,9 @@ struct WaitReading
         // Its state in /proc/<pid>/task/<tid>/stat ('R': running or waiting
         // for a processor); 0 where it was not read.
         char state = 0;
+        // How long it has waited so far by the kernel's own start of the
+        // wait, where it keeps one (-1: it keeps none).
+        qint64 waitingNs = -1;
     };
     // What all the threads of one of the program's processes ran, ended ones
     // included, by the kernel's count for the process: the program's own
@@ -83,34 +86,33 @@ struct WaitReading
     QVector<int> processors;
 };
 
-// Whether the watched work could run while an action ran: a stop past a
-// limit is the file's doing only where it could. The kernel counts for each
-// thread how long it waited runnable for a processor, and for each processor
-// what ran on it. Other work kept the watched work waiting only for as long
-// as other tasks actually ran on the processors it may use: their time there
-// less what the program's own threads ran, with the time the hypervisor
-// took from those processors (steal) and the time the control group's quota
-// held it back (throttled) for the part of the group's run that was not the
-// program's: a quota the work spends by itself holds it back by its own
-// doing. What others cost the work in a stretch is the smallest of that, the
-// work's wait, and the sum over the short spans between readings of the
-// work's wait there bounded by the processors' time the work did not run
-// there: its own threads waiting on each other while every processor ran
-// them are the file's, however the stretch is cut. A thread still waiting at
-// a reading (runnable, its counters unchanged since the reading before)
-// counts as waiting since then, before the kernel adds its wait. The
-// stretch went the work's way where
-// it is at most a quarter of the time the work could have run: the stretch,
-// or as many processors' time as its threads waited or ran where that is
-// more. Bursts of the work's own threads, however many, wait on each other
-// with no other task running: the file's. Niced work of other process
-// sessions runs, and counts. Every stretch of a quarter of a second is
-// judged, and so is the last part up to the stop, however short (one of less
-// than a twentieth of a second together with the stretch before), so that
-// waiting just before the stop counts. Where the kernel keeps no counters per
-// thread (or they all read zero) or per processor, the pressure file
-// decides: any task of the group's (or the machine's) waiting counts, the
-// work's own too.
+// Whether the watched work could run while an action ran: a stop past a limit
+// is the file's doing only where it could. The kernel counts for each thread
+// how long it waited runnable for a processor, and for each processor what ran
+// on it. Other work kept the watched work waiting only for as long as other
+// tasks actually ran on the processors it may use: their time there less what
+// the program's own threads ran, with the time the hypervisor took from those
+// processors (steal) and the time the control group's quota held it back
+// (throttled) for the part of the group's run that was not the program's: a
+// quota the work spends by itself holds it back by its own doing. What others
+// cost the work in a stretch is the smallest of that, the work's wait, and the
+// sum over the short spans between readings of the work's wait there bounded by
+// the processors' time the work did not run there: its own threads waiting on
+// each other while every processor ran them are the file's, however the stretch
+// is cut. A thread still waiting at a reading counts as waiting before the
+// kernel adds its wait: since the kernel's own start of the wait where it keeps
+// one, else since a reading that saw it runnable with the same counters (to
+// sleep or to run it would have had to run). The stretch went the work's way
+// where it is at most a quarter of the time the work could have run: the
+// stretch, or as many processors' time as its threads waited or ran where that
+// is more. Bursts of the work's own threads, however many, wait on each other
+// with no other task running: the file's. Niced work of other process sessions
+// runs, and counts. Every stretch of a quarter of a second is judged, and so is
+// the last part up to the stop, however short (one of less than a twentieth of
+// a second together with the stretch before), so that waiting just before the
+// stop counts. Where the kernel keeps no counters per thread (or they all read
+// zero) or per processor, the pressure file decides: any task of the group's
+// (or the machine's) waiting counts, the work's own too.
 class ProcessorWait
 {
 public:

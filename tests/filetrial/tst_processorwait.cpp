@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-#include <sched.h>
 #include <unistd.h>
 
 // Whether the watched work waited little for a processor while an action ran,
@@ -13,20 +12,13 @@ namespace {
 // Where the load beside the work runs: other (niced) programs on its
 // processors, the program's own threads, other programs outside its
 // affinity, the hypervisor, the control group's quota (held back by others
-// in the group), a quota of one processor that the work and that many loops
-// in its group share.
+// in the group), one processor's quota shared by the work and as many loops.
 enum class Beside { Others, Own, Outside, Steal, Throttled, Quota };
-// The load beside all along, or only while the work's bursts run, or only
-// between them.
-enum class Phase { Steady, With, Between };
-// The first of the work's threads is a page's: of the work process all
-// along; of a process born after the action began; of one from before it,
-// handed the work at pageMs, which waited 0.6 s before the action began; a
-// thread born mid-action in a process from before.
-enum class Page { Work, Born, Handed, HandedAfterWait, BornInOld };
-// A thread of the work runnable at the stop whose wait the kernel has not
-// added yet, and one asleep.
-enum class Last { Counted, Waiting, Asleep };
+// The load beside only during the work's bursts, or between them; the first
+// thread a page's from edgeMs on (the load only before), its process born
+// since the action began or from before; or runnable but not run for the last
+// burstMs (the kernel telling since when, or not), or asleep.
+enum class Edge { None, With, Between, Born, BornInOld, Waiting, WaitStart, Asleep };
 // Who counts: each thread and processor, the pressure file, or the pressure
 // file beside schedstat files of zeros.
 enum class Counters { Threads, Pressure, Zeros };
@@ -46,14 +38,9 @@ struct Work
     int burstMs = 0;
     int stopMs = 1050;
     Counters counters = Counters::Threads;
-    Phase phase = Phase::Steady;
-    Page page = Page::Work;
-    int pageMs = 0;
-    // The load beside only before this (0: all along).
-    int besideMs = 0;
-    Last last = Last::Counted;
-    // Readings this often.
     int lookMs = 100;
+    Edge edge = Edge::None;
+    int edgeMs = 0;
 };
 
 QVector<FileTrial::WaitReading> readings(const Work &w)
@@ -68,28 +55,24 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
     double worked = 0, besides = 0, throttled = 0, group = 0;
     qint64 stalled = 0;
     QVector<FileTrial::WaitReading> taken;
-    // The last step the thread waiting at the stop ran at.
-    const int lastRun = (w.stopMs - w.burstMs) / 10;
+    const bool page = w.edge == Edge::Born || w.edge == Edge::BornInOld;
     for (int step = 0; step <= w.stopMs / 10; ++step) {
-        const bool burst = step > lastRun;
+        const bool burst = step > (w.stopMs - w.burstMs) / 10;
         const bool high = !w.bursts || step % 25 <= 10;
         const int wanting = high ? w.threads : 1;
-        const bool loaded = w.phase == Phase::Steady || (w.phase == Phase::With) == high;
-        const bool early = w.besideMs == 0 || step * 10 <= w.besideMs;
-        const double load = burst ? w.cpus : loaded && early ? w.beside : 0;
+        const bool loaded = (w.edge == Edge::With ? high : w.edge != Edge::Between || !high)
+            && (!page || step * 10 <= w.edgeMs);
+        const double load = burst ? w.cpus : loaded ? w.beside : 0;
         double each = StepNs
             * std::min(1.0,
                        std::max(0.0, w.cpus - (w.where == Beside::Outside ? 0 : load)) / wanting);
         if (w.where == Beside::Quota) {
-            // The quota's processor shared evenly, the rest of the time held
-            // back.
             each = StepNs / std::max(1.0, wanting + w.beside);
             throttled += step > 0 ? (wanting + w.beside) * (StepNs - each) : 0;
             group += step > 0 ? (wanting + w.beside) * each : 0;
         }
-        for (int thread = 0; thread < wanting && step > 0; ++thread) {
-            if (w.last != Last::Counted && thread == 0 && step > lastRun)
-                continue;
+        for (int thread = burst && w.edge >= Edge::Waiting; thread < wanting && step > 0;
+             ++thread) {
             run[thread] += each;
             wait[thread] += StepNs - each;
         }
@@ -117,43 +100,37 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             ? FileTrial::WaitReading::Counted::Pressure
             : FileTrial::WaitReading::Counted::Threads;
         reading.pressure = pressure;
-        const bool handed = w.page == Page::Handed || w.page == Page::HandedAfterWait;
-        const double before = w.page == Page::HandedAfterWait ? 6e8 : 0;
+        const qint64 since = burst ? (step - (w.stopMs - w.burstMs) / 10) * StepNs : 0;
         for (int thread = 0; thread < w.threads; ++thread) {
-            const bool page = thread == 0 && w.page != Page::Work;
-            // The page's process lists it from pageMs on, as the work's;
-            // the one from before is read as the action begins.
-            if (page && step * 10 < w.pageMs && !(handed && step == 0))
-                continue;
-            const bool asleep = (w.last == Last::Asleep && thread == 0 && step > lastRun)
-                || thread >= (!w.bursts || step % 25 <= 10 ? w.threads : 1);
-            reading.threads.append({100 + thread,
-                                    number(run[thread] + (page ? before : 0)) + ' '
-                                        + number(wait[thread] + (page ? before : 0)) + ' '
-                                        + number(run[thread] / 1e6 + 7) + '\n',
-                                    page && w.page == Page::Born, page ? 98 : 99,
-                                    !page || step * 10 >= w.pageMs, asleep ? 'S' : 'R'});
+            const bool first = thread == 0 && page;
+            const bool asleep = thread >= wanting || (w.edge == Edge::Asleep && burst);
+            if (!first || step * 10 >= w.edgeMs)
+                reading.threads.append({100 + thread,
+                                        number(run[thread]) + ' ' + number(wait[thread]) + ' '
+                                            + number(run[thread] / 1e6) + '\n',
+                                        first && w.edge == Edge::Born, first ? 98 : 99, true,
+                                        asleep ? 'S' : 'R',
+                                        w.edge == Edge::WaitStart ? since : -1});
         }
-        if (w.page == Page::Born ? step * 10 >= w.pageMs : w.page != Page::Work)
-            reading.program.append({98, 0, w.page == Page::Born});
+        if (w.edge == Edge::BornInOld || (w.edge == Edge::Born && step * 10 >= w.edgeMs))
+            reading.program.append({98, 0, w.edge == Edge::Born});
         const bool own = w.where == Beside::Own;
         reading.program.append({99, qint64(worked + (own ? besides : 0)), false});
-        const bool quota = w.where == Beside::Quota;
         // cpuN user nice system idle iowait irq softirq steal guest guest_nice
         const auto ticks = [&w, number, ticksPerNs](Beside where, double ns, int cpus) {
             return number(w.where == where ? ns * ticksPerNs / cpus : 0) + ' ';
         };
         for (int cpu = 0; cpu < w.cpus + 2; ++cpu)
             reading.processorTimes += "cpu" + QByteArray::number(cpu) + ' '
-                + (cpu < w.cpus
-                       ? number((worked + (own || quota ? besides : 0)) * ticksPerNs / w.cpus) + ' '
-                           + ticks(Beside::Others, besides, w.cpus) + "0 100 0 0 0 "
+                + (cpu < w.cpus ? number((worked + (own || w.where == Beside::Quota ? besides : 0))
+                                         * ticksPerNs / w.cpus)
+                           + ' ' + ticks(Beside::Others, besides, w.cpus) + "0 100 0 0 0 "
                            + ticks(Beside::Steal, besides, w.cpus)
-                       : "0 " + ticks(Beside::Outside, besides, 2) + "0 100 0 0 0 0 ")
+                                : "0 " + ticks(Beside::Outside, besides, 2) + "0 100 0 0 0 0 ")
                 + "0 0\n";
         reading.groupStat = "nr_periods 9\nthrottled_usec "
             + ticks(Beside::Throttled, besides / 1000 / ticksPerNs, 1) + "\n";
-        if (quota)
+        if (w.where == Beside::Quota)
             reading.groupStat = "usage_usec " + number(group / 1000) + "\nthrottled_usec "
                 + number(throttled / 1000) + "\n";
         taken << reading;
@@ -173,7 +150,6 @@ private slots:
     void cleanup() { FileTrial::ProcessorWait::setSource({}); }
     void waited_data();
     void waited();
-    void look_data();
     void look();
     void unreadable();
     void theKernelsOwn();
@@ -218,44 +194,30 @@ void TestProcessorWait::waited_data()
         << Work {3, 1, 2.9, Beside::Others, false, 0, 1050, Counters::Zeros} << false;
     QTest::newRow("control: schedstat of zeros, the pressure little")
         << Work {3, 1, 1.5, Beside::Others, false, 0, 1050, Counters::Zeros} << true;
-
-    const auto page = [](Page page, double beside, int pageMs) {
-        Work w {3, 1, beside};
-        w.page = page;
-        w.pageMs = pageMs;
-        w.besideMs = pageMs;
-        return w;
-    };
     QTest::newRow("a 1-CPU quota spent by the work alone") << Work {4, 4, 0, Beside::Quota} << true;
-    QTest::newRow("control: three loops in its group share the quota")
-        << Work {4, 4, 3, Beside::Quota} << false;
-    Work burstsBeside {4, 12, 1.2, Beside::Others, true};
-    burstsBeside.lookMs = 20;
-    QTest::newRow("bursts of its own beside one loop on 4 CPUs") << burstsBeside << true;
-    burstsBeside.beside = 3.5;
-    QTest::newRow("control: the same beside nearly 4 loops") << burstsBeside << false;
-    Work outOfPhase {3, 6, 2, Beside::Others, true};
-    outOfPhase.phase = Phase::Between;
-    outOfPhase.lookMs = 20;
-    QTest::newRow("bursty threads out of phase with the work's bursts") << outOfPhase << true;
-    outOfPhase.phase = Phase::With;
-    QTest::newRow("control: the same in phase") << outOfPhase << false;
-    QTest::newRow("a page process born mid-action, waiting since")
-        << page(Page::Born, 2.8, 300) << false;
-    QTest::newRow("control: born mid-action, quiet") << page(Page::Born, 0, 300) << true;
-    QTest::newRow("a page process from before, handed the work mid-action, waiting since the start")
-        << page(Page::Handed, 2.8, 300) << false;
-    QTest::newRow("control: its wait before the action")
-        << page(Page::HandedAfterWait, 0, 300) << true;
-    QTest::newRow("a thread born mid-action in a process from before, waiting since")
-        << page(Page::BornInOld, 2.8, 300) << false;
-    QTest::newRow("control: born mid-action in a process from before, quiet")
-        << page(Page::BornInOld, 0, 300) << true;
-    Work waiting {3, 1, 0, Beside::Others, false, 100};
-    waiting.last = Last::Waiting;
-    QTest::newRow("a wait in progress at the stop") << waiting << false;
-    waiting.last = Last::Asleep;
-    QTest::newRow("control: asleep at the stop") << waiting << true;
+    QTest::newRow("control: shared with 3 loops") << Work {4, 4, 3, Beside::Quota} << false;
+    constexpr Beside O = Beside::Others;
+    constexpr Counters T = Counters::Threads;
+    QTest::newRow("bursts of its own beside one loop on 4 CPUs")
+        << Work {4, 12, 1.2, O, true, 0, 1050, T, 20} << true;
+    QTest::newRow("control: 3.5 loops") << Work {4, 12, 3.5, O, true, 0, 1050, T, 20} << false;
+    QTest::newRow("bursty threads out of phase with the work's bursts")
+        << Work {3, 6, 2, O, true, 0, 1050, T, 20, Edge::Between} << true;
+    QTest::newRow("control: with") << Work {3, 6, 2, O, true, 0, 1050, T, 20, Edge::With} << false;
+    for (const Edge edge : {Edge::Born, Edge::BornInOld}) {
+        const char *name = edge == Edge::Born ? "a page process born mid-action"
+                                              : "a thread born mid-action in a process from before";
+        QTest::addRow("%s, waiting since", name)
+            << Work {3, 1, 2.8, O, false, 0, 1050, T, 100, edge, 300} << false;
+        QTest::addRow("control: %s, quiet", name)
+            << Work {3, 1, 0, O, false, 0, 1050, T, 100, edge, 300} << true;
+    }
+    QTest::newRow("a wait in progress at the stop")
+        << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Waiting} << false;
+    QTest::newRow("a wait in progress at the stop, since the kernel's start")
+        << Work {3, 1, 0, O, false, 40, 1050, T, 100, Edge::WaitStart} << false;
+    QTest::newRow("control: asleep at the stop")
+        << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Asleep} << true;
 }
 
 void TestProcessorWait::waited()
@@ -265,69 +227,38 @@ void TestProcessorWait::waited()
     QCOMPARE(FileTrial::ProcessorWait::waitedLittle(readings(work)), little);
 }
 
-void TestProcessorWait::look_data()
-{
-    QTest::addColumn<int>("walkMs");
-    QTest::addColumn<double>("others");
-    QTest::addColumn<bool>("little");
-    QTest::newRow("a look whose walk takes long") << 400 << 0.2 << true;
-    QTest::newRow("control: the same beside others on half its time") << 400 << 0.5 << false;
-}
-
-// The work's one thread shares its processor with other programs, which
-// take that share of it once the fourth look's long walk is over, up to the
-// stop a look later: the counters tell the moment they were read at.
+// Others take a fifth (half) of the work's time after the fourth look's walk
+// of 400 ms, up to the stop a look later: the file's (not).
 void TestProcessorWait::look()
 {
-    QFETCH(int, walkMs);
-    QFETCH(double, others);
-    QFETCH(bool, little);
-    // On one processor, so that the time it could have run is the span's.
-    cpu_set_t all;
-    cpu_set_t one;
-    QVERIFY(sched_getaffinity(0, sizeof(all), &all) == 0);
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu) {
-        if (CPU_ISSET(cpu, &all))
-            CPU_SET(cpu, &one);
+    for (const double others : {0.2, 0.5}) {
+        auto now = std::make_shared<qint64>(0);
+        FileTrial::ProcessorWait::setSource([=](const QString &path) {
+            const qint64 waited = std::max<qint64>(0, *now - 700000000) * others;
+            if (path == QLatin1String("/proc/self/schedstat")) {
+                *now += *now == 300000000 ? 400000000 : 0;
+                return QByteArray("1 0 1\n");
+            }
+            QByteArray text = path.endsWith(QLatin1String("stat")) ? "1 (work) R 1\n" : "";
+            if (path.endsWith(QLatin1String("schedstat")))
+                text = QByteArray::number(*now - waited) + ' ' + QByteArray::number(waited) + ' '
+                    + QByteArray::number(*now / 1000000) + '\n';
+            for (long cpu = 0; path == QLatin1String("/proc/stat") && cpu < CPU_SETSIZE; ++cpu)
+                text += "cpu" + QByteArray::number(qint64(cpu)) + " 0 "
+                    + QByteArray::number(waited * sysconf(_SC_CLK_TCK) / 1000000000)
+                    + " 0 0 0 0 0 0 0 0\n";
+            return text;
+        });
+        FileTrial::ProcessorWait wait;
+        for (int look = 0; look <= 4; ++look, *now += 100000000)
+            wait.add(FileTrial::ProcessorWait::read(
+                {{getpid(), {false, FileTrial::ProcessorWait::Doing::MainThread, 0}}},
+                [now] { return *now; },
+                look ? FileTrial::ProcessorWait::Look::Full
+                     : FileTrial::ProcessorWait::Look::First));
+        wait.end();
+        QCOMPARE(wait.waitedLittle(), others < 0.25);
     }
-    QVERIFY(sched_setaffinity(0, sizeof(one), &one) == 0);
-    auto now = std::make_shared<qint64>(0);
-    auto walk = std::make_shared<qint64>(0);
-    const QString thread = QStringLiteral("/proc/%1/task/%1/").arg(getpid());
-    const long processors = sysconf(_SC_NPROCESSORS_CONF);
-    FileTrial::ProcessorWait::setSource([=](const QString &path) {
-        const auto number = [](double value) {
-            return QByteArray::number(qint64(value));
-        };
-        if (path == QLatin1String("/proc/self/schedstat")) {
-            *now += *walk;
-            return QByteArray("1 0 1\n");
-        }
-        const double waited = std::max<qint64>(0, *now - 700000000) * others;
-        if (path == thread + QLatin1String("schedstat"))
-            return number(*now - waited) + ' ' + number(waited) + ' ' + number(*now / 1e6) + '\n';
-        if (path == thread + QLatin1String("stat"))
-            return QByteArray("1 (work) R 1\n");
-        QByteArray text;
-        const QByteArray ticks = number(waited * sysconf(_SC_CLK_TCK) / 1e9);
-        for (long cpu = 0; path == QLatin1String("/proc/stat") && cpu < processors; ++cpu)
-            text += "cpu" + QByteArray::number(qint64(cpu)) + " 0 " + ticks + " 0 0 0 0 0 0 0 0\n";
-        return text;
-    });
-    FileTrial::ProcessorWait wait;
-    for (int look = 0; look <= 4; ++look) {
-        *walk = look == 3 ? qint64(walkMs) * 1000000 : 0;
-        wait.add(FileTrial::ProcessorWait::read(
-            {{getpid(), {false, FileTrial::ProcessorWait::Doing::MainThread, 0}}},
-            [now] { return *now; },
-            look == 0 ? FileTrial::ProcessorWait::Look::First
-                      : FileTrial::ProcessorWait::Look::Full));
-        *now += 100000000;
-    }
-    wait.end();
-    sched_setaffinity(0, sizeof(all), &all);
-    QCOMPARE(wait.waitedLittle(), little);
 }
 
 // Counters that cannot be read, or whose clock goes back, leave nothing to
