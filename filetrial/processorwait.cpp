@@ -410,6 +410,7 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
             // Else begun within the action (its process was read then, or
             // started since), or a thread that took the id of one that
             // ended: whole.
+
             // Runnable at two readings with the same counters, it waited
             // all along between them: to sleep or to run it would have had
             // to run. The kernel adds that wait only once it runs.
@@ -459,8 +460,8 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
             now.boundNs += std::max<qint64>(0, std::min(now.waitNs - m_last.waitNs, free));
         }
         if (!reading.light) {
-            // So does a process, whose time up to the last reading was
-            // counted.
+            // A process that ended takes its time with it too: what it ran
+            // up to the last reading was counted.
             m_program = program;
             const qint64 throttled = throttledTotal(reading.groupStat);
             if (!processorTotals(reading.processorTimes, reading.processors, &now.busyNs,
