@@ -28,6 +28,9 @@ constexpr double WaitShare = 0.25;
 constexpr qint64 StretchNs = 250000000;
 // The last part up to a stop is judged on its own from this length on.
 constexpr qint64 PartNs = 50000000;
+// How far back a wait told now may have passed, as far as the spans before
+// are concerned: a longer wait is seen while it lasts.
+constexpr qint64 RecentNs = 100000000;
 
 // Each stretch judged, with what others ran, for whoever holds the verdict
 // against a record of the scheduler's: QT_LOGGING_RULES=lumaro.processorwait.debug=true
@@ -385,6 +388,9 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
         m_pressure = total;
     } else {
         QHash<qint64, Counters> threads;
+        // The threads' wait told now beyond the span since the reading
+        // before: it passed earlier.
+        qint64 lagged = 0;
         if (!m_started) {
             for (const WaitReading::Ran &process : reading.program)
                 m_baselined.insert(process.pid, true);
@@ -429,8 +435,10 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
             if (thread.work)
                 m_workers.insert(thread.pid);
             if (thread.work && (m_started || same)) {
+                const qint64 waited = c.wait - from.wait + c.pending - from.pending;
                 now.runNs += c.run - from.run;
-                now.waitNs += c.wait - from.wait + c.pending - from.pending;
+                now.waitNs += waited;
+                lagged += std::max<qint64>(0, waited - (reading.nowNs - m_last.nowNs));
             }
             threads.insert(thread.id, c);
         }
@@ -454,10 +462,27 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
         if (m_started) {
             // Of the span since the reading before, the work's wait that
             // others can have caused: no more than the processors' time the
-            // work did not run.
-            const qint64 free
-                = qint64(now.cpus) * (now.nowNs - m_last.nowNs) - (now.runNs - m_last.runNs);
-            now.boundNs += std::max<qint64>(0, std::min(now.waitNs - m_last.waitNs, free));
+            // work did not run. The kernel adds a wait as the thread runs
+            // again, so a wait told now may have passed in the spans just
+            // before: what is left of theirs takes the rest.
+            const qint64 told = std::max<qint64>(0, now.waitNs - m_last.waitNs);
+            const qint64 free = std::max<qint64>(
+                0, qint64(now.cpus) * (now.nowNs - m_last.nowNs) - (now.runNs - m_last.runNs));
+            qint64 taken = std::min(told, free);
+            // Only what no thread can have waited within this span.
+            qint64 rest = std::min(told - taken, lagged);
+            for (int i = m_unused.size() - 1; i >= 0 && rest > 0; --i) {
+                if (m_unused[i].first < m_last.nowNs - RecentNs)
+                    break;
+                const qint64 more = std::min(rest, m_unused[i].second);
+                m_unused[i].second -= more;
+                rest -= more;
+                taken += more;
+            }
+            while (!m_unused.isEmpty() && m_unused.first().first < m_last.nowNs - RecentNs)
+                m_unused.removeFirst();
+            m_unused.append({now.nowNs, free - std::min(told, free)});
+            now.boundNs += taken;
         }
         if (!reading.light) {
             // A process that ended takes its time with it too: what it ran
@@ -541,6 +566,7 @@ void ProcessorWait::add(const WaitReading &reading, bool paused)
     if (!m_started || paused) {
         // A pause starts the judging anew: its time is not the action's.
         m_started = true;
+        m_unused.clear();
         m_from = now;
         m_hasBefore = false;
         m_last = now;

@@ -217,6 +217,9 @@ private:
     QHash<qint64, Counters> m_threads;
     // The processes whose threads were all read at the first reading.
     QHash<qint64, bool> m_baselined;
+    // What the latest spans between readings left of the processors' time
+    // that a wait told later may have passed in, by the end of each span.
+    QVector<QPair<qint64, qint64>> m_unused;
     // The processes whose threads did the work, for the debug log.
     QSet<qint64> m_workers;
     qint64 m_pressure = 0;

@@ -17,8 +17,9 @@ enum class Beside { Others, Own, Outside, Steal, Throttled, Quota };
 // The load beside only during the work's bursts, or between them; the first
 // thread a page's from edgeMs on (the load only before), its process born
 // since the action began or from before; or runnable but not run for the last
-// burstMs (the kernel telling since when, or not), or asleep.
-enum class Edge { None, With, Between, Born, BornInOld, Waiting, WaitStart, Asleep };
+// burstMs (the kernel telling since when, or not), or asleep; or the waits
+// told every 50 ms, as the threads run again.
+enum class Edge { None, With, Between, Born, BornInOld, Waiting, WaitStart, Asleep, Late };
 // Who counts: each thread and processor, the pressure file, or the pressure
 // file beside schedstat files of zeros.
 enum class Counters { Threads, Pressure, Zeros };
@@ -50,7 +51,7 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
     };
     constexpr qint64 StepNs = 10000000;
     const double ticksPerNs = double(sysconf(_SC_CLK_TCK)) / 1e9;
-    QVector<double> run(w.threads), wait(w.threads);
+    QVector<double> run(w.threads), wait(w.threads), told(w.threads);
     // The work's processor time, the load's beside it, the pressure's stalls.
     double worked = 0, besides = 0, throttled = 0, group = 0;
     qint64 stalled = 0;
@@ -76,6 +77,8 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             run[thread] += each;
             wait[thread] += StepNs - each;
         }
+        if (w.edge != Edge::Late || step % 5 == 0)
+            told = wait;
         worked += step > 0 ? each * wanting : 0;
         besides += step > 0 ? (w.where == Beside::Quota ? each * w.beside : StepNs * load) : 0;
         stalled += step > 0 && each < StepNs ? StepNs / 1000 : 0;
@@ -106,7 +109,7 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             const bool asleep = thread >= wanting || (w.edge == Edge::Asleep && burst);
             if (!first || step * 10 >= w.edgeMs)
                 reading.threads.append({100 + thread,
-                                        number(run[thread]) + ' ' + number(wait[thread]) + ' '
+                                        number(run[thread]) + ' ' + number(told[thread]) + ' '
                                             + number(run[thread] / 1e6) + '\n',
                                         first && w.edge == Edge::Born, first ? 98 : 99, true,
                                         asleep ? 'S' : 'R',
@@ -216,6 +219,10 @@ void TestProcessorWait::waited_data()
         << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Waiting} << false;
     QTest::newRow("a wait in progress at the stop, since the kernel's start")
         << Work {3, 1, 0, O, false, 40, 1050, T, 100, Edge::WaitStart} << false;
+    QTest::newRow("waits told as the threads run again, beside 2 loops")
+        << Work {4, 12, 2, O, false, 0, 1050, T, 20, Edge::Late} << false;
+    QTest::newRow("control: told late, no loops")
+        << Work {4, 12, 0, O, false, 0, 1050, T, 20, Edge::Late} << true;
     QTest::newRow("control: asleep at the stop")
         << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Asleep} << true;
 }
