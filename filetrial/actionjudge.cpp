@@ -37,7 +37,6 @@ WorkReader::WorkReader(qint64 limitBytes)
 WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool paused)
 {
     WorkSample sample;
-    const qint64 now = TrialProtocol::clockNs();
     // Listed at every look: a process that started since (a page's renderer
     // before it is handed over) runs as the program's, not as another's.
     m_tree = ProcessTree::members(getpid());
@@ -116,9 +115,18 @@ WorkSample WorkReader::read(const QVector<pid_t> &roots, bool windowWorks, bool 
         sample.treeBytes = m_proportional;
     }
     sample.workBytes = workBytes;
-    sample.nowNs = now;
-    sample.wait = ProcessorWait::read(threads, now);
+    sample.wait
+        = ProcessorWait::read(threads, &TrialProtocol::clockNs,
+                              m_looked ? ProcessorWait::Look::Full : ProcessorWait::Look::First);
+    sample.nowNs = sample.wait.nowNs;
+    m_looked = true;
+    m_threads = threads;
     return sample;
+}
+
+WaitReading WorkReader::readWait() const
+{
+    return ProcessorWait::read(m_threads, &TrialProtocol::clockNs, ProcessorWait::Look::Light);
 }
 
 ActionJudge::ActionJudge(const QString &caption, double limitSeconds, qint64 memoryBytes,
@@ -189,6 +197,12 @@ bool ActionJudge::judge(const WorkSample &sample)
         return true;
     }
     return false;
+}
+
+void ActionJudge::look(const WaitReading &reading)
+{
+    if (m_stop == Stop::None && !isEnded())
+        m_wait.add(reading, isPaused());
 }
 
 bool ActionJudge::end(qint64 endNs, const WorkSample &sample)

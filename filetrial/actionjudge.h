@@ -29,6 +29,10 @@ constexpr int WorkShareFifths = 4;
 // A tenth of a second between looks at the work: the wait is read as often
 // as its stretches ask, and a stop comes well within a second of its limit.
 constexpr int PollMs = 100;
+// Where the work is watched on a thread of its own, its threads' counters
+// are read this often between looks: the spans over which the work's own
+// threads waiting on each other are told apart from others' cost.
+constexpr int WaitPollMs = 25;
 
 // One look at an action's work.
 struct WorkSample
@@ -60,6 +64,9 @@ public:
     // on its first thread, the window's (its memory is the window's); paused: the
     // growth since the last look is not the work's.
     WorkSample read(const QVector<pid_t> &roots, bool windowWorks, bool paused);
+    // Between looks, only the counters of the threads the last look found
+    // doing the work: what others cost the work is told span by span.
+    WaitReading readWait() const;
 
 private:
     struct Tracked
@@ -74,6 +81,8 @@ private:
     QVector<pid_t> m_tree;
     QHash<pid_t, Tracked> m_atStart;
     QHash<pid_t, Tracked> m_tracked;
+    bool m_looked = false;
+    QHash<pid_t, ProcessorWait::Process> m_threads;
     qint64 m_residentChecked = 0;
     qint64 m_proportional = 0;
 };
@@ -97,6 +106,8 @@ public:
     // ended or was stopped.
     double seconds(qint64 nowNs) const;
 
+    // The work's counters between looks (WorkReader::readWait).
+    void look(const WaitReading &reading);
     // A look while the action runs: true once it is to be stopped.
     bool judge(const WorkSample &sample);
     // The action ended at endNs (the work's own stamp), sample being the last

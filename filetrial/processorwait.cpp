@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <sched.h>
@@ -27,6 +28,9 @@ constexpr double WaitShare = 0.25;
 constexpr qint64 StretchNs = 250000000;
 // The last part up to a stop is judged on its own from this length on.
 constexpr qint64 PartNs = 50000000;
+// How far back a wait told now may have passed, as far as the spans before
+// are concerned: a longer wait is seen while it lasts.
+constexpr qint64 RecentNs = 100000000;
 
 // Each stretch judged, with what others ran, for whoever holds the verdict
 // against a record of the scheduler's: QT_LOGGING_RULES=lumaro.processorwait.debug=true
@@ -91,9 +95,11 @@ QString pressurePath()
 
 // The cpu.stat file of the program's control group: of the cpu controller's
 // hierarchy where that is apart, else of the unified one; none where neither
-// has one.
-QString groupStatPath()
+// has one. Where it is the cpu controller's, what the group ran is in
+// cpuacct.usage of the cpuacct controller's hierarchy (usagePath).
+QString groupStatPath(QString *usagePath = nullptr)
 {
+    static QString usage;
     static const QString found = [] {
         const QString apart = groupOf("cpu");
         const QString unified = groupOf(QByteArray());
@@ -105,11 +111,23 @@ QString groupStatPath()
         };
         for (int i = 0; i < 4; ++i) {
             const QString file = candidates[i] + QStringLiteral("/cpu.stat");
-            if ((i < 2 ? apart : unified).startsWith(QLatin1Char('/')) && QFile::exists(file))
-                return QDir::cleanPath(file);
+            if (!(i < 2 ? apart : unified).startsWith(QLatin1Char('/')) || !QFile::exists(file))
+                continue;
+            const QString accounted = groupOf("cpuacct");
+            for (const QString &root : {QStringLiteral("/sys/fs/cgroup/cpuacct"),
+                                        QStringLiteral("/sys/fs/cgroup/cpu,cpuacct")}) {
+                const QString counted = root + accounted + QStringLiteral("/cpuacct.usage");
+                if (i < 2 && accounted.startsWith(QLatin1Char('/')) && QFile::exists(counted)) {
+                    usage = QDir::cleanPath(counted);
+                    break;
+                }
+            }
+            return QDir::cleanPath(file);
         }
         return QString();
     }();
+    if (usagePath)
+        *usagePath = usage;
     return found;
 }
 
@@ -190,8 +208,25 @@ qint64 throttledTotal(const QByteArray &text)
     return 0;
 }
 
-// The time run and waited of a schedstat text.
-bool parseSchedstat(const QByteArray &text, qint64 *run, qint64 *wait)
+// What the group's tasks ran, in nanoseconds: "usage_usec" of the unified
+// hierarchy's cpu.stat, else cpuacct.usage; -1 where neither tells.
+qint64 groupTotal(const QByteArray &stat, const QByteArray &usage)
+{
+    bool ok = false;
+    for (const QByteArray &line : stat.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 2 && fields.at(0) == "usage_usec") {
+            const qint64 value = fields.at(1).toLongLong(&ok);
+            return ok && value >= 0 ? value * 1000 : -1;
+        }
+    }
+    const qint64 value = usage.trimmed().toLongLong(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+// The time run and waited of a schedstat text, and how often it ran (0
+// where the text leaves that out).
+bool parseSchedstat(const QByteArray &text, qint64 *run, qint64 *wait, qint64 *switches = nullptr)
 {
     const QList<QByteArray> fields = text.simplified().split(' ');
     if (fields.size() < 2)
@@ -200,7 +235,53 @@ bool parseSchedstat(const QByteArray &text, qint64 *run, qint64 *wait)
     bool waitOk = false;
     *run = fields.at(0).toLongLong(&runOk);
     *wait = fields.at(1).toLongLong(&waitOk);
+    if (switches)
+        *switches = fields.size() > 2 ? fields.at(2).toLongLong() : 0;
     return runOk && waitOk && *run >= 0 && *wait >= 0;
+}
+
+// The state letter of a /proc/<pid>/task/<tid>/stat text, after the name in
+// parentheses (which may hold either); 0 where there is none.
+char stateOf(const QByteArray &text)
+{
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
+// A field of a /proc/<pid>/task/<tid>/sched text, in milliseconds of the
+// scheduler's clock, as nanoseconds; -1 where the text has none.
+qint64 schedValue(const QByteArray &text, const QByteArray &name)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        const int colon = line.indexOf(':');
+        const QByteArray key = line.left(colon).trimmed();
+        bool ok = false;
+        const double ms = line.mid(colon + 1).trimmed().toDouble(&ok);
+        if (colon > 0 && (key == name || key == "se.statistics." + name) && ok && ms >= 0)
+            return qint64(ms * 1e6);
+    }
+    return -1;
+}
+
+// Since when a runnable thread waits, where the kernel keeps its scheduler
+// statistics (wait_start, 0 while it does not wait): how long by now (the
+// start of this thread's own run), 0 where it does not wait, -1 where the
+// kernel does not tell.
+qint64 waitingFor(const QString &thread, qint64 *clock)
+{
+    static std::atomic<bool> kept {true};
+    if (!kept)
+        return -1;
+    const qint64 start = schedValue(readKernel(thread + QStringLiteral("/sched"), 8192),
+                                    QByteArrayLiteral("wait_start"));
+    if (start < 0) {
+        kept = false;
+        return -1;
+    }
+    if (*clock < 0)
+        *clock = schedValue(readKernel(QStringLiteral("/proc/thread-self/sched"), 8192),
+                            QByteArrayLiteral("se.exec_start"));
+    return start > 0 && *clock > 0 ? std::max<qint64>(0, *clock - start) : 0;
 }
 
 // The "some" total of a pressure text in nanoseconds; -1 where it has none.
@@ -221,10 +302,11 @@ qint64 pressureTotal(const QByteArray &text)
 
 } // namespace
 
-WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes, qint64 nowNs)
+WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes,
+                                const std::function<qint64()> &clock, Look look)
 {
     WaitReading reading;
-    reading.nowNs = nowNs;
+    reading.light = look == Look::Light;
     reading.processors = allowedProcessors();
     // This process's first thread has run: a kernel that keeps no scheduler
     // statistics says it has not.
@@ -233,33 +315,51 @@ WaitReading ProcessorWait::read(const QHash<pid_t, Process> &processes, qint64 n
     const bool counted
         = parseSchedstat(readKernel(QStringLiteral("/proc/self/schedstat")), &run, &wait)
         && run > 0;
-    // The lines of a few thousand processors.
-    reading.processorTimes
-        = counted ? readKernel(QStringLiteral("/proc/stat"), 262144) : QByteArray();
-    if (reading.processorTimes.isEmpty()) {
+    if (!counted) {
         reading.pressure = readKernel(pressurePath());
         reading.counted = reading.pressure.isEmpty() ? WaitReading::Counted::Nothing
                                                      : WaitReading::Counted::Pressure;
+        reading.nowNs = clock();
         return reading;
     }
-    if (!groupStatPath().isEmpty())
-        reading.groupStat = readKernel(groupStatPath());
+    // The scheduler's clock now, where a thread's wait start is read.
+    qint64 schedulerNow = -1;
     for (auto process = processes.cbegin(); process != processes.cend(); ++process) {
         reading.program.append({process.key(), ticksToNs(process->ticks), process->whole});
-        if (process->doing == Doing::Nothing)
+        const bool work = process->doing != Doing::Nothing;
+        if (!work && look != Look::First)
             continue;
-        const QString tasks = QStringLiteral("/proc/%1/task").arg(process.key());
+        const QString tasks = QStringLiteral("/proc/%1/task/").arg(process.key());
         const QStringList threads = process->doing == Doing::MainThread
             ? QStringList {QString::number(process.key())}
             : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &thread : threads) {
             // A thread that ended since it was listed has nothing to say.
-            const QByteArray text
-                = readKernel(tasks + QLatin1Char('/') + thread + QStringLiteral("/schedstat"));
-            if (!text.isEmpty())
-                reading.threads.append({thread.toLongLong(), text, process->whole});
+            const QByteArray text = readKernel(tasks + thread + QStringLiteral("/schedstat"));
+            if (text.isEmpty())
+                continue;
+            const char state
+                = work ? stateOf(readKernel(tasks + thread + QStringLiteral("/stat"))) : char(0);
+            reading.threads.append({thread.toLongLong(), text, process->whole, process.key(), work,
+                                    state,
+                                    state == 'R' ? waitingFor(tasks + thread, &schedulerNow) : -1});
         }
     }
+    if (look != Look::Light) {
+        // The lines of a few thousand processors.
+        reading.processorTimes = readKernel(QStringLiteral("/proc/stat"), 262144);
+        QString usage;
+        if (!groupStatPath(&usage).isEmpty())
+            reading.groupStat = readKernel(groupStatPath());
+        if (!usage.isEmpty())
+            reading.groupUsage = readKernel(usage);
+        if (reading.processorTimes.isEmpty()) {
+            reading.pressure = readKernel(pressurePath());
+            reading.counted = reading.pressure.isEmpty() ? WaitReading::Counted::Nothing
+                                                         : WaitReading::Counted::Pressure;
+        }
+    }
+    reading.nowNs = clock();
     return reading;
 }
 
@@ -274,7 +374,7 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
     if (reading.counted == WaitReading::Counted::Nothing
         || (m_started && reading.counted != m_counted) || reading.processors.isEmpty()
         || (m_started && reading.processors != m_processors)
-        || (m_started && reading.nowNs < m_last.nowNs))
+        || (m_started && reading.nowNs < m_last.nowNs) || (!m_started && reading.light))
         return false;
     Totals now = m_last;
     now.nowNs = reading.nowNs;
@@ -287,27 +387,61 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
             now.waitNs += total - m_pressure;
         m_pressure = total;
     } else {
-        QHash<qint64, QPair<qint64, qint64>> threads;
-        for (const WaitReading::Thread &thread : reading.threads) {
-            qint64 run = 0;
-            qint64 wait = 0;
-            if (!parseSchedstat(thread.schedstat, &run, &wait))
-                return false;
-            const auto known = m_threads.constFind(thread.id);
-            if (known != m_threads.constEnd() && run >= known->first && wait >= known->second) {
-                now.runNs += run - known->first;
-                now.waitNs += wait - known->second;
-            } else if (m_started && (thread.whole || known != m_threads.constEnd())) {
-                // Begun within the action, or a thread that took the id of
-                // one that ended since the last reading.
-                now.runNs += run;
-                now.waitNs += wait;
-            }
-            threads.insert(thread.id, {run, wait});
+        QHash<qint64, Counters> threads;
+        // The threads' wait told now beyond the span since the reading
+        // before: it passed earlier.
+        qint64 lagged = 0;
+        if (!m_started) {
+            for (const WaitReading::Ran &process : reading.program)
+                m_baselined.insert(process.pid, true);
         }
-        // A thread that ended takes its counters with it.
-        m_threads = threads;
-        // So does a process, whose time up to the last reading was counted.
+        for (const WaitReading::Thread &thread : reading.threads) {
+            Counters c;
+            if (!parseSchedstat(thread.schedstat, &c.run, &c.wait, &c.switches))
+                return false;
+            c.pid = thread.pid;
+            c.work = thread.work;
+            const auto known = m_threads.constFind(thread.id);
+            const bool same = known != m_threads.constEnd() && known->pid == thread.pid
+                && c.run >= known->run && c.wait >= known->wait;
+            Counters from;
+            if (same) {
+                from = *known;
+            } else if (m_started && !thread.whole && known == m_threads.constEnd()
+                       && !m_baselined.contains(thread.pid)) {
+                // Of a process that was not read as the action began: from
+                // here on.
+                from = c;
+            }
+            // Else begun within the action (its process was read then, or
+            // started since), or a thread that took the id of one that
+            // ended: whole.
+
+            // Runnable at two readings with the same counters, it waited
+            // all along between them: to sleep or to run it would have had
+            // to run. The kernel adds that wait only once it runs.
+            const bool unchanged = same && c.run == known->run && c.wait == known->wait
+                && c.switches == known->switches;
+            if (thread.state == 0 && unchanged) {
+                c.since = known->since;
+                c.pending = known->pending;
+            } else if (thread.state == 'R') {
+                c.since = unchanged && known->since >= 0 ? known->since : reading.nowNs;
+                c.pending = reading.nowNs - c.since;
+            }
+            // The kernel's own start of the wait, where it keeps one.
+            if (thread.waitingNs >= 0)
+                c.pending = thread.waitingNs;
+            if (thread.work)
+                m_workers.insert(thread.pid);
+            if (thread.work && (m_started || same)) {
+                const qint64 waited = c.wait - from.wait + c.pending - from.pending;
+                now.runNs += c.run - from.run;
+                now.waitNs += waited;
+                lagged += std::max<qint64>(0, waited - (reading.nowNs - m_last.nowNs));
+            }
+            threads.insert(thread.id, c);
+        }
         QHash<qint64, qint64> program;
         for (const WaitReading::Ran &process : reading.program) {
             const auto known = m_program.constFind(process.pid);
@@ -317,15 +451,56 @@ bool ProcessorWait::take(const WaitReading &reading, Totals *totals)
                 now.programNs += process.ns;
             program.insert(process.pid, process.ns);
         }
-        m_program = program;
-        const qint64 throttled = throttledTotal(reading.groupStat);
-        if (!processorTotals(reading.processorTimes, reading.processors, &now.busyNs, &now.stealNs)
-            || throttled < 0
-            || (m_started
-                && (now.busyNs < m_last.busyNs || now.stealNs < m_last.stealNs
-                    || throttled < m_last.throttledNs)))
-            return false;
-        now.throttledNs = throttled;
+        // A thread that ended takes its counters with it; one read only to
+        // count from the action's start keeps them while its process lives.
+        for (auto kept = m_threads.cbegin(); kept != m_threads.cend(); ++kept) {
+            if (!threads.contains(kept.key())
+                && (reading.light || (!kept->work && program.contains(kept->pid))))
+                threads.insert(kept.key(), *kept);
+        }
+        m_threads = threads;
+        if (m_started) {
+            // Of the span since the reading before, the work's wait that
+            // others can have caused: no more than the processors' time the
+            // work did not run. The kernel adds a wait as the thread runs
+            // again, so a wait told now may have passed in the spans just
+            // before: what is left of theirs takes the rest.
+            const qint64 told = std::max<qint64>(0, now.waitNs - m_last.waitNs);
+            const qint64 free = std::max<qint64>(
+                0, qint64(now.cpus) * (now.nowNs - m_last.nowNs) - (now.runNs - m_last.runNs));
+            qint64 taken = std::min(told, free);
+            // Only what no thread can have waited within this span.
+            qint64 rest = std::min(told - taken, lagged);
+            for (int i = m_unused.size() - 1; i >= 0 && rest > 0; --i) {
+                if (m_unused[i].first < m_last.nowNs - RecentNs)
+                    break;
+                const qint64 more = std::min(rest, m_unused[i].second);
+                m_unused[i].second -= more;
+                rest -= more;
+                taken += more;
+            }
+            while (!m_unused.isEmpty() && m_unused.first().first < m_last.nowNs - RecentNs)
+                m_unused.removeFirst();
+            m_unused.append({now.nowNs, free - std::min(told, free)});
+            now.boundNs += taken;
+        }
+        if (!reading.light) {
+            // A process that ended takes its time with it too: what it ran
+            // up to the last reading was counted.
+            m_program = program;
+            const qint64 throttled = throttledTotal(reading.groupStat);
+            if (!processorTotals(reading.processorTimes, reading.processors, &now.busyNs,
+                                 &now.stealNs)
+                || throttled < 0
+                || (m_started
+                    && (now.busyNs < m_last.busyNs || now.stealNs < m_last.stealNs
+                        || throttled < m_last.throttledNs)))
+                return false;
+            now.throttledNs = throttled;
+            now.groupNs = groupTotal(reading.groupStat, reading.groupUsage);
+        } else {
+            now.programNs = m_last.programNs;
+        }
     }
     m_processors = reading.processors;
     m_counted = reading.counted;
@@ -346,14 +521,30 @@ bool ProcessorWait::waitedLittle(const Totals &from, const Totals &to) const
     // run: the work's own threads waiting on each other, the processors
     // idle meanwhile, are the work's.
     const double program = double(to.programNs - from.programNs);
+    // The quota held the group back for what others in it ran; where the
+    // group's run is not known, for all of it.
+    const double group = double(to.groupNs - from.groupNs);
+    const double theirs = from.groupNs >= 0 && to.groupNs >= 0 && group > 0
+        ? std::min(1.0, std::max(0.0, group - program) / group)
+        : 1.0;
+    const double throttled = double(to.throttledNs - from.throttledNs) * theirs;
     const double others = std::max(0.0, double(to.busyNs - from.busyNs) - program)
-        + double(to.stealNs - from.stealNs) + double(to.throttledNs - from.throttledNs);
+        + double(to.stealNs - from.stealNs) + throttled;
+    const double bound = double(to.boundNs - from.boundNs);
+    const double cost = std::min({wait, others, bound});
     const double could = std::max(span, std::min(run + wait, double(to.cpus) * span));
-    qCDebug(waitLog,
-            "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms; share %.3f",
-            static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
-            wait / 1e6, others / 1e6, std::min(wait, others) / could);
-    return std::min(wait, others) <= WaitShare * could;
+    if (waitLog().isDebugEnabled()) {
+        QStringList workers;
+        for (const qint64 pid : m_workers)
+            workers << QString::number(pid);
+        qCDebug(waitLog,
+                "%p %.3f s to %.3f s: ran %.1f ms, waited %.1f ms, others ran %.1f ms "
+                "(throttled %.1f ms), could have caused %.1f ms; share %.3f; work in %s",
+                static_cast<const void *>(this), from.nowNs / 1e9, to.nowNs / 1e9, run / 1e6,
+                wait / 1e6, others / 1e6, throttled / 1e6, bound / 1e6, cost / could,
+                qPrintable(workers.join(QLatin1Char(' '))));
+    }
+    return cost <= WaitShare * could;
 }
 
 void ProcessorWait::judge(const Totals &from, const Totals &to)
@@ -375,13 +566,15 @@ void ProcessorWait::add(const WaitReading &reading, bool paused)
     if (!m_started || paused) {
         // A pause starts the judging anew: its time is not the action's.
         m_started = true;
+        m_unused.clear();
         m_from = now;
         m_hasBefore = false;
         m_last = now;
         return;
     }
     m_last = now;
-    if (now.nowNs - m_from.nowNs < StretchNs)
+    // Stretches end at fuller readings, where the processors were read too.
+    if (reading.light || now.nowNs - m_from.nowNs < StretchNs)
         return;
     judge(m_from, now);
     m_before = m_from;

@@ -176,10 +176,20 @@ void UseWatch::watchAction(const std::shared_ptr<State> &state)
 {
     WorkReader &reader = state->reader;
     std::unique_lock<std::mutex> lock(state->mutex);
+    int polls = 0;
     while (!state->finished) {
-        state->wake.wait_for(lock, std::chrono::milliseconds(PollMs));
+        state->wake.wait_for(lock, std::chrono::milliseconds(WaitPollMs));
         if (state->finished)
             break;
+        if (++polls < PollMs / WaitPollMs) {
+            lock.unlock();
+            const WaitReading reading = reader.readWait();
+            lock.lock();
+            if (!state->finished)
+                state->judge.look(reading);
+            continue;
+        }
+        polls = 0;
         const bool paused = state->judge.isPaused();
         const QVector<pid_t> watched = state->processes;
         lock.unlock();

@@ -11,8 +11,15 @@ namespace {
 
 // Where the load beside the work runs: other (niced) programs on its
 // processors, the program's own threads, other programs outside its
-// affinity, the hypervisor, the control group's quota.
-enum class Beside { Others, Own, Outside, Steal, Throttled };
+// affinity, the hypervisor, the control group's quota (held back by others
+// in the group), one processor's quota shared by the work and as many loops.
+enum class Beside { Others, Own, Outside, Steal, Throttled, Quota };
+// The load beside only during the work's bursts, or between them; the first
+// thread a page's from edgeMs on (the load only before), its process born
+// since the action began or from before; or runnable but not run for the last
+// burstMs (the kernel telling since when, or not), or asleep; or the waits
+// told every 50 ms, as the threads run again.
+enum class Edge { None, With, Between, Born, BornInOld, Waiting, WaitStart, Asleep, Late };
 // Who counts: each thread and processor, the pressure file, or the pressure
 // file beside schedstat files of zeros.
 enum class Counters { Threads, Pressure, Zeros };
@@ -32,6 +39,9 @@ struct Work
     int burstMs = 0;
     int stopMs = 1050;
     Counters counters = Counters::Threads;
+    int lookMs = 100;
+    Edge edge = Edge::None;
+    int edgeMs = 0;
 };
 
 QVector<FileTrial::WaitReading> readings(const Work &w)
@@ -41,26 +51,38 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
     };
     constexpr qint64 StepNs = 10000000;
     const double ticksPerNs = double(sysconf(_SC_CLK_TCK)) / 1e9;
-    QVector<double> run(w.threads), wait(w.threads);
+    QVector<double> run(w.threads), wait(w.threads), told(w.threads);
     // The work's processor time, the load's beside it, the pressure's stalls.
-    double worked = 0, besides = 0;
+    double worked = 0, besides = 0, throttled = 0, group = 0;
     qint64 stalled = 0;
     QVector<FileTrial::WaitReading> taken;
+    const bool page = w.edge == Edge::Born || w.edge == Edge::BornInOld;
     for (int step = 0; step <= w.stopMs / 10; ++step) {
         const bool burst = step > (w.stopMs - w.burstMs) / 10;
-        const int wanting = w.bursts && step % 25 > 10 ? 1 : w.threads;
-        const double load = burst ? w.cpus : w.beside;
-        const double each = StepNs
+        const bool high = !w.bursts || step % 25 <= 10;
+        const int wanting = high ? w.threads : 1;
+        const bool loaded = (w.edge == Edge::With ? high : w.edge != Edge::Between || !high)
+            && (!page || step * 10 <= w.edgeMs);
+        const double load = burst ? w.cpus : loaded ? w.beside : 0;
+        double each = StepNs
             * std::min(1.0,
                        std::max(0.0, w.cpus - (w.where == Beside::Outside ? 0 : load)) / wanting);
-        for (int thread = 0; thread < wanting && step > 0; ++thread) {
+        if (w.where == Beside::Quota) {
+            each = StepNs / std::max(1.0, wanting + w.beside);
+            throttled += step > 0 ? (wanting + w.beside) * (StepNs - each) : 0;
+            group += step > 0 ? (wanting + w.beside) * each : 0;
+        }
+        for (int thread = burst && w.edge >= Edge::Waiting; thread < wanting && step > 0;
+             ++thread) {
             run[thread] += each;
             wait[thread] += StepNs - each;
         }
+        if (w.edge != Edge::Late || step % 5 == 0)
+            told = wait;
         worked += step > 0 ? each * wanting : 0;
-        besides += step > 0 ? StepNs * load : 0;
+        besides += step > 0 ? (w.where == Beside::Quota ? each * w.beside : StepNs * load) : 0;
         stalled += step > 0 && each < StepNs ? StepNs / 1000 : 0;
-        if (step % 10 != 0 && step != w.stopMs / 10)
+        if (step % (w.lookMs / 10) != 0 && step != w.stopMs / 10)
             continue;
         const QByteArray pressure = "some avg10=1.00 avg60=0.50 avg300=0.10 total="
             + QByteArray::number(stalled) + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n";
@@ -68,7 +90,8 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             FileTrial::ProcessorWait::setSource([pressure](const QString &path) {
                 return path.endsWith(QLatin1String("schedstat")) ? QByteArray("0 0 0\n") : pressure;
             });
-            taken << FileTrial::ProcessorWait::read({{getpid(), {}}}, step * StepNs);
+            taken << FileTrial::ProcessorWait::read({{getpid(), {}}},
+                                                    [step] { return step * StepNs; });
             FileTrial::ProcessorWait::setSource({});
             continue;
         }
@@ -80,9 +103,20 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
             ? FileTrial::WaitReading::Counted::Pressure
             : FileTrial::WaitReading::Counted::Threads;
         reading.pressure = pressure;
-        for (int thread = 0; thread < w.threads; ++thread)
-            reading.threads.append(
-                {100 + thread, number(run[thread]) + ' ' + number(wait[thread]) + " 7\n", false});
+        const qint64 since = burst ? (step - (w.stopMs - w.burstMs) / 10) * StepNs : 0;
+        for (int thread = 0; thread < w.threads; ++thread) {
+            const bool first = thread == 0 && page;
+            const bool asleep = thread >= wanting || (w.edge == Edge::Asleep && burst);
+            if (!first || step * 10 >= w.edgeMs)
+                reading.threads.append({100 + thread,
+                                        number(run[thread]) + ' ' + number(told[thread]) + ' '
+                                            + number(run[thread] / 1e6) + '\n',
+                                        first && w.edge == Edge::Born, first ? 98 : 99, true,
+                                        asleep ? 'S' : 'R',
+                                        w.edge == Edge::WaitStart ? since : -1});
+        }
+        if (w.edge == Edge::BornInOld || (w.edge == Edge::Born && step * 10 >= w.edgeMs))
+            reading.program.append({98, 0, w.edge == Edge::Born});
         const bool own = w.where == Beside::Own;
         reading.program.append({99, qint64(worked + (own ? besides : 0)), false});
         // cpuN user nice system idle iowait irq softirq steal guest guest_nice
@@ -91,13 +125,17 @@ QVector<FileTrial::WaitReading> readings(const Work &w)
         };
         for (int cpu = 0; cpu < w.cpus + 2; ++cpu)
             reading.processorTimes += "cpu" + QByteArray::number(cpu) + ' '
-                + (cpu < w.cpus ? number((worked + (own ? besides : 0)) * ticksPerNs / w.cpus) + ' '
-                           + ticks(Beside::Others, besides, w.cpus) + "0 100 0 0 0 "
+                + (cpu < w.cpus ? number((worked + (own || w.where == Beside::Quota ? besides : 0))
+                                         * ticksPerNs / w.cpus)
+                           + ' ' + ticks(Beside::Others, besides, w.cpus) + "0 100 0 0 0 "
                            + ticks(Beside::Steal, besides, w.cpus)
                                 : "0 " + ticks(Beside::Outside, besides, 2) + "0 100 0 0 0 0 ")
                 + "0 0\n";
         reading.groupStat = "nr_periods 9\nthrottled_usec "
             + ticks(Beside::Throttled, besides / 1000 / ticksPerNs, 1) + "\n";
+        if (w.where == Beside::Quota)
+            reading.groupStat = "usage_usec " + number(group / 1000) + "\nthrottled_usec "
+                + number(throttled / 1000) + "\n";
         taken << reading;
     }
     return taken;
@@ -115,6 +153,7 @@ private slots:
     void cleanup() { FileTrial::ProcessorWait::setSource({}); }
     void waited_data();
     void waited();
+    void look();
     void unreadable();
     void theKernelsOwn();
 };
@@ -158,6 +197,34 @@ void TestProcessorWait::waited_data()
         << Work {3, 1, 2.9, Beside::Others, false, 0, 1050, Counters::Zeros} << false;
     QTest::newRow("control: schedstat of zeros, the pressure little")
         << Work {3, 1, 1.5, Beside::Others, false, 0, 1050, Counters::Zeros} << true;
+    QTest::newRow("a 1-CPU quota spent by the work alone") << Work {4, 4, 0, Beside::Quota} << true;
+    QTest::newRow("control: shared with 3 loops") << Work {4, 4, 3, Beside::Quota} << false;
+    constexpr Beside O = Beside::Others;
+    constexpr Counters T = Counters::Threads;
+    QTest::newRow("bursts of its own beside one loop on 4 CPUs")
+        << Work {4, 12, 1.2, O, true, 0, 1050, T, 20} << true;
+    QTest::newRow("control: 3.5 loops") << Work {4, 12, 3.5, O, true, 0, 1050, T, 20} << false;
+    QTest::newRow("bursty threads out of phase with the work's bursts")
+        << Work {3, 6, 2, O, true, 0, 1050, T, 20, Edge::Between} << true;
+    QTest::newRow("control: with") << Work {3, 6, 2, O, true, 0, 1050, T, 20, Edge::With} << false;
+    for (const Edge edge : {Edge::Born, Edge::BornInOld}) {
+        const char *name = edge == Edge::Born ? "a page process born mid-action"
+                                              : "a thread born mid-action in a process from before";
+        QTest::addRow("%s, waiting since", name)
+            << Work {3, 1, 2.8, O, false, 0, 1050, T, 100, edge, 300} << false;
+        QTest::addRow("control: %s, quiet", name)
+            << Work {3, 1, 0, O, false, 0, 1050, T, 100, edge, 300} << true;
+    }
+    QTest::newRow("a wait in progress at the stop")
+        << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Waiting} << false;
+    QTest::newRow("a wait in progress at the stop, since the kernel's start")
+        << Work {3, 1, 0, O, false, 40, 1050, T, 100, Edge::WaitStart} << false;
+    QTest::newRow("waits told as the threads run again, beside 2 loops")
+        << Work {4, 12, 2, O, false, 0, 1050, T, 20, Edge::Late} << false;
+    QTest::newRow("control: told late, no loops")
+        << Work {4, 12, 0, O, false, 0, 1050, T, 20, Edge::Late} << true;
+    QTest::newRow("control: asleep at the stop")
+        << Work {3, 1, 0, O, false, 100, 1050, T, 100, Edge::Asleep} << true;
 }
 
 void TestProcessorWait::waited()
@@ -165,6 +232,40 @@ void TestProcessorWait::waited()
     QFETCH(Work, work);
     QFETCH(bool, little);
     QCOMPARE(FileTrial::ProcessorWait::waitedLittle(readings(work)), little);
+}
+
+// Others take a fifth (half) of the work's time after the fourth look's walk
+// of 400 ms, up to the stop a look later: the file's (not).
+void TestProcessorWait::look()
+{
+    for (const double others : {0.2, 0.5}) {
+        auto now = std::make_shared<qint64>(0);
+        FileTrial::ProcessorWait::setSource([=](const QString &path) {
+            const qint64 waited = std::max<qint64>(0, *now - 700000000) * others;
+            if (path == QLatin1String("/proc/self/schedstat")) {
+                *now += *now == 300000000 ? 400000000 : 0;
+                return QByteArray("1 0 1\n");
+            }
+            QByteArray text = path.endsWith(QLatin1String("stat")) ? "1 (work) R 1\n" : "";
+            if (path.endsWith(QLatin1String("schedstat")))
+                text = QByteArray::number(*now - waited) + ' ' + QByteArray::number(waited) + ' '
+                    + QByteArray::number(*now / 1000000) + '\n';
+            for (long cpu = 0; path == QLatin1String("/proc/stat") && cpu < CPU_SETSIZE; ++cpu)
+                text += "cpu" + QByteArray::number(qint64(cpu)) + " 0 "
+                    + QByteArray::number(waited * sysconf(_SC_CLK_TCK) / 1000000000)
+                    + " 0 0 0 0 0 0 0 0\n";
+            return text;
+        });
+        FileTrial::ProcessorWait wait;
+        for (int look = 0; look <= 4; ++look, *now += 100000000)
+            wait.add(FileTrial::ProcessorWait::read(
+                {{getpid(), {false, FileTrial::ProcessorWait::Doing::MainThread, 0}}},
+                [now] { return *now; },
+                look ? FileTrial::ProcessorWait::Look::Full
+                     : FileTrial::ProcessorWait::Look::First));
+        wait.end();
+        QCOMPARE(wait.waitedLittle(), others < 0.25);
+    }
 }
 
 // Counters that cannot be read, or whose clock goes back, leave nothing to
@@ -189,7 +290,8 @@ void TestProcessorWait::unreadable()
 // keeps nothing.
 void TestProcessorWait::theKernelsOwn()
 {
-    const FileTrial::WaitReading now = FileTrial::ProcessorWait::read({{getpid(), {}}}, 1);
+    const FileTrial::WaitReading now
+        = FileTrial::ProcessorWait::read({{getpid(), {}}}, [] { return qint64(1); });
     QVERIFY(!now.processors.isEmpty());
     if (now.counted == FileTrial::WaitReading::Counted::Threads)
         QVERIFY(!now.threads.isEmpty() && !now.processorTimes.isEmpty());
