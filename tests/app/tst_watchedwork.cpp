@@ -50,6 +50,9 @@ void tell(QWidget *, const QString &, const QString &text)
     (text.startsWith(QLatin1String("In the section ")) ? leftOut : told) << text;
 }
 
+// Where Save Report writes.
+QString savedReport;
+
 bool noOpening(const QUrl &)
 {
     return true;
@@ -124,17 +127,52 @@ QString misplacedPictures(QWebEngineView *view)
     view->page()->runJavaScript(QStringLiteral(R"((function() {
         var page = document.documentElement, body = document.body.getBoundingClientRect();
         var wrong = page.scrollWidth > page.clientWidth ? ['page ' + page.scrollWidth] : [];
-        for (var i = 0, at, block; i < document.images.length; ++i) {
+        for (var i = 0, at, block, align; i < document.images.length; ++i) {
             at = document.images[i].getBoundingClientRect();
-            block = document.images[i].closest('[align=center], [align=right]');
-            if (block && Math.abs(block.align == 'center' ? at.left + at.right - body.left
-                    - body.right : 2 * (body.right - at.right)) > 32) wrong.push(block.align);
+            block = document.images[i].closest('[align=center], [align=right], center');
+            align = block && block.localName == 'center' ? 'center' : block && block.align;
+            if (document.images[i].align == 'right') block = document.images[i], align = 'right';
+            if (block && Math.abs(align == 'center' ? at.left + at.right - body.left
+                    - body.right : 2 * (body.right - at.right)) > 32) wrong.push(align);
         } return wrong.join(' ');
     })())"),
                                 QWebEngineScript::ApplicationWorld,
                                 [answer](const QVariant &v) { *answer = v; });
     return TestEnvironment::waitUntil([answer] { return answer->isValid(); }) ? answer->toString()
                                                                               : "no answer";
+}
+
+// The JPEG pictures of the page decoded at least twice as wide as shown.
+int sharpPhotos(QWebEngineView *view)
+{
+    auto answer = std::make_shared<QVariant>();
+    view->page()->runJavaScript(
+        QStringLiteral("Array.from(document.images).filter(function (i) { return i.complete "
+                       "&& /^data:image\\/jpeg/.test(i.src) && i.naturalWidth >= 2 * "
+                       "i.getBoundingClientRect().width; }).length"),
+        QWebEngineScript::ApplicationWorld, [answer](const QVariant &v) { *answer = v; });
+    return TestEnvironment::waitUntil([answer] { return answer->isValid(); }) ? answer->toInt()
+                                                                              : -1;
+}
+
+// The JPEG pictures of a PDF at least 640 pixels wide, twice the widest
+// shown: the photos as they print, at 192 pixels an inch or more.
+int sharpPdfPhotos(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!process.waitForFinished(60000))
+        return -1;
+    int count = 0;
+    // page num type width height color comp bpc enc ...
+    for (const QString &line :
+         QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n')) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() > 8 && fields.at(2) == QLatin1String("image")
+            && fields.at(8) == QLatin1String("jpeg") && fields.at(3).toInt() >= 640)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -189,7 +227,11 @@ private slots:
         };
         CUpdateCheck::setAskFunction(neverAsk);
         CNumerology::s_criticalMessage = tell;
+        CNumerology::s_informationMessage = tell;
         CReportExport::criticalBox = tell;
+        CZQNum::askFileName = [](bool, const QString &, const QString &, const QString &) {
+            return savedReport;
+        };
         GenPDFfromHTML::urlOpener = noOpening;
         // The start page, the one dialog of a finished start-up.
         CZQNum::execDialog = [](QDialog *) {
@@ -497,6 +539,16 @@ void TestWatchedWork::realistic()
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(window->m_Export->pdfWatch() && !window->m_Export->pdfWatch()->isStopped());
     QVERIFY(QFileInfo(pdf).size() > 0);
+    if (file.photos > 0) {
+        // Every photo in the view, made at twice the width shown there.
+        QCOMPARE(sharpPhotos(window->m_NumerologyView), file.photos);
+        savedReport = folder.filePath(QStringLiteral("reading.html"));
+        window->m_Export->exportHtml(CReportExport::PageNumerology);
+        QFile saved(savedReport);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(int(saved.readAll().count("<img src=\"data:image/jpeg;base64,")), file.photos);
+        QCOMPARE(sharpPdfPhotos(pdf), file.photos);
+    }
     QCOMPARE(window->m_NumerologistCombo->currentIndex(),
              window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
 }
