@@ -483,11 +483,28 @@ struct TextCosts : MarkupClamps::TextCosts
     TakenPictures *taken = nullptr;
 };
 
+bool isDataUri(const QString &value)
+{
+    return value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// value escaped for an attribute; as it is where nothing needs it (a
+// picture's data, which run to megabytes).
+QString escaped(const QString &value)
+{
+    const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('"');
+    });
+    return plain ? value : value.toHtmlEscaped();
+}
+
 // A data: URI as a page reads it: mail and saved web pages break the base64
 // of a picture into lines, and blanks in it are passed over.
 QString withoutDataBlanks(const QString &uri)
 {
-    if (!uri.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+    if (!isDataUri(uri)
+        || std::none_of(uri.cbegin(), uri.cend(), [](QChar c) { return isHtmlSpace(c.unicode()); }))
         return uri;
     QString joined;
     joined.reserve(uri.size());
@@ -495,7 +512,7 @@ QString withoutDataBlanks(const QString &uri)
         if (!isHtmlSpace(c.unicode()))
             joined += c;
     }
-    return joined.size() == uri.size() ? uri : joined;
+    return joined;
 }
 
 // A picture a text names is the layout's: one it carries as data, which the
@@ -505,24 +522,30 @@ QString withoutDataBlanks(const QString &uri)
 // does a vector drawing: costs->leftOut, when set, counts those.
 bool keptPicture(const QString &value, const TextCosts *costs)
 {
-    const QUrl url = pictureReferenceUrl(value);
-    if (!isPictureUrl(url))
-        return false;
-    if (url.scheme() == QLatin1String("data")) {
+    // Data are judged by what they hold, not parsed as a URL: a camera
+    // photo's run to megabytes.
+    if (isDataUri(value)) {
+        const bool plain = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c.unicode() > 0x20 && c.unicode() < 0x7f && c != QLatin1Char('\\');
+        });
+        if (!plain && hasHiddenUrlCharacters(value))
+            return false;
         std::optional<TextPictures::LeftOut> why;
         if (SectionMarkup::isVectorData(value)) {
             why = TextPictures::LeftOut::Vector;
         } else {
-            QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            if (BoundedRead::declaredPixels(&buffer) > LayoutLimits::MaxPicturePixels)
+            const QSize declared = TextPictures::declaredSize(value);
+            if (declared.isValid()
+                && qint64(declared.width()) * declared.height() > LayoutLimits::MaxPicturePixels)
                 why = TextPictures::LeftOut::TooLarge;
         }
         if (why && costs && costs->leftOut)
             ++(*costs->leftOut)[int(*why)];
         return !why;
     }
+    const QUrl url = pictureReferenceUrl(value);
+    if (!isPictureUrl(url) || url.scheme() == QLatin1String("data"))
+        return false;
     return !costs || costs->folderPictures || !isUserFolderPicture(url);
 }
 
@@ -651,7 +674,7 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
         // Made to show, a picture is decoded still all the same.
         if (costs && costs->shownPictures)
             return source;
-        if (pictureReferenceUrl(source).scheme() != QLatin1String("data"))
+        if (!isDataUri(source))
             return source;
         if (costs)
             return TextPictures::still(source, &costs->stillPixelsLeft);
@@ -718,7 +741,7 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             pictureAt = tag->size();
             picture = *value;
         } else {
-            *tag += value->toHtmlEscaped();
+            *tag += escaped(*value);
         }
         *tag += QLatin1Char('"');
         if (attribute.value == Value::Style)
@@ -754,7 +777,7 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             = TextPictures::shown(picture, held, costs->shownPictures);
         if (!shown)
             return false;
-        tag->insert(pictureAt, shown->toHtmlEscaped());
+        tag->insert(pictureAt, escaped(*shown));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "layouts/textpictures.h"
 
 #include "base/apppaths.h"
+#include "filetrial/sha256.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 
@@ -179,6 +180,20 @@ QString dataUri(const QByteArray &bytes)
 {
     return QLatin1String(isJpeg(bytes) ? "data:image/jpeg;base64," : "data:image/png;base64,")
         + QString::fromLatin1(bytes.toBase64());
+}
+
+// The first bytes of base64 data as a page reads them (chars characters of
+// them, a multiple of four); empty for other data, or where the head holds
+// what a page would read otherwise.
+QByteArray dataHead(const QString &uri, int chars)
+{
+    const int comma = uri.indexOf(QLatin1Char(','));
+    if (comma < 0 || !uri.leftRef(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return QByteArray();
+    const QStringRef head = uri.midRef(comma + 1, chars);
+    if (head.contains(QLatin1Char('%')))
+        return QByteArray();
+    return QByteArray::fromBase64(head.toLatin1());
 }
 
 // Whether PNG data hold an animation: a control chunk before the image data.
@@ -365,10 +380,7 @@ QSizeF withinColumn(const QString &source, const QSizeF &given)
     if (given.width() < 0) {
         if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
             return given;
-        QByteArray bytes = BoundedRead::dataUriBytes(source);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize natural = BoundedRead::declaredSize(&buffer);
+        const QSize natural = declaredSize(source);
         if (!natural.isValid())
             return given;
         // Its width follows its given height, or is its own.
@@ -386,6 +398,9 @@ QSizeF withinColumn(const QString &source, const QSizeF &given)
 
 std::optional<QString> still(const QString &uri, qint64 *pixelsLeft)
 {
+    // A JPEG, a camera's photo of megabytes, has one frame.
+    if (isJpeg(dataHead(uri, 64)))
+        return uri;
     QByteArray bytes = BoundedRead::dataUriBytes(uri);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -486,12 +501,38 @@ QString takeKeyProblem()
     return told;
 }
 
+QSize declaredSize(const QString &uri)
+{
+    // A photo's data run to megabytes: its head declares its size.
+    constexpr int HeadChars = 256 * 1024;
+    if (uri.size() > 2 * HeadChars) {
+        QByteArray head = dataHead(uri, HeadChars);
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize declared = BoundedRead::declaredSize(&buffer);
+        if (declared.isValid())
+            return declared;
+    }
+    QByteArray bytes = BoundedRead::dataUriBytes(uri);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return BoundedRead::declaredSize(&buffer);
+}
+
 QByteArray digest(const QString &uri)
 {
-    return QCryptographicHash::hash(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(uri.constData()),
-                                uri.size() * int(sizeof(QChar))),
-        QCryptographicHash::Sha256);
+    // A camera photo's URI runs to megabytes: digested with the machine's
+    // own instructions, not Qt's portable SHA-256, which takes most of the
+    // time a layout of forty of them takes to prepare.
+    const char *data = reinterpret_cast<const char *>(uri.constData());
+    const qint64 size = qint64(uri.size()) * qint64(sizeof(QChar));
+    FileTrial::Sha256 hash;
+    hash.add(data, size);
+    const QByteArray made = hash.result();
+    return made.isEmpty() ? QCryptographicHash::hash(QByteArray::fromRawData(data, int(size)),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                          : made;
 }
 
 QString leftOutSentence(const QString &section, const QString &layout,

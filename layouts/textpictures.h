@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,10 @@ QByteArray keyId();
 // Once, for the user, that the key file was damaged and made anew; empty
 // otherwise and after the first call. Reads (or makes) the key.
 QString takeKeyProblem();
+
+// The size a picture carried as data declares; not valid where it declares
+// none.
+QSize declaredSize(const QString &uri);
 
 // A digest of a picture's URI, as Settling::made is keyed by them.
 QByteArray digest(const QString &uri);
