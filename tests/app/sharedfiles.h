@@ -252,6 +252,13 @@ inline QVector<File> layouts()
             return writeLayout(build(), path);
         };
     };
+    // Camera photos the trial takes, every one shown.
+    const auto photos
+        = [layout](const char *name, int count, std::function<reportSetting()> build) {
+              File file {name, true, layout(build)};
+              file.photos = count;
+              return file;
+          };
     // A progressive JPEG of 2,900 pixels shown at 320, its last scan repeated.
     const auto scanned = [layout](int repeats) {
         return layout([repeats] {
@@ -394,57 +401,19 @@ inline QVector<File> layouts()
         {"a filtered SVG picture in a Psycho Matrix text", true,
          layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
         // Decoded at the size shown, a colleague's photos are all shown.
-        {"a colleague's 40 camera photos shown 320 wide",
-         true,
-         layout([] { return photoLayout(40); }),
-         QString(),
-         {},
-         false,
-         40},
-        {"40 camera photos at quality 95 shown 320 wide, one a text",
-         true,
-         layout([] { return photoLayout(40, 95, 320, 1); }),
-         QString(),
-         {},
-         false,
-         40},
-        {"40 camera photos shown 1,600 wide",
-         true,
-         layout([] { return photoLayout(40, 85, 1600); }),
-         QString(),
-         {},
-         false,
-         40},
+        photos("a colleague's 40 camera photos shown 320 wide", 40, [] { return photoLayout(40); }),
+        photos("40 camera photos at quality 95 shown 320 wide, one a text", 40,
+               [] { return photoLayout(40, 95, 320, 1); }),
+        photos("40 camera photos shown 1,600 wide", 40, [] { return photoLayout(40, 85, 1600); }),
         // Each picture counts as its tag in its text's length, its data
         // apart: at a camera's best quality, two to a text, at any width.
-        {"40 camera photos at quality 100 shown 320 wide, one a text",
-         true,
-         layout([] { return photoLayout(40, 100, 320, 1); }),
-         QString(),
-         {},
-         false,
-         40},
-        {"40 camera photos at quality 100 shown 1,600 wide, two a text",
-         true,
-         layout([] { return photoLayout(40, 100, 1600, 2); }),
-         QString(),
-         {},
-         false,
-         40},
-        {"40 camera photos at quality 95 shown 1,600 wide, two a text",
-         true,
-         layout([] { return photoLayout(40, 95, 1600, 2); }),
-         QString(),
-         {},
-         false,
-         40},
-        {"photos wrapped as mail writes them, with LF and with CRLF",
-         true,
-         layout([] { return wrappedPhotos(); }),
-         QString(),
-         {},
-         false,
-         2},
+        photos("40 camera photos at quality 100 shown 320 wide, one a text", 40,
+               [] { return photoLayout(40, 100, 320, 1); }),
+        photos("40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
+               [] { return photoLayout(40, 100, 1600, 2); }),
+        photos("40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
+               [] { return photoLayout(40, 95, 1600, 2); }),
+        photos("photos wrapped as mail writes them, with LF and with CRLF", 2, wrappedPhotos),
         {"a photo in a centre element and one aligned right on its own", true,
          layout([] { return centredPhotos(); })},
         {"a centred and a right-aligned picture", true,

@@ -164,19 +164,15 @@ QPair<int, int> viewPhotos(QWebEngineView *view)
 // shown: the photos as they print, at 192 pixels an inch or more.
 int sharpPdfPhotos(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    if (!process.waitForFinished(60000))
-        return -1;
+    QProcess lister;
+    lister.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    static const QRegularExpression photo(
+        QStringLiteral("^ *\\d+ +\\d+ +image +(\\d{3,}) .* jpeg "),
+        QRegularExpression::MultilineOption);
     int count = 0;
-    // page num type width height color comp bpc enc ...
-    for (const QString &line :
-         QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n')) {
-        const QStringList fields = line.simplified().split(' ');
-        if (fields.size() > 8 && fields.at(2) == QLatin1String("image")
-            && fields.at(8) == QLatin1String("jpeg") && fields.at(3).toInt() >= 640)
-            ++count;
-    }
+    for (auto it = photo.globalMatch(lister.waitForFinished(60000) ? lister.readAll() : "");
+         it.hasNext();)
+        count += it.next().captured(1).toInt() >= 640;
     return count;
 }
 
