@@ -500,16 +500,21 @@ QString escaped(const QString &value)
 }
 
 // A data: URI as a page reads it: mail and saved web pages break the base64
-// of a picture into lines, and blanks in it are passed over.
+// of a picture into lines, and blanks in base64 are passed over. Other data
+// lose their line breaks and tabs alone, as a URL does.
 QString withoutDataBlanks(const QString &uri)
 {
     if (!isDataUri(uri)
         || std::none_of(uri.cbegin(), uri.cend(), [](QChar c) { return isHtmlSpace(c.unicode()); }))
         return uri;
+    const int comma = uri.indexOf(QLatin1Char(','));
+    const bool base64 = comma > 0
+        && uri.leftRef(comma).trimmed().endsWith(QLatin1String(";base64"), Qt::CaseInsensitive);
     QString joined;
     joined.reserve(uri.size());
     for (const QChar c : uri) {
-        if (!isHtmlSpace(c.unicode()))
+        const ushort u = c.unicode();
+        if (!isHtmlSpace(u) || (!base64 && (u == ' ' || u == '\f')))
             joined += c;
     }
     return joined;

@@ -21,6 +21,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -151,7 +152,12 @@ inline QStringList greyPictureTexts(int count)
 inline QString cameraJpeg(int i, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
+    // One quality at a time: at a camera's best, forty are some 150 MB,
+    // which the tree of the process that tests them would carry.
     static QHash<QPair<int, int>, QString> made;
+    static int madeQuality = quality;
+    if (quality != std::exchange(madeQuality, quality))
+        made.clear();
     QString &payload = made[qMakePair(i, quality)];
     return payload.isEmpty()
         ? payload = base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality)
