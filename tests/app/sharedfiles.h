@@ -21,7 +21,6 @@
 #include <QVector>
 
 #include <functional>
-#include <utility>
 
 #include <unistd.h>
 
@@ -52,6 +51,8 @@ struct File
     // The camera photos of its texts, every one shown in the views, Save
     // Report and the PDF, each made at twice the width it is shown at.
     int photos = 0;
+    // Whether the window's tests show and print it too.
+    bool shown = true;
 };
 
 // Whether the trial is to take the file.
@@ -152,12 +153,11 @@ inline QStringList greyPictureTexts(int count)
 inline QString cameraJpeg(int i, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
-    // One quality at a time: at a camera's best, forty are some 150 MB,
-    // which the tree of the process that tests them would carry.
+    // Kept below a camera's best alone: there forty are some 150 MB, which
+    // the tree of the process that tests them would carry.
+    if (quality >= 100)
+        return base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality);
     static QHash<QPair<int, int>, QString> made;
-    static int madeQuality = quality;
-    if (quality != std::exchange(madeQuality, quality))
-        made.clear();
     QString &payload = made[qMakePair(i, quality)];
     return payload.isEmpty()
         ? payload = base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality)
@@ -258,13 +258,15 @@ inline QVector<File> layouts()
             return writeLayout(build(), path);
         };
     };
-    // Camera photos the trial takes, every one shown.
-    const auto photos
-        = [layout](const char *name, int count, std::function<reportSetting()> build) {
-              File file {name, true, layout(build)};
-              file.photos = count;
-              return file;
-          };
+    // Camera photos the trial takes, every one shown; shown, whether the
+    // window's tests show and print them too.
+    const auto photos = [layout](const char *name, int count, std::function<reportSetting()> build,
+                                 bool shown = true) {
+        File file {name, true, layout(build)};
+        file.photos = count;
+        file.shown = shown;
+        return file;
+    };
     // A progressive JPEG of 2,900 pixels shown at 320, its last scan repeated.
     const auto scanned = [layout](int repeats) {
         return layout([repeats] {
@@ -415,10 +417,12 @@ inline QVector<File> layouts()
         // apart: at a camera's best quality, two to a text, at any width.
         photos("40 camera photos at quality 100 shown 320 wide, one a text", 40,
                [] { return photoLayout(40, 100, 320, 1); }),
-        photos("40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
-               [] { return photoLayout(40, 100, 1600, 2); }),
-        photos("40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
-               [] { return photoLayout(40, 95, 1600, 2); }),
+        photos(
+            "40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
+            [] { return photoLayout(40, 100, 1600, 2); }, false),
+        photos(
+            "40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
+            [] { return photoLayout(40, 95, 1600, 2); }, false),
         photos("photos wrapped as mail writes them, with LF and with CRLF", 2, wrappedPhotos),
         {"a photo in a centre element and one aligned right on its own", true,
          layout([] { return centredPhotos(); })},

@@ -488,7 +488,7 @@ void TestWatchedWork::realistic_data()
     QTest::addColumn<int>("index");
     const QVector<SharedFiles::File> files = SharedFiles::layouts();
     for (int i = 0; i < files.size(); ++i) {
-        if (files.at(i).accepted)
+        if (files.at(i).accepted && files.at(i).shown)
             QTest::newRow(files.at(i).name) << i;
     }
 }
