@@ -40,10 +40,10 @@ constexpr int MaxPictures = 1000;
 // they are made more compactly.
 constexpr qint64 MaxLength = qint64(32) << 20;
 // The pixels of the pictures made for one layout's texts, at the size they
-// are made at: what a page decodes and draws of them stays bounded (some
-// 400 MB decoded), however many of them are shown at their own large size.
-// Forty camera photos made for the column's width, upright ones too, fit.
-constexpr qint64 MaxShownPixels = 12 * LayoutLimits::MaxPicturePixels;
+// are made at: what a page decodes and draws of them, and prints, stays
+// bounded (some 200 MB decoded), however many of them are shown at their
+// own large size. Forty camera photos made for the column's width fit.
+constexpr qint64 MaxShownPixels = 6 * LayoutLimits::MaxPicturePixels;
 
 // Why a picture is not shown.
 enum class LeftOut {

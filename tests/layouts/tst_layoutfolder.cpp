@@ -252,9 +252,9 @@ void TestLayoutFolder::shownPictureSizes_data()
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
     // Bounded by their pixels as shown, not at full size.
-    QTest::newRow("30 of 1000 x 4000 px at their size")
-        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 30 << QSize(1000, 4000) << 25
-        << 5;
+    QTest::newRow("16 of 1000 x 4000 px at their size")
+        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 16 << QSize(1000, 4000) << 12
+        << 4;
     QTest::newRow("12 of 2900 px at 120")
         << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(240, 240) << 12 << 0;
     // Camera photos, decoded at the size shown.
