@@ -9,7 +9,6 @@
 #include "filetrial/usewatch.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/reportsetting.h"
-#include "layouts/toldnotes.h"
 #include "panels/peoplefile.h"
 
 #include <QDateTime>
@@ -386,10 +385,9 @@ public:
     bool prepareLayout(int row, QString *problem, bool *cancelled = nullptr);
     // The row of the layout of that name; -1.
     int layoutRow(const QString &name) const;
-    // Tells once per file's content of the pictures its layout's texts
-    // left out, across runs.
+    // Tells once per file of the pictures its layout's texts left out.
     void tellLeftOutPictures(int row);
-    ToldNotes m_PicturesTold {QStringLiteral("picturestold")};
+    QSet<QByteArray> m_PicturesTold;
     // Lets go of the texts of the layouts no reading is built with now.
     void letGoOfLayouts();
     // The window's engines, as Calculate builds them.

@@ -142,8 +142,7 @@ QString storeProblem(const reportSetting &setting)
                 // editor's own texts: it names the section and the excess.
                 if (problem == SectionMarkup::textTooLong())
                     problem = textTooLongRefusal(
-                        sectionName(item),
-                        std::max(1, SectionMarkup::pagesBeyond(SectionMarkup::textLength(text))));
+                        sectionName(item), std::max(1, SectionMarkup::pagesBeyond(text.size())));
                 return problem;
             }
             for (const QImage &image : item.images) {
