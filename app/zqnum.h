@@ -9,6 +9,7 @@
 #include "filetrial/usewatch.h"
 #include "layouts/layoutfolder.h"
 #include "layouts/reportsetting.h"
+#include "layouts/toldnotes.h"
 #include "panels/peoplefile.h"
 
 #include <QDateTime>
@@ -385,9 +386,10 @@ public:
     bool prepareLayout(int row, QString *problem, bool *cancelled = nullptr);
     // The row of the layout of that name; -1.
     int layoutRow(const QString &name) const;
-    // Tells once per file of the pictures its layout's texts left out.
+    // Tells once per file's content of the pictures its layout's texts
+    // left out, across runs.
     void tellLeftOutPictures(int row);
-    QSet<QByteArray> m_PicturesTold;
+    ToldNotes m_PicturesTold {QStringLiteral("picturestold")};
     // Lets go of the texts of the layouts no reading is built with now.
     void letGoOfLayouts();
     // The window's engines, as Calculate builds them.

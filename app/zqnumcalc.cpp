@@ -420,11 +420,21 @@ void CZQNum::tellLeftOutPictures(int row)
 {
     const QStringList &leftOut = m_Layouts.at(row).leftOutPictures;
     const QByteArray digest = m_LayoutFiles.value(row).digest;
-    if (leftOut.isEmpty() || m_PicturesTold.contains(digest))
+    if (leftOut.isEmpty() || digest.isEmpty() || m_PicturesTold.told(digest))
         return;
-    m_PicturesTold.insert(digest);
-    CNumerology::s_criticalMessage(this, QStringLiteral("Warning"),
-                                   leftOut.join(QLatin1Char('\n')));
+    // Told once for this content: a note the user cannot act on again at
+    // every start-up would only be clicked away.
+    QString keepProblem;
+    const bool kept = m_PicturesTold.keep(digest, &keepProblem);
+    QString note = leftOut.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nThe layout's other texts and pictures are shown. To show these "
+                         "pictures, ask the colleague who made the layout for smaller photos, "
+                         "or remove them from the section's text in the Report Manager.");
+    if (!kept)
+        note += QStringLiteral("\n\nThis note could not be kept as told and comes again next "
+                               "time: ")
+            + keepProblem + QLatin1Char('.');
+    CNumerology::s_informationMessage(this, QStringLiteral("Pictures left out"), note);
 }
 
 void CZQNum::letGoOfLayouts()

@@ -875,6 +875,12 @@ void benchAtBounds(const std::function<bool(const QString &)> &wanted)
                         SharedFiles::photoLayout(40, 95, 320, 1), true});
         layouts.append({QStringLiteral("text pictures, 40 photos of 1-3 Mpx at 1600"),
                         SharedFiles::photoLayout(40, 85, 1600), true});
+        // Each picture counts as its tag in its text: at quality 100, one or
+        // two a text, all shown.
+        layouts.append({QStringLiteral("text pictures, 40 photos at quality 100 at 320"),
+                        SharedFiles::photoLayout(40, 100, 320, 1), true});
+        layouts.append({QStringLiteral("text pictures, 40 photos at quality 100 at 1600"),
+                        SharedFiles::photoLayout(40, 100, 1600, 2), true});
         layouts.append({QStringLiteral("text pictures, 20,000 of 1 px"),
                         SharedFiles::sections(SharedFiles::dotTexts(20000)), true});
     }

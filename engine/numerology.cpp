@@ -75,6 +75,14 @@ void CNumerology::showCriticalMessage(QWidget *parent, const QString &title, con
     QMessageBox::critical(parent, title, text, QMessageBox::Ok);
 }
 
+CNumerology::CriticalMessage CNumerology::s_informationMessage
+    = &CNumerology::showInformationMessage;
+
+void CNumerology::showInformationMessage(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}
+
 CNumerology::CNumerology(QObject *parent)
     : CReportTools(parent)
     , m_lifePath(-1)

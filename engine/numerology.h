@@ -95,6 +95,9 @@ public:
     using CriticalMessage = void (*)(QWidget *parent, const QString &title, const QString &text);
     static CriticalMessage s_criticalMessage;
     static void showCriticalMessage(QWidget *parent, const QString &title, const QString &text);
+    // The same for a box that informs, with an information's icon.
+    static CriticalMessage s_informationMessage;
+    static void showInformationMessage(QWidget *parent, const QString &title, const QString &text);
 
     explicit CNumerology(QObject *parent = nullptr);
     ~CNumerology() override;

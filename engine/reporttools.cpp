@@ -516,8 +516,13 @@ QString CReportTools::addSplitParagraph(const QString &text, const QString &open
     // joined to the one before at its line break, so that no tag is copied
     // into every piece.
     QString pieceEnd;
+    // The centre elements left open by the pieces before: each piece lives
+    // in a table of its own, and is centred again there.
+    int centred = 0;
+    const QLatin1String centreOpen("<center>");
     for (int i = 0; i < pieces.size(); ++i) {
         const QString &masked = masks.at(i);
+        const QString centre = centred > 0 ? QString(centreOpen) : QString();
         const int s = masked.lastIndexOf(spanOpen);
         const int e = masked.lastIndexOf(spanClose);
         const int f = masked.indexOf(spanClose);
@@ -529,16 +534,21 @@ QString CReportTools::addSplitParagraph(const QString &text, const QString &open
             result += open + pieces.at(i);
         } else if (open.size() + carry.size() <= LayoutLimits::MaxReopenedLength) {
             // A piece's table is as wide as its text, unless the piece
-            // aligns a block (a centred picture, say), which it would
-            // align within that width alone.
+            // aligns a block or a picture (a centred picture, one aligned
+            // right), which it would align within that width alone.
+            const bool aligns = masked.contains(QLatin1String("align")) || !centre.isEmpty()
+                || masked.contains(QLatin1String("<center"));
             result += pieceEnd
-                + (masked.contains(QLatin1String("align"))
+                + (aligns
                        ? QLatin1String("<table class=maindoc border=\"0\" width=\"100%\"><tr><td>")
                        : QLatin1String("<table class=maindoc border=\"0\"><tr><td>"))
-                + crlf + open + carry + pieces.at(i);
+                + crlf + open + carry + centre + pieces.at(i);
         } else {
             result += QLatin1String("<br>") + pieces.at(i);
         }
+        centred = std::max(0,
+                           centred + int(masked.count(QLatin1String("<center")))
+                               - int(masked.count(QLatin1String("</center>"))));
         pieceEnd = closer + close + tableEnd + crlf;
         if (s > e) {
             // The whole tag: a '>' in a quoted value would cut it short and

@@ -1,12 +1,13 @@
 #include "filetrial/sharedfile.h"
 
+#include "filetrial/sha256.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <linux/fs.h>
-#include <openssl/evp.h>
 #include <sys/ioctl.h>
 
 namespace FileTrial {
@@ -32,50 +33,6 @@ namespace {
 // The pieces a device is digested in: a few of them at once stay far below
 // the files they digest.
 constexpr qint64 DigestPieceBytes = qint64(1) << 20;
-
-// SHA-256 through the machine's own instructions: a photo template of a few
-// hundred megabytes is known in a fraction of a second, where Qt's portable
-// SHA-256 takes seconds of the user's wait. Qt's gives the same digest
-// where the machine's cannot be had.
-class Sha256
-{
-public:
-    Sha256()
-        : m_context(EVP_MD_CTX_new())
-    {
-        if (!m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1) {
-            EVP_MD_CTX_free(m_context);
-            m_context = nullptr;
-        }
-    }
-    ~Sha256() { EVP_MD_CTX_free(m_context); }
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
-
-    void add(const char *data, qint64 size)
-    {
-        if (!m_context)
-            m_portable.addData(data, int(size));
-        else if (EVP_DigestUpdate(m_context, data, size_t(size)) != 1)
-            m_failed = true;
-    }
-    // Hexadecimal; empty when the machine's SHA-256 failed on the way.
-    QByteArray result()
-    {
-        if (!m_context)
-            return m_portable.result().toHex();
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (m_failed || EVP_DigestFinal_ex(m_context, digest, &length) != 1)
-            return QByteArray();
-        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
-    }
-
-private:
-    EVP_MD_CTX *m_context;
-    QCryptographicHash m_portable {QCryptographicHash::Sha256};
-    bool m_failed = false;
-};
 
 QByteArray kindHead(Kind kind)
 {

@@ -17,7 +17,7 @@ const char OwnMagic[] = "lumaro-own-file 1\n";
 constexpr qint64 MaxEntryBytes = 16384;
 
 // What changes with the trial's work and limits without a new version.
-constexpr int TrialRevision = 5;
+constexpr int TrialRevision = 6;
 
 bool validDigest(const QByteArray &digest)
 {

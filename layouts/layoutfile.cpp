@@ -142,10 +142,10 @@ bool readTexts(QDataStream &stream, QStringList *texts, BoundedRead::ReadBudget 
     if (!readCount(stream, MinStringBytes, &count))
         return false;
     texts->reserve(int(count));
-    // A text's pictures are left out where they take it past its length
-    // (see SectionMarkup::filter): it is read with room for them.
+    // A text's pictures count apart from its length (see
+    // SectionMarkup::filter): it is read with room for them.
     constexpr qint64 MaxStoredLength
-        = SectionMarkup::MaxTextLength + SectionMarkup::MaxLayoutPictureLength;
+        = SectionMarkup::MaxTextLength + SectionMarkup::MaxTextPictureLength;
     for (quint32 i = 0; i < count; ++i) {
         QString text;
         if (!readString(stream, &text, MaxStoredLength, SectionMarkup::textTooLong(), false, budget,

@@ -25,7 +25,7 @@ constexpr int LayoutStreamVersion = 12;
 // stream fails, the item claims more entries than the device still holds, a
 // picture is too large, a title, name, font family, option or text is longer
 // than LayoutLimits::MaxNameLength (SectionMarkup::MaxTextLength and the
-// pictures' room, MaxLayoutPictureLength, for texts;
+// pictures' room, MaxTextPictureLength, for texts;
 // both checked before the string is read), the file's characters are spent
 // (texts, names and all), or a text is beyond what SectionMarkup::filter
 // takes (budget, when given, is shared by a whole file; problem, when given,

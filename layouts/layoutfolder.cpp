@@ -2,6 +2,7 @@
 
 #include "filetrial/filetrial.h"
 #include "filetrial/knowndigests.h"
+#include "filetrial/sha256.h"
 #include "filetrial/trialcache.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutfile.h"
@@ -310,8 +311,10 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     // and it comes back the same save for those. Which pictures fit the
     // bounds depends on the texts before them: all of them in order decide.
     QVector<SettledText> texts;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    digest.addData(folderPictures ? "own" : "shared");
+    // Digested with the machine's own instructions: the texts of a photo
+    // layout run to a hundred megabytes.
+    FileTrial::Sha256 digest;
+    digest.add(folderPictures ? "own" : "shared", folderPictures ? 3 : 6);
     for (int kind = 0; kind < ReportKindCount; ++kind) {
         QList<repItem> &items = setting.items[kind];
         for (int item = 0; item < items.size(); ++item) {
@@ -323,21 +326,23 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
                     continue;
                 texts.append({&text, kind, item, entry});
                 const qint64 place[] = {kind, items.at(item).type, entry, text.size()};
-                digest.addData(reinterpret_cast<const char *>(place), sizeof place);
-                digest.addData(reinterpret_cast<const char *>(text.constData()),
-                               text.size() * int(sizeof(QChar)));
+                digest.add(reinterpret_cast<const char *>(place), sizeof place);
+                digest.add(reinterpret_cast<const char *>(text.constData()),
+                           qint64(text.size()) * qint64(sizeof(QChar)));
             }
         }
     }
     if (texts.isEmpty())
         return setting;
     // What is said names the layout.
-    digest.addData(setting.name.toUtf8());
+    const QByteArray name = setting.name.toUtf8();
+    digest.add(name.constData(), name.size());
+    // Where the machine's digest fails, what is made is not kept.
     const QByteArray key = digest.result();
     QMutexLocker locker(&shownTextsMutex);
     // What the reader said of the pictures it left out stays, before what
     // is said here.
-    if (const ShownTexts *kept = shownTexts().object(key)) {
+    if (const ShownTexts *kept = key.isEmpty() ? nullptr : shownTexts().object(key)) {
         for (int i = 0; i < texts.size(); ++i)
             *texts[i].text = kept->texts.at(i);
         setting.leftOutPictures += kept->leftOut;
@@ -378,7 +383,10 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     }
     setting.leftOutPictures += shown->leftOut;
     locker.relock();
-    shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
+    if (key.isEmpty())
+        delete shown;
+    else
+        shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
     return setting;
 }
 

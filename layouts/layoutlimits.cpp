@@ -142,7 +142,8 @@ QString storeProblem(const reportSetting &setting)
                 // editor's own texts: it names the section and the excess.
                 if (problem == SectionMarkup::textTooLong())
                     problem = textTooLongRefusal(
-                        sectionName(item), std::max(1, SectionMarkup::pagesBeyond(text.size())));
+                        sectionName(item),
+                        std::max(1, SectionMarkup::pagesBeyond(SectionMarkup::textLength(text))));
                 return problem;
             }
             for (const QImage &image : item.images) {

@@ -36,6 +36,7 @@ namespace {
 enum class Value {
     Text, // any text, escaped
     Align,
+    PictureAlign, // a picture's float: left or right
     VAlign,
     Dir,
     ListType,
@@ -101,10 +102,12 @@ const QVector<Element> &allowedElements()
         {"br", {}},
         {"hr", {{"width", Value::Length}}},
         {"a", {{"href", Value::Link}, {"name", Value::Text}}},
+        {"center", {}},
         {"img",
          {{"src", Value::Picture},
           {"alt", Value::Text},
           {"title", Value::Text},
+          {"align", Value::PictureAlign},
           {"width", Value::Length},
           {"height", Value::Length},
           {"style", Value::Style}}},
@@ -367,6 +370,7 @@ bool isOneOf(const QString &value, std::initializer_list<const char *> words)
 }
 
 bool isHtmlSpace(ushort c);
+QString withoutDataBlanks(const QString &uri);
 
 // The pictures a text carries as data, taken out of it while it is parsed:
 // the parser reads a token in the place of each, so that a picture costs
@@ -415,13 +419,22 @@ QString withPicturesTaken(const QString &html, TakenPictures *taken)
             continue;
         const int start = at + 5;
         int end = start;
-        while (end < html.size() && isInertDataCharacter(html.at(end).unicode()))
-            ++end;
+        // Data broken into lines, as mail writes them, is taken joined: a
+        // page reads the value so (see withoutDataBlanks).
+        bool blanks = false;
+        for (; end < html.size(); ++end) {
+            const ushort c = html.at(end).unicode();
+            if (isHtmlSpace(c))
+                blanks = true;
+            else if (!isInertDataCharacter(c))
+                break;
+        }
         if (end >= html.size() || html.at(end) != QLatin1Char('"') || end - start < MinTakenLength)
             continue;
         out += html.midRef(copied, start - copied) + QChar(TokenOpen)
             + QString::number(taken->values.size()) + QChar(TokenClose);
-        taken->values << html.mid(start, end - start);
+        const QString value = html.mid(start, end - start);
+        taken->values << (blanks ? withoutDataBlanks(value) : value);
         copied = end;
         at = end;
     }
@@ -466,12 +479,46 @@ struct TextCosts : MarkupClamps::TextCosts
     // See BoundedRead::ReadBudget::shownPictures and leftOut.
     SectionMarkup::ShownPictures *shownPictures = nullptr;
     QHash<int, int> *leftOut = nullptr;
-    // What the pictures made to show may add to the text's length, so that
-    // the text stays within MaxTextLength.
-    qint64 lengthLeft = 0;
     // The pictures taken out of the text parsed.
     TakenPictures *taken = nullptr;
 };
+
+bool isDataUri(const QString &value)
+{
+    return value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// value escaped for an attribute; as it is where nothing needs it (a
+// picture's data, which run to megabytes).
+QString escaped(const QString &value)
+{
+    const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('"');
+    });
+    return plain ? value : value.toHtmlEscaped();
+}
+
+// A data: URI as a page reads it: mail and saved web pages break the base64
+// of a picture into lines, and blanks in base64 are passed over. Other data
+// lose their line breaks and tabs alone, as a URL does.
+QString withoutDataBlanks(const QString &uri)
+{
+    if (!isDataUri(uri)
+        || std::none_of(uri.cbegin(), uri.cend(), [](QChar c) { return isHtmlSpace(c.unicode()); }))
+        return uri;
+    const int comma = uri.indexOf(QLatin1Char(','));
+    const bool base64 = comma > 0
+        && uri.leftRef(comma).trimmed().endsWith(QLatin1String(";base64"), Qt::CaseInsensitive);
+    QString joined;
+    joined.reserve(uri.size());
+    for (const QChar c : uri) {
+        const ushort u = c.unicode();
+        if (!isHtmlSpace(u) || (!base64 && (u == ' ' || u == '\f')))
+            joined += c;
+    }
+    return joined;
+}
 
 // A picture a text names is the layout's: one it carries as data, which the
 // layout's trial and digest cover, or one the program ships. A picture of
@@ -480,24 +527,30 @@ struct TextCosts : MarkupClamps::TextCosts
 // does a vector drawing: costs->leftOut, when set, counts those.
 bool keptPicture(const QString &value, const TextCosts *costs)
 {
-    const QUrl url = pictureReferenceUrl(value);
-    if (!isPictureUrl(url))
-        return false;
-    if (url.scheme() == QLatin1String("data")) {
+    // Data are judged by what they hold, not parsed as a URL: a camera
+    // photo's run to megabytes.
+    if (isDataUri(value)) {
+        const bool plain = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c.unicode() > 0x20 && c.unicode() < 0x7f && c != QLatin1Char('\\');
+        });
+        if (!plain && hasHiddenUrlCharacters(value))
+            return false;
         std::optional<TextPictures::LeftOut> why;
         if (SectionMarkup::isVectorData(value)) {
             why = TextPictures::LeftOut::Vector;
         } else {
-            QByteArray bytes = BoundedRead::dataUriBytes(value.trimmed());
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            if (BoundedRead::declaredPixels(&buffer) > LayoutLimits::MaxPicturePixels)
+            const QSize declared = TextPictures::declaredSize(value);
+            if (declared.isValid()
+                && qint64(declared.width()) * declared.height() > LayoutLimits::MaxPicturePixels)
                 why = TextPictures::LeftOut::TooLarge;
         }
         if (why && costs && costs->leftOut)
             ++(*costs->leftOut)[int(*why)];
         return !why;
     }
+    const QUrl url = pictureReferenceUrl(value);
+    if (!isPictureUrl(url) || url.scheme() == QLatin1String("data"))
+        return false;
     return !costs || costs->folderPictures || !isUserFolderPicture(url);
 }
 
@@ -582,6 +635,9 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
     case Value::Align:
         kept = isOneOf(trimmed, {"left", "right", "center", "justify"});
         break;
+    case Value::PictureAlign:
+        kept = isOneOf(trimmed, {"left", "right"});
+        break;
     case Value::VAlign:
         kept = isOneOf(trimmed, {"top", "middle", "bottom", "baseline"});
         break;
@@ -616,18 +672,20 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
     case Value::Link:
         kept = SectionMarkup::isLinkUrl(value);
         break;
-    case Value::Picture:
-        if (!keptPicture(value, costs))
+    case Value::Picture: {
+        const QString source = withoutDataBlanks(trimmed);
+        if (!keptPicture(source, costs))
             return std::nullopt;
         // Made to show, a picture is decoded still all the same.
         if (costs && costs->shownPictures)
-            return trimmed;
-        if (pictureReferenceUrl(trimmed).scheme() != QLatin1String("data"))
-            return trimmed;
+            return source;
+        if (!isDataUri(source))
+            return source;
         if (costs)
-            return TextPictures::still(trimmed, &costs->stillPixelsLeft);
+            return TextPictures::still(source, &costs->stillPixelsLeft);
         qint64 ownShare = LayoutLimits::MaxPicturePixels;
-        return TextPictures::still(trimmed, &ownShare);
+        return TextPictures::still(source, &ownShare);
+    }
     }
     if (!kept)
         return std::nullopt;
@@ -688,7 +746,7 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             pictureAt = tag->size();
             picture = *value;
         } else {
-            *tag += value->toHtmlEscaped();
+            *tag += escaped(*value);
         }
         *tag += QLatin1Char('"');
         if (attribute.value == Value::Style)
@@ -720,14 +778,11 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
                 *tag += QLatin1String(" style=\"") + rest.toHtmlEscaped() + QLatin1Char('"');
         }
         // Escaping leaves a data: URI as it is.
-        const qint64 longest = picture.size() + std::max<qint64>(0, costs->lengthLeft);
         const std::optional<QString> shown
-            = TextPictures::shown(picture, held, longest, costs->shownPictures);
+            = TextPictures::shown(picture, held, costs->shownPictures);
         if (!shown)
             return false;
-        const QString escaped = shown->toHtmlEscaped();
-        costs->lengthLeft -= escaped.size() - picture.toHtmlEscaped().size();
-        tag->insert(pictureAt, escaped);
+        tag->insert(pictureAt, escaped(*shown));
     }
     return true;
 }
@@ -810,6 +865,61 @@ void placeTable(const GumboNode *table, TextCosts *costs)
     }
 }
 
+// The pictures that element would show in forms texts do not keep: a
+// background (an attribute, or a style's url()), an object's data, an
+// image button, a picture given by srcset alone, and those of an SVG
+// drawing. They are named among the pictures left out, not dropped without
+// a word.
+int unshownPictures(const GumboNode *node)
+{
+    const GumboElement &element = node->v.element;
+    const auto has = [&element](const char *name) {
+        const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
+        return found && !QByteArray(found->value).trimmed().isEmpty();
+    };
+    int count = 0;
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+        // The drawing is dropped whole: its pictures are counted here.
+        QVector<const GumboNode *> pending {node};
+        while (!pending.isEmpty()) {
+            const GumboNode *at = pending.takeLast();
+            if (at->type != GUMBO_NODE_ELEMENT)
+                continue;
+            const GumboElement &inner = at->v.element;
+            if (inner.tag == GUMBO_TAG_IMAGE
+                && gumbo_get_attribute(&inner.attributes, "href") != nullptr)
+                ++count;
+            for (unsigned i = 0; i < inner.children.length; ++i)
+                pending << static_cast<const GumboNode *>(inner.children.data[i]);
+        }
+        return count;
+    }
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return 0;
+    if (has("background"))
+        ++count;
+    if (const GumboAttribute *style = gumbo_get_attribute(&element.attributes, "style")) {
+        if (QByteArray(style->value).toLower().contains("url("))
+            ++count;
+    }
+    switch (element.tag) {
+    case GUMBO_TAG_OBJECT:
+        count += has("data") ? 1 : 0;
+        break;
+    case GUMBO_TAG_INPUT: {
+        const GumboAttribute *type = gumbo_get_attribute(&element.attributes, "type");
+        count += type && qstricmp(QByteArray(type->value).trimmed(), "image") == 0 && has("src");
+        break;
+    }
+    case GUMBO_TAG_IMG:
+        count += has("srcset") && !has("src") ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    return count;
+}
+
 // The allowed markup of the children of root. Walked with a stack of its
 // own: the parser nests as deep as the text asks.
 QString writtenChildren(const GumboNode *root, TextCosts *costs)
@@ -841,6 +951,10 @@ QString writtenChildren(const GumboNode *root, TextCosts *costs)
             break;
         case GUMBO_NODE_ELEMENT: {
             const GumboElement &element = node->v.element;
+            if (costs->leftOut) {
+                if (const int unshown = unshownPictures(node))
+                    (*costs->leftOut)[int(TextPictures::LeftOut::NotShown)] += unshown;
+            }
             if (element.tag_namespace != GUMBO_NAMESPACE_HTML || dropsContent(element.tag))
                 break;
             const QString name = elementName(element);
@@ -1290,6 +1404,30 @@ qint64 pictureDataLength(const QString &html)
     return length;
 }
 
+QString withoutPictureData(const QString &html)
+{
+    const QLatin1String source("src=\"data:");
+    if (!html.contains(source))
+        return html;
+    QString out;
+    int copied = 0;
+    for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at)) {
+        at += source.size();
+        const int end = html.indexOf(QLatin1Char('"'), at);
+        if (end < 0)
+            break;
+        out += html.midRef(copied, at - copied);
+        copied = end;
+        at = end;
+    }
+    return out + html.midRef(copied);
+}
+
+qint64 textLength(const QString &html)
+{
+    return html.size() - pictureDataLength(html);
+}
+
 int tagCount(const QString &html)
 {
     return int(html.count(QLatin1Char('<')));
@@ -1307,19 +1445,16 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
             ++(*budget->leftOut)[int(why)];
     };
     // The pictures carried as data are bounded apart from the text: their
-    // tokens alone are parsed and charged to the file's bounds. A picture
-    // that takes the text past its length, or the file's pictures past
-    // theirs, is left out rather than the text refused.
+    // tokens alone are parsed and charged to the text's and the file's
+    // bounds. A picture that takes the file's pictures past theirs is left
+    // out rather than the text refused.
     TakenPictures taken;
     const QString withTokens = html.contains(QLatin1Char('<'))
         ? withPicturesTaken(withoutParagraphMarkers(html), &taken)
         : html;
     qint64 length = html.size();
-    for (int i = taken.values.size() - 1; i >= 0 && length > MaxTextLength; --i) {
-        length -= taken.values.at(i).size();
-        taken.values[i] = QString();
-        leaveOut(TextPictures::LeftOut::TextTooLong);
-    }
+    for (const QString &value : qAsConst(taken.values))
+        length -= value.size();
     if (length > MaxTextLength)
         return refuse(tooLong());
     if (budget) {
@@ -1366,7 +1501,7 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
             *out = current;
             return true;
         }
-        if (pass > 0 && current.size() > MaxTextLength)
+        if (pass > 0 && textLength(current) > MaxTextLength)
             return refuse(tooLong());
         const int passTags = pass > 0 ? tagCount(current) : tags;
         if (passTags > MaxTextTags)
@@ -1405,7 +1540,6 @@ bool filter(const QString &html, QString *out, BoundedRead::ReadBudget *budget, 
         costs.shownPictures = budget ? budget->shownPictures : nullptr;
         costs.leftOut = budget ? budget->leftOut : nullptr;
         costs.taken = &taken;
-        costs.lengthLeft = MaxTextLength - current.size();
         if (budget)
             costs.stillPixelsLeft = std::min(costs.stillPixelsLeft, budget->pixelsLeft);
         const qint64 stillPixels = costs.stillPixelsLeft;

@@ -41,12 +41,15 @@ constexpr qint64 MaxLayoutTags = 250000;
 // StoredPageLength), a file about 2,300.
 constexpr int MaxTextLength = 1 << 20;
 constexpr qint64 MaxLayoutParsedLength = qint64(12) << 20;
-// Characters of the pictures that one file's texts carry as data, as
-// stored, counted apart from the texts (where a picture counts as its tag):
-// some 24 MB of pictures, 85 camera photos at a camera's best quality. A
-// picture past them, or one that takes its text past MaxTextLength, is left
-// out as the file is read, and named; it is never why a file is refused.
-constexpr qint64 MaxLayoutPictureLength = qint64(32) << 20;
+// Characters of the pictures that one text, and one file's texts together,
+// carry as data, as stored, counted apart from the texts (where a picture
+// counts as its tag): a text holds a few photos at a camera's best
+// quality, a file some 72 MB of pictures, forty camera photos of 3
+// megapixels at their best quality with room to spare. What a file holds
+// beyond is left out as the file is read, and named; it is never why a
+// file is refused.
+constexpr qint64 MaxTextPictureLength = qint64(32) << 20;
+constexpr qint64 MaxLayoutPictureLength = qint64(96) << 20;
 // A page of the editor's text as the user is told about lengths: some 4,000
 // characters of prose with its paragraphs, a heading and a bold phrase or
 // two take about this many in the stored form.
@@ -71,6 +74,13 @@ constexpr qint64 MaxLayoutParserBytes = qint64(96) << 20;
 // values of its src="data:..." attributes, which the filter writes quoted
 // and escaped.
 qint64 pictureDataLength(const QString &html);
+
+// html with the values of its src="data:..." attributes cut to "data:".
+QString withoutPictureData(const QString &html);
+
+// A text's length as its bounds count it: its pictures carried as data
+// count as their tags.
+qint64 textLength(const QString &html);
 
 // The number of '<' in html.
 int tagCount(const QString &html);

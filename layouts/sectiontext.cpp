@@ -130,8 +130,10 @@ protected:
 
 } // namespace
 
-bool editorEstimateTakes(const QString &stored)
+bool editorEstimateTakes(const QString &storedText)
 {
+    // Its pictures' data count apart, as in the filter's bounds.
+    const QString stored = SectionMarkup::withoutPictureData(storedText);
     // The editor's form adds its document's head, a marker and a block
     // style to every paragraph and a span with a style to every format: at
     // most some three tags for every tag the text holds, each with 256

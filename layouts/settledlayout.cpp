@@ -173,10 +173,11 @@ bool parse(const QByteArray &data, const QByteArray &fileDigest, const reportSet
         if (place.entry >= quint32(item.texts.size()))
             return false;
         QByteArray utf8;
-        if (!in.block(&utf8, qint64(SectionMarkup::MaxTextLength) * 3))
+        // Its pictures count apart from its length, as in the filter.
+        if (!in.block(&utf8, qint64(SectionMarkup::MaxTextLength) * 3 + TextPictures::MaxLength))
             return false;
         QString text = QString::fromUtf8(utf8);
-        if (text.size() > SectionMarkup::MaxTextLength)
+        if (SectionMarkup::textLength(text) > SectionMarkup::MaxTextLength)
             return false;
         // An empty text stays distinct from none.
         if (text.isNull())

@@ -1,6 +1,7 @@
 #include "layouts/textpictures.h"
 
 #include "base/apppaths.h"
+#include "filetrial/sha256.h"
 #include "layouts/boundedread.h"
 #include "layouts/layoutlimits.h"
 
@@ -291,6 +292,20 @@ QString dataUri(const QByteArray &bytes)
         + QString::fromLatin1(bytes.toBase64());
 }
 
+// The first bytes of base64 data as a page reads them (chars characters of
+// them, a multiple of four); empty for other data, or where the head holds
+// what a page would read otherwise.
+QByteArray dataHead(const QString &uri, int chars)
+{
+    const int comma = uri.indexOf(QLatin1Char(','));
+    if (comma < 0 || !uri.leftRef(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return QByteArray();
+    const QStringRef head = uri.midRef(comma + 1, chars);
+    if (head.contains(QLatin1Char('%')))
+        return QByteArray();
+    return QByteArray::fromBase64(head.toLatin1());
+}
+
 // Whether PNG data hold an animation: a control chunk before the image data.
 bool isAnimatedPng(const QByteArray &bytes)
 {
@@ -360,9 +375,10 @@ QImage storable(const QImage &picture)
 // written as a data: URI of at most longest characters, a JPEG as a JPEG
 // (a photo as PNG takes many times the bytes), anything else as PNG; empty
 // when it does not decode (*why Unreadable) or no form tried is that short
-// (TextTooLong). The quick form first, which does for all but texts near
+// (TooMuch). The quick form first, which does for all but layouts near
 // their bounds: zlib's fastest level (some 10 % longer than its default on
-// a photo, in a quarter of the time), a JPEG's common quality.
+// a photo, in a quarter of the time), a JPEG's common quality, which at
+// twice the shown size looks as a higher one would at that size.
 QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut *why)
 {
     QByteArray format;
@@ -378,7 +394,7 @@ QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut 
         = jpeg && decoded.format() == QImage::Format_Grayscale8 ? decoded : storable(decoded);
     // Qt's PNG quality q is zlib's level (100 - q) * 9 / 91.
     static const QVector<int> pngTries {85, -1};
-    static const QVector<int> jpegTries {90, 60, 30};
+    static const QVector<int> jpegTries {85, 60, 30};
     for (const int quality : jpeg ? jpegTries : pngTries) {
         QByteArray encoded;
         QBuffer out(&encoded);
@@ -389,12 +405,13 @@ QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut 
         if (length <= longest)
             return dataUri(encoded);
     }
-    *why = LeftOut::TextTooLong;
+    *why = LeftOut::TooMuch;
     return QString();
 }
 
-Settling::Made make(const QString &source, const QSizeF &given, qint64 longest, Settling *settling)
+Settling::Made make(const QString &source, const QSizeF &given, Settling *settling)
 {
+    const qint64 longest = settling->lengthLeft / std::max(1, settling->uses);
     Settling::Made made;
     if (settling->picturesLeft <= 0) {
         made.why = LeftOut::TooMany;
@@ -411,7 +428,10 @@ Settling::Made make(const QString &source, const QSizeF &given, qint64 longest, 
         made.why = LeftOut::TooLarge;
         return made;
     }
-    const QSize size = decodedSize(natural, given);
+    // Made at twice the size shown, for print and screens of ratio 2.
+    const QSizeF doubled(given.width() >= 0 ? 2 * given.width() : -1.0,
+                         given.height() >= 0 ? 2 * given.height() : -1.0);
+    const QSize size = decodedSize(natural, doubled);
     const qint64 shownPixels = qint64(size.width()) * size.height();
     if (shownPixels > settling->pixelsLeft) {
         made.why = LeftOut::TooMuch;
@@ -428,8 +448,7 @@ Settling::Made make(const QString &source, const QSizeF &given, qint64 longest, 
 
 } // namespace
 
-std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 longest,
-                             Settling *settling)
+std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling)
 {
     // A kept source that begins so is a data: URI (see keptPicture).
     if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
@@ -439,7 +458,7 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 
     const QByteArray key = digest(source) + sides;
     auto found = settling->made.constFind(key);
     if (found == settling->made.constEnd()) {
-        const Settling::Made made = make(source, given, longest, settling);
+        const Settling::Made made = make(source, given, settling);
         found = settling->made.insert(key, made);
         if (!made.uri.isEmpty()) {
             // Settled again, the text holds what was made: as it is, and
@@ -452,14 +471,11 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 
     LeftOut why = made.why;
     const qint64 taken = qint64(made.uri.size()) * std::max(1, settling->uses);
     if (!made.uri.isEmpty()) {
-        if (made.uri.size() > longest)
-            why = LeftOut::TextTooLong;
-        else if (taken > settling->lengthLeft)
-            why = LeftOut::TooMuch;
-        else {
+        if (taken <= settling->lengthLeft) {
             settling->lengthLeft -= taken;
             return made.uri;
         }
+        why = LeftOut::TooMuch;
     }
     ++settling->leftOut[int(why)];
     return std::nullopt;
@@ -474,10 +490,7 @@ QSizeF withinColumn(const QString &source, const QSizeF &given)
     if (given.width() < 0) {
         if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
             return given;
-        QByteArray bytes = BoundedRead::dataUriBytes(source);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize natural = BoundedRead::declaredSize(&buffer);
+        const QSize natural = declaredSize(source);
         if (!natural.isValid())
             return given;
         // Its width follows its given height, or is its own.
@@ -495,6 +508,9 @@ QSizeF withinColumn(const QString &source, const QSizeF &given)
 
 std::optional<QString> still(const QString &uri, qint64 *pixelsLeft)
 {
+    // A JPEG, a camera's photo of megabytes, has one frame.
+    if (isJpeg(dataHead(uri, 64)))
+        return uri;
     QByteArray bytes = BoundedRead::dataUriBytes(uri);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -595,51 +611,85 @@ QString takeKeyProblem()
     return told;
 }
 
+QSize declaredSize(const QString &uri)
+{
+    // A photo's data run to megabytes: its head declares its size.
+    constexpr int HeadChars = 256 * 1024;
+    if (uri.size() > 2 * HeadChars) {
+        QByteArray head = dataHead(uri, HeadChars);
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize declared = BoundedRead::declaredSize(&buffer);
+        if (declared.isValid())
+            return declared;
+    }
+    QByteArray bytes = BoundedRead::dataUriBytes(uri);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return BoundedRead::declaredSize(&buffer);
+}
+
 QByteArray digest(const QString &uri)
 {
-    return QCryptographicHash::hash(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(uri.constData()),
-                                uri.size() * int(sizeof(QChar))),
-        QCryptographicHash::Sha256);
+    // A camera photo's URI runs to megabytes: digested with the machine's
+    // own instructions, not Qt's portable SHA-256, which takes most of the
+    // time a layout of forty of them takes to prepare.
+    const char *data = reinterpret_cast<const char *>(uri.constData());
+    const qint64 size = qint64(uri.size()) * qint64(sizeof(QChar));
+    FileTrial::Sha256 hash;
+    hash.add(data, size);
+    const QByteArray made = hash.result();
+    return made.isEmpty() ? QCryptographicHash::hash(QByteArray::fromRawData(data, int(size)),
+                                                     QCryptographicHash::Sha256)
+                                .toHex()
+                          : made;
 }
 
 QString leftOutSentence(const QString &section, const QString &layout,
                         const QHash<int, int> &leftOut)
 {
+    static const LeftOut order[] = {LeftOut::TooMany,  LeftOut::TooLarge,   LeftOut::Vector,
+                                    LeftOut::NotShown, LeftOut::Unreadable, LeftOut::TooMuch};
     int count = 0;
-    QStringList reasons;
-    const auto reason = [](LeftOut why) {
+    for (const LeftOut why : order)
+        count += std::max(0, leftOut.value(int(why)));
+    if (count == 0)
+        return QString();
+    const bool one = count == 1;
+    const auto reason = [one](LeftOut why) {
         switch (why) {
         case LeftOut::TooMany:
             return QStringLiteral("the layout's texts hold more than %1 pictures").arg(MaxPictures);
         case LeftOut::TooLarge:
-            return QStringLiteral("they hold more pixels than a picture of a layout may have");
+            return one ? QStringLiteral("it holds more pixels than a picture of a layout may have")
+                       : QStringLiteral("they hold more pixels than a picture of a layout may "
+                                        "have");
         case LeftOut::Unreadable:
-            return QStringLiteral("they are no pictures that can be read");
-        case LeftOut::TextTooLong:
-            return QStringLiteral("they would make their text longer than a section text can be");
+            return one ? QStringLiteral("it is no picture that can be read")
+                       : QStringLiteral("they are no pictures that can be read");
         case LeftOut::TooMuch:
             return QStringLiteral("the layout's pictures together are more than its readings "
                                   "can carry");
         case LeftOut::Vector:
-            return QStringLiteral("they are vector drawings, which layouts do not show");
+            return one ? QStringLiteral("it is a vector drawing, which layouts do not show")
+                       : QStringLiteral("they are vector drawings, which layouts do not show");
+        case LeftOut::NotShown:
+            return (one ? QStringLiteral("it is given in a form")
+                        : QStringLiteral("they are "
+                                         "given in forms"))
+                + QStringLiteral(" that layouts do not show (a background, an object, a "
+                                 "drawing's picture, a picture button or a source set alone)");
         }
         return QString();
     };
-    for (const LeftOut why : {LeftOut::TooMany, LeftOut::TooLarge, LeftOut::Vector,
-                              LeftOut::Unreadable, LeftOut::TextTooLong, LeftOut::TooMuch}) {
-        const int n = leftOut.value(int(why));
-        if (n <= 0)
-            continue;
-        count += n;
-        reasons << reason(why);
+    QStringList reasons;
+    for (const LeftOut why : order) {
+        if (leftOut.value(int(why)) > 0)
+            reasons << reason(why);
     }
-    if (count == 0)
-        return QString();
     return QStringLiteral("In the section \"%1\" of \"%2\", %3 left out: %4.")
         .arg(section, layout,
-             count == 1 ? QStringLiteral("1 picture is")
-                        : QStringLiteral("%1 pictures are").arg(count),
+             one ? QStringLiteral("1 picture is") : QStringLiteral("%1 pictures are").arg(count),
              reasons.join(QLatin1String("; ")));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,10 @@ class QImage;
 // The pictures that section texts carry as data, from the file that brings
 // them to the documents that leave the program. A layout's texts are
 // settled once for the readings (see shownLayout): every picture they carry
-// is decoded at the size a page shows it, the JPEG decoder scaling as it
-// reads, and written again by this program, a JPEG as a JPEG and anything
+// is decoded at twice the size a page shows it (at most its own), the JPEG
+// decoder scaling as it reads, so that a print holds it at 192 pixels an
+// inch, as it does the charts, and a screen of ratio 2 shows it sharp; it
+// is written again by this program, a JPEG as a JPEG and anything
 // else as a PNG, with a mark that only this program's pictures bear. The
 // views and every export take the pictures so made as they are; an export
 // leaves out any other picture carried as data rather than decode it.
@@ -31,23 +34,25 @@ namespace TextPictures {
 constexpr int MaxPictures = 1000;
 // The characters of the pictures made for one layout's texts, each counted
 // as often as a reading may show the text (a row's text in every row its
-// section may have): what readings carry of pictures stays as bounded as
-// their text (LayoutLimits::MaxReadingLength).
-constexpr qint64 MaxLength = qint64(16) << 20;
+// section may have): what readings carry of pictures stays bounded apart
+// from their text (LayoutLimits::MaxReadingLength). Forty camera photos
+// made for the column's width take some a third of it; nearer the bound
+// they are made more compactly.
+constexpr qint64 MaxLength = qint64(32) << 20;
 // The pixels of the pictures made for one layout's texts, at the size they
-// are shown at: what a page decodes and draws of them stays bounded (some
-// 136 MB decoded), however many of them are shown at their own large size.
-// Forty camera photos shown at a section picture's size take a fifth of it.
-constexpr qint64 MaxShownPixels = 4 * LayoutLimits::MaxPicturePixels;
+// are made at: what a page decodes and draws of them, and prints, stays
+// bounded (some 200 MB decoded), however many of them are shown at their
+// own large size. Forty camera photos made for the column's width fit.
+constexpr qint64 MaxShownPixels = 6 * LayoutLimits::MaxPicturePixels;
 
 // Why a picture is not shown.
 enum class LeftOut {
     TooMany, // past MaxPictures
     TooLarge, // declaring more pixels than a picture may have
     Unreadable, // no raster picture, or damaged
-    TextTooLong, // its new form would take its text past a text's length
-    TooMuch, // past MaxLength or MaxShownPixels
+    TooMuch, // past MaxLength or MaxShownPixels, or the file's stored bound
     Vector, // a vector drawing, which the reader of a layout leaves out
+    NotShown, // in a form texts do not keep (a background, an object, ...)
 };
 
 // The pictures made for one layout's texts, filled by SectionMarkup::filter
@@ -73,11 +78,10 @@ struct Settling
 
 // The picture a text carries as source, as a page shows it at given sides
 // (CSS pixels, -1 for a side not given; its own size where none is), made
-// within settling and in at most longest characters; nothing when it is
-// left out, which settling->leftOut then counts. A source other than data
-// comes back as it is.
-std::optional<QString> shown(const QString &source, const QSizeF &given, qint64 longest,
-                             Settling *settling);
+// at twice them within settling; nothing when it is left out, which
+// settling->leftOut then counts. A source other than data comes back as it
+// is.
+std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling);
 
 // The sides, in CSS pixels, that a picture shown at given sides (as for
 // shown) is held to: no wider than LayoutLimits::ReadingColumnWidth, its
@@ -112,11 +116,16 @@ QByteArray keyId();
 // otherwise and after the first call. Reads (or makes) the key.
 QString takeKeyProblem();
 
+// The size a picture carried as data declares; not valid where it declares
+// none.
+QSize declaredSize(const QString &uri);
+
 // A digest of a picture's URI, as Settling::made is keyed by them.
 QByteArray digest(const QString &uri);
 
 // One sentence for the user on the pictures left out of one section,
-// naming the section and the layout; empty when none were.
+// naming the section and the layout, in the number of the pictures; empty
+// when none were.
 QString leftOutSentence(const QString &section, const QString &layout,
                         const QHash<int, int> &leftOut);
 

@@ -461,11 +461,12 @@ void CTextEditor::editText()
     QString stored;
     QString problem;
     if (!empty && !storeCustomText(document->toHtml("UTF-8"), sizeOffset, &stored, &problem)) {
-        refuseEdit(problem, document->characterCount() - 1, stored.size());
+        refuseEdit(problem, document->characterCount() - 1, int(SectionMarkup::textLength(stored)));
         return;
     }
     m_undoSteps = document->availableUndoSteps();
-    static_cast<CSectionTextEdit *>(textEdit)->storedLength = stored.size();
+    static_cast<CSectionTextEdit *>(textEdit)->storedLength
+        = int(SectionMarkup::textLength(stored));
     defaultCheck->setChecked(false);
     const int entry = currentEntry();
     if (hasEntry(entry))

@@ -48,6 +48,11 @@ struct File
     // A file refused for work that is watched where it runs (the readings,
     // the PDF, the chart's exports), not tried: the trial takes it.
     bool watched = false;
+    // The camera photos of its texts, every one shown in the views, Save
+    // Report and the PDF, each made at twice the width it is shown at.
+    int photos = 0;
+    // Whether the window's tests show and print it too.
+    bool shown = true;
 };
 
 // Whether the trial is to take the file.
@@ -148,6 +153,10 @@ inline QStringList greyPictureTexts(int count)
 inline QString cameraJpeg(int i, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
+    // Kept below a camera's best alone: there forty are some 150 MB, which
+    // the tree of the process that tests them would carry.
+    if (quality >= 100)
+        return base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality);
     static QHash<QPair<int, int>, QString> made;
     QString &payload = made[qMakePair(i, quality)];
     return payload.isEmpty()
@@ -172,6 +181,33 @@ inline reportSetting photoLayout(int count, int quality = 85, int width = 320, i
                    .arg(width);
     }
     return sections(texts);
+}
+
+// Two photos as mail writes them, their base64 broken into lines of 76
+// with LF and with CRLF.
+inline reportSetting wrappedPhotos()
+{
+    QString text = QStringLiteral("<p>Seven</p>");
+    for (const QString &end : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+        const QString payload = cameraJpeg(end.size(), 85);
+        QStringList lines;
+        for (int at = 0; at < payload.size(); at += 76)
+            lines << payload.mid(at, 76);
+        text += QStringLiteral("<p><img src=\"data:image/jpeg;base64,%1\" width=\"320\"></p>")
+                    .arg(lines.join(end));
+    }
+    return sections({text});
+}
+
+// A photo centred as web pages write it, and one aligned right on its own.
+inline reportSetting centredPhotos()
+{
+    return sections(
+        {QStringLiteral("<p>Seven</p><br><center><img src=\"data:image/jpeg;base64,%1\" "
+                        "width=\"200\"></center><br><img "
+                        "src=\"data:image/jpeg;base64,%2\" width=\"200\" "
+                        "align=\"right\"><br>")
+             .arg(cameraJpeg(0, 85), cameraJpeg(1, 85))});
 }
 
 // Photos centred and aligned right as the section editor writes them, or not.
@@ -221,6 +257,15 @@ inline QVector<File> layouts()
         return [build](const QString &path) {
             return writeLayout(build(), path);
         };
+    };
+    // Camera photos the trial takes, every one shown; shown, whether the
+    // window's tests show and print them too.
+    const auto photos = [layout](const char *name, int count, std::function<reportSetting()> build,
+                                 bool shown = true) {
+        File file {name, true, layout(build)};
+        file.photos = count;
+        file.shown = shown;
+        return file;
     };
     // A progressive JPEG of 2,900 pixels shown at 320, its last scan repeated.
     const auto scanned = [layout](int repeats) {
@@ -364,12 +409,23 @@ inline QVector<File> layouts()
         {"a filtered SVG picture in a Psycho Matrix text", true,
          layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
         // Decoded at the size shown, a colleague's photos are all shown.
-        {"a colleague's 40 camera photos shown 320 wide", true,
-         layout([] { return photoLayout(40); })},
-        {"40 camera photos at quality 95 shown 320 wide, one a text", true,
-         layout([] { return photoLayout(40, 95, 320, 1); })},
-        {"40 camera photos shown 1,600 wide", true,
-         layout([] { return photoLayout(40, 85, 1600); })},
+        photos("a colleague's 40 camera photos shown 320 wide", 40, [] { return photoLayout(40); }),
+        photos("40 camera photos at quality 95 shown 320 wide, one a text", 40,
+               [] { return photoLayout(40, 95, 320, 1); }),
+        photos("40 camera photos shown 1,600 wide", 40, [] { return photoLayout(40, 85, 1600); }),
+        // Each picture counts as its tag in its text's length, its data
+        // apart: at a camera's best quality, two to a text, at any width.
+        photos("40 camera photos at quality 100 shown 320 wide, one a text", 40,
+               [] { return photoLayout(40, 100, 320, 1); }),
+        photos(
+            "40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
+            [] { return photoLayout(40, 100, 1600, 2); }, false),
+        photos(
+            "40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
+            [] { return photoLayout(40, 95, 1600, 2); }, false),
+        photos("photos wrapped as mail writes them, with LF and with CRLF", 2, wrappedPhotos),
+        {"a photo in a centre element and one aligned right on its own", true,
+         layout([] { return centredPhotos(); })},
         {"a centred and a right-aligned picture", true,
          layout([] { return alignedPictures(true); })},
         {"the same pictures at the left", true, layout([] { return alignedPictures(false); })},

@@ -76,6 +76,10 @@ void TestLayoutTrial::layouts()
         for (const QString &sentence : qAsConst(layout.leftOutPictures))
             shownOrNamed += named.match(sentence).captured(1).toInt();
         QCOMPARE(shownOrNamed, int(read.bytes.count(QByteArray("\0<\0i\0m\0g", 8))));
+        // A colleague's photos are all shown, none named.
+        if (file.photos > 0)
+            QVERIFY2(layout.leftOutPictures.isEmpty(),
+                     qPrintable(layout.leftOutPictures.join(' ')));
     } else {
         const QString expected = QStringLiteral("\"Shared.zqnr\": ") + file.refusal;
         QVERIFY2(verdict.reason.startsWith(expected), qPrintable(verdict.reason));

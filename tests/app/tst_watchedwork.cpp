@@ -50,6 +50,9 @@ void tell(QWidget *, const QString &, const QString &text)
     (text.startsWith(QLatin1String("In the section ")) ? leftOut : told) << text;
 }
 
+// Where Save Report writes.
+QString savedReport;
+
 bool noOpening(const QUrl &)
 {
     return true;
@@ -124,17 +127,53 @@ QString misplacedPictures(QWebEngineView *view)
     view->page()->runJavaScript(QStringLiteral(R"((function() {
         var page = document.documentElement, body = document.body.getBoundingClientRect();
         var wrong = page.scrollWidth > page.clientWidth ? ['page ' + page.scrollWidth] : [];
-        for (var i = 0, at, block; i < document.images.length; ++i) {
+        for (var i = 0, at, block, align; i < document.images.length; ++i) {
             at = document.images[i].getBoundingClientRect();
-            block = document.images[i].closest('[align=center], [align=right]');
-            if (block && Math.abs(block.align == 'center' ? at.left + at.right - body.left
-                    - body.right : 2 * (body.right - at.right)) > 32) wrong.push(block.align);
+            block = document.images[i].closest('[align=center], [align=right], center');
+            align = block && block.localName == 'center' ? 'center' : block && block.align;
+            if (document.images[i].align == 'right') block = document.images[i], align = 'right';
+            if (block && Math.abs(align == 'center' ? at.left + at.right - body.left
+                    - body.right : 2 * (body.right - at.right)) > 32) wrong.push(align);
         } return wrong.join(' ');
     })())"),
                                 QWebEngineScript::ApplicationWorld,
                                 [answer](const QVariant &v) { *answer = v; });
     return TestEnvironment::waitUntil([answer] { return answer->isValid(); }) ? answer->toString()
                                                                               : "no answer";
+}
+
+// The JPEG pictures of the page given a width, and of those the ones
+// decoded at least twice as wide as shown.
+QPair<int, int> viewPhotos(QWebEngineView *view)
+{
+    auto answer = std::make_shared<QVariant>();
+    view->page()->runJavaScript(
+        QStringLiteral("(function () { var p = Array.from(document.images).filter(function (i) "
+                       "{ return i.complete && /^data:image\\/jpeg/.test(i.src) && "
+                       "i.hasAttribute('width'); }); return p.length + ' ' + p.filter(function "
+                       "(i) { return i.naturalWidth >= 2 * i.getBoundingClientRect().width; })"
+                       ".length; })()"),
+        QWebEngineScript::ApplicationWorld, [answer](const QVariant &v) { *answer = v; });
+    if (!TestEnvironment::waitUntil([answer] { return answer->isValid(); }))
+        return {-1, -1};
+    const QStringList counts = answer->toString().split(' ');
+    return {counts.value(0).toInt(), counts.value(1).toInt()};
+}
+
+// The JPEG pictures of a PDF at least 640 pixels wide, twice the widest
+// shown: the photos as they print, at 192 pixels an inch or more.
+int sharpPdfPhotos(const QString &pdf)
+{
+    QProcess lister;
+    lister.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    static const QRegularExpression photo(
+        QStringLiteral("^ *\\d+ +\\d+ +image +(\\d{3,}) .* jpeg "),
+        QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = photo.globalMatch(lister.waitForFinished(60000) ? lister.readAll() : "");
+         it.hasNext();)
+        count += it.next().captured(1).toInt() >= 640;
+    return count;
 }
 
 } // namespace
@@ -189,7 +228,11 @@ private slots:
         };
         CUpdateCheck::setAskFunction(neverAsk);
         CNumerology::s_criticalMessage = tell;
+        CNumerology::s_informationMessage = tell;
         CReportExport::criticalBox = tell;
+        CZQNum::askFileName = [](bool, const QString &, const QString &, const QString &) {
+            return savedReport;
+        };
         GenPDFfromHTML::urlOpener = noOpening;
         // The start page, the one dialog of a finished start-up.
         CZQNum::execDialog = [](QDialog *) {
@@ -445,7 +488,7 @@ void TestWatchedWork::realistic_data()
     QTest::addColumn<int>("index");
     const QVector<SharedFiles::File> files = SharedFiles::layouts();
     for (int i = 0; i < files.size(); ++i) {
-        if (files.at(i).accepted)
+        if (files.at(i).accepted && files.at(i).shown)
             QTest::newRow(files.at(i).name) << i;
     }
 }
@@ -497,6 +540,22 @@ void TestWatchedWork::realistic()
     QVERIFY(!window->m_ReadingWatch->isStopped());
     QVERIFY(window->m_Export->pdfWatch() && !window->m_Export->pdfWatch()->isStopped());
     QVERIFY(QFileInfo(pdf).size() > 0);
+    if (file.photos > 0) {
+        // The photos of the sections the reading shows (the trial's tests
+        // count that none is left out), each made at twice the width shown,
+        // in the view, in Save Report and in the PDF alike.
+        const QPair<int, int> photos = viewPhotos(window->m_NumerologyView);
+        QCOMPARE(photos.second, photos.first);
+        QVERIFY2(photos.first >= file.photos - 2, qPrintable(QString::number(photos.first)));
+        savedReport = folder.filePath(QStringLiteral("reading.html"));
+        window->m_Export->exportHtml(CReportExport::PageNumerology);
+        QFile saved(savedReport);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        static const QRegularExpression photo(
+            QStringLiteral("<img src=\"data:image/jpeg;base64,[^\"]*\"[^>]* width=\"[0-9]+\""));
+        QCOMPARE(int(QString::fromUtf8(saved.readAll()).count(photo)), photos.first);
+        QCOMPARE(sharpPdfPhotos(pdf), photos.first);
+    }
     QCOMPARE(window->m_NumerologistCombo->currentIndex(),
              window->m_NumerologistCombo->findText(QStringLiteral("Shared")));
 }

@@ -468,6 +468,20 @@ void tst_ReportTools::splitParagraph_data()
         << ""
         << ""
         << "a" + tableEnd + pieceOpen + "<table title=\"x" + tableEnd;
+    // A piece that aligns something is as wide as the column; a centre left
+    // open is opened again in the pieces it covers.
+    const QString widePiece = "<table class=maindoc border=\"0\" width=\"100%\"><tr><td>\n";
+    QTest::newRow("centred across pieces")
+        << "a<br><center><img src=x><br><img src=y></center><br>b"
+        << ""
+        << ""
+        << "a" + tableEnd + widePiece + "<center><img src=x>" + tableEnd + widePiece
+            + "<center><img src=y></center>" + tableEnd + pieceOpen + "b" + tableEnd;
+    QTest::newRow("a picture aligned right")
+        << "a<br><img src=x align=\"right\">"
+        << ""
+        << ""
+        << "a" + tableEnd + widePiece + "<img src=x align=\"right\">" + tableEnd;
     const QString deep = QString("<ul><li>").repeated(20000) + "x<br>y";
     QTest::newRow("deep nesting") << deep << ""
                                   << "" << deep + tableEnd;

@@ -215,8 +215,8 @@ void TestLayoutFolder::textPictures()
     QCOMPARE(ownShown == text, !stored || !source.startsWith(QLatin1String("data:")));
 }
 
-// A shared layout's texts show their data pictures made here, at the size
-// the page shows them at, each picture and size once, within one budget of
+// A shared layout's texts show their data pictures made here, at twice the
+// size the page shows them at (at most their own), each picture and size once, within one budget of
 // pixels for all its texts whatever size they are shown at, and store them
 // as read. The pictures left out are named once, alike each time it settles.
 void TestLayoutFolder::shownPictureSizes_data()
@@ -226,7 +226,7 @@ void TestLayoutFolder::shownPictureSizes_data()
     QTest::addColumn<QString>("sizes");
     QTest::addColumn<int>("uses"); // of each picture
     QTest::addColumn<int>("pictures"); // different ones
-    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<QSize>("shown"); // as made
     QTest::addColumn<int>("kept"); // pictures shown
     QTest::addColumn<int>("leftOut"); // said to be left out
 
@@ -234,14 +234,14 @@ void TestLayoutFolder::shownPictureSizes_data()
     const QSize wide(2900, 1450);
     QTest::newRow("2900 px at 120, 200 times")
         << square << QByteArray("PNG") << "width=\"120\" height=\"120\"" << 200 << 1
-        << QSize(120, 120) << 1 << 0;
+        << QSize(240, 240) << 1 << 0;
     QTest::newRow("width, height after it")
-        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << 1 << QSize(120, 60) << 1 << 0;
+        << wide << QByteArray("PNG") << "width=\"120\"" << 1 << 1 << QSize(240, 120) << 1 << 0;
     QTest::newRow("height in the style") << wide << QByteArray("PNG") << "style=\"height:30px\""
-                                         << 1 << 1 << QSize(60, 30) << 1 << 0;
+                                         << 1 << 1 << QSize(120, 60) << 1 << 0;
     QTest::newRow("JPEG, rounded up") << QSize(2900, 1000) << QByteArray("JPEG") << "width=\"300\""
-                                      << 1 << 1 << QSize(300, 104) << 1 << 0;
-    const QSize column(LayoutLimits::ReadingColumnWidth, LayoutLimits::ReadingColumnWidth);
+                                      << 1 << 1 << QSize(600, 207) << 1 << 0;
+    const QSize column(2 * LayoutLimits::ReadingColumnWidth, 2 * LayoutLimits::ReadingColumnWidth);
     QTest::newRow("percentage") << square << QByteArray("PNG") << "width=\"5%\"" << 1 << 1 << column
                                 << 1 << 0;
     QTest::newRow("style over attribute")
@@ -252,21 +252,21 @@ void TestLayoutFolder::shownPictureSizes_data()
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
     // Bounded by their pixels as shown, not at full size.
-    QTest::newRow("24 of 1000 x 4000 px at their size")
-        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 24
-        << QSize(LayoutLimits::ReadingColumnWidth, 4 * LayoutLimits::ReadingColumnWidth) << 20 << 4;
+    QTest::newRow("16 of 1000 x 4000 px at their size")
+        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 16 << QSize(1000, 4000) << 12
+        << 4;
     QTest::newRow("12 of 2900 px at 120")
-        << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(120, 120) << 12 << 0;
+        << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(240, 240) << 12 << 0;
     // Camera photos, decoded at the size shown.
     QTest::newRow("40 photos of 3 Mpx at 320")
-        << QSize(2000, 1500) << QByteArray("photo") << "width=\"320\"" << 1 << 40 << QSize(320, 240)
+        << QSize(2000, 1500) << QByteArray("photo") << "width=\"320\"" << 1 << 40 << QSize(640, 480)
         << 40 << 0;
     QTest::newRow("photos of 9 Mpx, too large")
         << QSize(3000, 3000) << QByteArray("photo") << "width=\"320\"" << 1 << 2 << QSize(320, 320)
         << 0 << 2;
     // Each picture followed by a drawing.
     QTest::newRow("SVG drawings beside PNGs")
-        << square << QByteArray("SVG") << "width=\"120\"" << 1 << 2 << QSize(120, 120) << 2 << 2;
+        << square << QByteArray("SVG") << "width=\"120\"" << 1 << 2 << QSize(240, 240) << 2 << 2;
     QTest::newRow("20,000 of 1 px") << QSize(1, 1) << QByteArray("PNG") << QString() << 1 << 20000
                                     << QSize(1, 1) << 1000 << 19000;
 }

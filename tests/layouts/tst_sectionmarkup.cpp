@@ -1,5 +1,6 @@
 #include "base/apppaths.h"
 #include "layoutfixtures.h"
+#include "layouts/boundedread.h"
 #include "layouts/defaultlayout.h"
 #include "layouts/markupclamps.h"
 #include "layouts/sectionmarkup.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void relativePictureFiles();
     void pictureSources_data();
     void pictureSources();
+    void picturesNotShownNamed_data();
+    void picturesNotShownNamed();
     void goldenLayoutsKeepTheirLook();
     void editorTextGolden();
 };
@@ -180,7 +183,7 @@ void TestSectionMarkup::fragments_data()
         << "<p>ab</p><div>d</div>";
     QTest::newRow("other elements leave their text")
         << "<font color=red>f</font><center>c</center><blockquote>q</blockquote><x-y>z</x-y>"
-        << "fcqz";
+        << "f<center>c</center>qz";
     QTest::newRow("open constructs are closed") << "<p>Hello <a href='#"
                                                 << "<p>Hello </p>";
     QTest::newRow("an open comment takes the rest") << "a<!-- b <p>c</p>"
@@ -262,9 +265,28 @@ void TestSectionMarkup::fragments_data()
     QTest::newRow("a picture's data, and the same in a text")
         << "<p>x <img src=\"" + data + "\" width=\"9\"> y src=\"" + data + "\"</p>"
         << "<p>x <img src=\"" + data + "\" width=\"9\" /> y src=&quot;" + data + "&quot;</p>";
-    QTest::newRow("a picture past its text's length left out")
-        << "<p>x<img src=\"" + data + QString(SectionMarkup::MaxTextLength, 'A') + "\"></p>"
-        << "<p>x</p>";
+    // A picture counts as its tag in the text's length, whatever its data.
+    const QString longData = data + QString(SectionMarkup::MaxTextLength, 'A');
+    QTest::newRow("a picture longer than a text kept")
+        << "<p>x<img src=\"" + longData + "\"></p>"
+        << "<p>x<img src=\"" + longData + "\" /></p>";
+    // As mail and saved web pages break it, read as a page reads it.
+    const QString lines = data.left(76) + "\n" + data.mid(76, 76) + "\n" + data.mid(152);
+    const QString crlf = data.left(76) + "\r\n" + data.mid(76, 76) + "\r\n " + data.mid(152);
+    QTest::newRow("data broken into lines") << "<img src=\"" + lines + "\">"
+                                            << "<img src=\"" + data + "\" />";
+    QTest::newRow("data broken into lines with CRLF and blanks")
+        << "<p><img src=\"" + crlf + "\" width=9></p>"
+        << "<p><img src=\"" + data + "\" width=\"9\" /></p>";
+    QTest::newRow("data with line references in single quotes")
+        << "<img src='" + data.left(100) + "&#10;" + data.mid(100) + "'>"
+        << "<img src=\"" + data + "\" />";
+    // Aligned as written.
+    QTest::newRow("centred and pictures aligned")
+        << "<center><img src=\"" + data + "\" align=RIGHT width=9></center><img src=\"" + data
+            + "\" align=left><img src=\"" + data + "\" align=middle>"
+        << "<center><img src=\"" + data + "\" align=\"RIGHT\" width=\"9\" /></center><img src=\""
+            + data + "\" align=\"left\" /><img src=\"" + data + "\" />";
     QTest::newRow("data the parser copies into every paragraph come back once")
         << "<p><a name='x src=\"" + data + "\"'>1</p><p>2</p>"
         << "<p><a name=\"x src=&quot;" + data
@@ -498,6 +520,49 @@ void TestSectionMarkup::pictureSources()
     QCOMPARE(html.mid(source.sourceStart, 3).toLower(), QStringLiteral("src"));
     QVERIFY(source.attributesStart <= source.sourceStart);
     QCOMPARE(source.closed, closed);
+}
+
+// Pictures in forms texts do not keep are named among those left out, each
+// once; a picture shown is not.
+void TestSectionMarkup::picturesNotShownNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("named");
+
+    const QString data = "data:image/png;base64," + QString(400, QLatin1Char('A'));
+    QTest::newRow("control: a picture") << "<p><img src=\"" + data + "\"></p>" << 0;
+    QTest::newRow("control: a colour") << "<p style=\"background-color:red\">x</p>" << 0;
+    QTest::newRow("a style's background")
+        << "<p style=\"background-image: URL('" + data + "')\">x</p>" << 1;
+    QTest::newRow("srcset alone") << "<img srcset=\"" + data + " 2x\">" << 1;
+    QTest::newRow("srcset beside a source")
+        << "<img src=\"" + data + "\" srcset=\"" + data + " 2x\">" << 0;
+    QTest::newRow("an SVG drawing's pictures")
+        << "<svg><g><image href=\"" + data + "\"/></g><image xlink:href=\"" + data + "\"/></svg>"
+        << 2;
+    QTest::newRow("a picture button") << "<input type=IMAGE src=\"" + data + "\">" << 1;
+    QTest::newRow("a text field") << "<input type=text value=\"" + data + "\">" << 0;
+    QTest::newRow("an object") << "<object data=\"" + data + "\"></object>" << 1;
+    QTest::newRow("a table's background")
+        << "<table background=\"" + data + "\"><tr><td background=x.png>c</td></tr></table>" << 2;
+}
+
+void TestSectionMarkup::picturesNotShownNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(int, named);
+
+    QHash<int, int> leftOut;
+    BoundedRead::ReadBudget budget;
+    budget.leftOut = &leftOut;
+    QString out;
+    QVERIFY(SectionMarkup::filter(text, &out, &budget));
+    QCOMPARE(leftOut.value(int(TextPictures::LeftOut::NotShown)), named);
+    QCOMPARE(leftOut.size(), named > 0 ? 1 : 0);
+    const QString sentence = TextPictures::leftOutSentence("S", "L", leftOut);
+    QCOMPARE(sentence.contains(named == 1 ? "1 picture is left out: it is given in a form"
+                                          : "pictures are left out: they are given in forms"),
+             named > 0);
 }
 
 // The custom texts of the layouts the golden files hold look the same in the
