@@ -352,22 +352,37 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
     // The pictures are decoded here, once for the texts, at the size they
     // are shown at, within one count and length for the layout's texts.
     TextPictures::Settling pictures;
+    // The text at i as its pictures are settled within settling.
+    const auto settled = [&](int i, TextPictures::Settling *settling) {
+        const SettledText &place = texts.at(i);
+        const repItem &item = setting.items[place.kind].at(place.item);
+        // A row's text shows in every row its section may have.
+        settling->uses = place.entry == 0 || place.kind == RKCelebrities
+            ? 1
+            : LayoutLimits::mostRows(ReportKind(place.kind), int(item.type));
+        BoundedRead::ReadBudget budget;
+        budget.folderPictures = folderPictures;
+        budget.shownPictures = settling;
+        QString made;
+        return SectionMarkup::filter(*place.text, &made, &budget) ? made : QString();
+    };
+    {
+        // The pictures are made side by side first; the pass in order
+        // below takes them.
+        QVector<QPair<QString, QSize>> asked;
+        TextPictures::Settling asking;
+        asking.asking = &asked;
+        for (int i = 0; i < texts.size(); ++i)
+            settled(i, &asking);
+        TextPictures::makeAhead(asked, &pictures);
+    }
     QHash<int, int> sectionLeftOut;
     auto *shown = new ShownTexts;
     qint64 characters = 0;
     for (int i = 0; i < texts.size(); ++i) {
         const SettledText &place = texts.at(i);
         const repItem &item = setting.items[place.kind].at(place.item);
-        // A row's text shows in every row its section may have.
-        pictures.uses = place.entry == 0 || place.kind == RKCelebrities
-            ? 1
-            : LayoutLimits::mostRows(ReportKind(place.kind), int(item.type));
-        BoundedRead::ReadBudget budget;
-        budget.folderPictures = folderPictures;
-        budget.shownPictures = &pictures;
-        QString made;
-        const QString stored = *place.text;
-        *place.text = SectionMarkup::filter(stored, &made, &budget) ? made : QString();
+        *place.text = settled(i, &pictures);
         for (auto it = pictures.leftOut.cbegin(); it != pictures.leftOut.cend(); ++it)
             sectionLeftOut[it.key()] += it.value();
         pictures.leftOut.clear();

@@ -17,14 +17,19 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -409,6 +414,12 @@ QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut 
     return QString();
 }
 
+QByteArray aheadKey(const QString &source, const QSize &size)
+{
+    return digest(source) + ' ' + QByteArray::number(size.width()) + ' '
+        + QByteArray::number(size.height());
+}
+
 Settling::Made make(const QString &source, const QSizeF &given, Settling *settling)
 {
     const qint64 longest = settling->lengthLeft / std::max(1, settling->uses);
@@ -439,14 +450,52 @@ Settling::Made make(const QString &source, const QSizeF &given, Settling *settli
     }
     settling->pixelsLeft -= shownPixels;
     // Made here before, at this size: the picture as it is.
-    if (size == natural && isMade(source) && source.size() <= longest)
+    if (size == natural && isMade(source) && source.size() <= longest) {
         made.uri = source;
+        return made;
+    }
+    const QSize makeAt = size == natural ? QSize() : size;
+    if (settling->asking) {
+        settling->asking->append({source, makeAt});
+        made.why = LeftOut::TooMuch;
+        return made;
+    }
+    const auto ahead = settling->madeAhead.constFind(aheadKey(source, makeAt));
+    if (ahead == settling->madeAhead.constEnd() || ahead->size() > longest)
+        made.uri = madePicture(&buffer, makeAt, longest, &made.why);
+    else if (ahead->isEmpty())
+        made.why = LeftOut::Unreadable;
     else
-        made.uri = madePicture(&buffer, size == natural ? QSize() : size, longest, &made.why);
+        made.uri = *ahead;
     return made;
 }
 
 } // namespace
+
+void makeAhead(const QVector<QPair<QString, QSize>> &asked, Settling *settling)
+{
+    QVector<QString> made(asked.size());
+    std::atomic<int> next {0};
+    const auto work = [&] {
+        for (int i = next++; i < asked.size(); i = next++) {
+            QByteArray bytes = BoundedRead::dataUriBytes(asked.at(i).first);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            LeftOut why;
+            made[i] = madePicture(&buffer, asked.at(i).second, std::numeric_limits<qint64>::max(),
+                                  &why);
+        }
+    };
+    const int helpers = std::min(asked.size(), QThread::idealThreadCount()) - 1;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int i = 0; i < asked.size(); ++i)
+        settling->madeAhead.insert(aheadKey(asked.at(i).first, asked.at(i).second), made.at(i));
+}
 
 std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling)
 {

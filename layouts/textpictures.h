@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -72,6 +73,14 @@ struct Settling
     };
     // By a digest of the source and the sides given.
     QHash<QByteArray, Made> made;
+    // Where set, no picture is made: each that would be is asked for here,
+    // its source and the size it would be made at, so that they can be
+    // made side by side (see makeAhead) before the texts are settled in
+    // their order.
+    QVector<QPair<QString, QSize>> *asking = nullptr;
+    // Pictures made ahead, in the first form tried (empty where they do not
+    // decode), by a digest of the source and the size made at.
+    QHash<QByteArray, QString> madeAhead;
     // The pictures left out of the text being settled, by reason.
     QHash<int, int> leftOut;
 };
@@ -82,6 +91,13 @@ struct Settling
 // settling->leftOut then counts. A source other than data comes back as it
 // is.
 std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling);
+
+// Makes the pictures asked for (see Settling::asking) into
+// settling->madeAhead, on as many threads as the machine has processors:
+// decoding a camera's photos one after another takes seconds. Which of them
+// a layout shows, and in which form, is still decided text by text in
+// order, as shown takes them.
+void makeAhead(const QVector<QPair<QString, QSize>> &asked, Settling *settling);
 
 // The sides, in CSS pixels, that a picture shown at given sides (as for
 // shown) is held to: no wider than LayoutLimits::ReadingColumnWidth, its
