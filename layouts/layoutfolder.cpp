@@ -367,14 +367,14 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         return SectionMarkup::filter(*place.text, &made, &budget) ? made : QString();
     };
     {
-        // The pictures are made side by side first; the pass in order
-        // below takes them.
-        QVector<QPair<QString, QSize>> asked;
+        // The pictures are made side by side while the texts are read for
+        // them; the pass in order below takes them.
+        TextPictures::PictureMaker maker;
         TextPictures::Settling asking;
-        asking.asking = &asked;
+        asking.maker = &maker;
         for (int i = 0; i < texts.size(); ++i)
             settled(i, &asking);
-        TextPictures::makeAhead(asked, &pictures);
+        maker.finish(&pictures);
     }
     QHash<int, int> sectionLeftOut;
     auto *shown = new ShownTexts;
@@ -402,6 +402,10 @@ reportSetting shownLayout(reportSetting setting, const FileTrial::SharedFile &fi
         delete shown;
     else
         shownTexts().insert(key, shown, 1 + int(characters * int(sizeof(QChar)) / 1024));
+    locker.unlock();
+    // The photos' data read and decoded on the way, some hundreds of
+    // megabytes on several threads, go back to the system.
+    releaseFreedMemory();
     return setting;
 }
 

@@ -384,6 +384,10 @@ struct TakenPictures
 {
     // By token; null where the picture is left out.
     QStringList values;
+    // By token: whether the value holds nothing but the characters a value
+    // is taken of, blanks joined: nothing in it needs escaping or a look for
+    // hidden characters, which would otherwise read megabytes again.
+    QVector<bool> inert;
     // A token comes back with its data once: the parser copies an element
     // it opens again into every paragraph, attributes and all, and a text
     // could have data that it parsed as a token copied thousands of times.
@@ -397,18 +401,36 @@ constexpr ushort TokenClose = 0xE001;
 // Shorter values cost the parser no more than their tokens.
 constexpr int MinTakenLength = 256;
 
-bool isInertDataCharacter(ushort c)
+// What a character is to a value taken: 1 inert, 2 a blank, 0 the end of it.
+// A table, as a camera's photo is megabytes of them.
+struct DataCharacters
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+'
-        || c == '/' || c == '=' || c == ':' || c == ';' || c == ',' || c == '.';
-}
+    uchar kind[128] = {};
+    constexpr DataCharacters()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            kind[c] = 1;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            kind[c] = 1;
+        for (int c = '0'; c <= '9'; ++c)
+            kind[c] = 1;
+        for (const char c : {'+', '/', '=', ':', ';', ',', '.'})
+            kind[int(c)] = 1;
+        for (const char c : {' ', '\t', '\n', '\f', '\r'})
+            kind[int(c)] = 2;
+    }
+};
+constexpr DataCharacters dataCharacters;
 
 QString withPicturesTaken(const QString &html, TakenPictures *taken)
 {
     taken->values.clear();
+    taken->inert.clear();
     taken->restored.clear();
     if (html.contains(QChar(TokenOpen)) || html.contains(QChar(TokenClose)))
         return html;
+    const ushort *text = reinterpret_cast<const ushort *>(html.constData());
+    const int size = html.size();
     const QLatin1String source("src=\"data:");
     QString out;
     int copied = 0;
@@ -421,20 +443,28 @@ QString withPicturesTaken(const QString &html, TakenPictures *taken)
         int end = start;
         // Data broken into lines, as mail writes them, is taken joined: a
         // page reads the value so (see withoutDataBlanks).
-        bool blanks = false;
-        for (; end < html.size(); ++end) {
-            const ushort c = html.at(end).unicode();
-            if (isHtmlSpace(c))
-                blanks = true;
-            else if (!isInertDataCharacter(c))
+        uchar seen = 0;
+        for (; end < size; ++end) {
+            const ushort c = text[end];
+            const uchar kind = c < 128 ? dataCharacters.kind[c] : 0;
+            if (kind == 0)
                 break;
+            seen |= kind;
         }
-        if (end >= html.size() || html.at(end) != QLatin1Char('"') || end - start < MinTakenLength)
+        if (end >= size || text[end] != '"' || end - start < MinTakenLength)
             continue;
         out += html.midRef(copied, start - copied) + QChar(TokenOpen)
             + QString::number(taken->values.size()) + QChar(TokenClose);
         const QString value = html.mid(start, end - start);
-        taken->values << (blanks ? withoutDataBlanks(value) : value);
+        if (seen & 2) {
+            const QString joined = withoutDataBlanks(value);
+            taken->values << joined;
+            taken->inert << std::none_of(joined.cbegin(), joined.cend(),
+                                         [](QChar c) { return isHtmlSpace(c.unicode()); });
+        } else {
+            taken->values << value;
+            taken->inert << true;
+        }
         copied = end;
         at = end;
     }
@@ -443,10 +473,26 @@ QString withPicturesTaken(const QString &html, TakenPictures *taken)
 }
 
 // text as parsed from a text with pictures taken, every token put back.
-QString restored(const QString &text, TakenPictures *taken)
+// *inert, when given, tells whether the text was one token alone whose
+// value is inert (see TakenPictures::inert): the value itself comes back.
+QString restored(const QString &text, TakenPictures *taken, bool *inert = nullptr)
 {
+    if (inert)
+        *inert = false;
     if (!taken || taken->values.isEmpty() || !text.contains(QChar(TokenOpen)))
         return text;
+    if (text.size() > 2 && text.startsWith(QChar(TokenOpen)) && text.endsWith(QChar(TokenClose))
+        && text.indexOf(QChar(TokenClose)) == text.size() - 1) {
+        bool number = false;
+        const int n = text.midRef(1, text.size() - 2).toInt(&number);
+        if (number && n >= 0 && n < taken->values.size() && !taken->restored.at(n)
+            && !taken->values.at(n).isNull()) {
+            taken->restored[n] = true;
+            if (inert)
+                *inert = taken->inert.at(n);
+            return taken->values.at(n);
+        }
+    }
     QString out;
     int copied = 0;
     for (int at = text.indexOf(QChar(TokenOpen)); at >= 0;
@@ -525,14 +571,15 @@ QString withoutDataBlanks(const QString &uri)
 // the user's folder only where folderPictures allows it. Data that declare
 // more pixels than a layout's pictures may hold together show nowhere, nor
 // does a vector drawing: costs->leftOut, when set, counts those.
-bool keptPicture(const QString &value, const TextCosts *costs)
+bool keptPicture(const QString &value, const TextCosts *costs, bool inert = false)
 {
     // Data are judged by what they hold, not parsed as a URL: a camera
     // photo's run to megabytes.
     if (isDataUri(value)) {
-        const bool plain = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
-            return c.unicode() > 0x20 && c.unicode() < 0x7f && c != QLatin1Char('\\');
-        });
+        const bool plain
+            = inert || std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+                  return c.unicode() > 0x20 && c.unicode() < 0x7f && c != QLatin1Char('\\');
+              });
         if (!plain && hasHiddenUrlCharacters(value))
             return false;
         std::optional<TextPictures::LeftOut> why;
@@ -621,7 +668,9 @@ QString keptStyle(const QString &style, TextCosts *costs)
 }
 
 // costs, when given, are the text's so far (see keptStyle).
-std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *costs = nullptr)
+// inert: value is a picture's data as taken (see TakenPictures::inert).
+std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *costs = nullptr,
+                                 bool inert = false)
 {
     static const QRegularExpression integer(QStringLiteral("\\A-?[0-9]{1,6}\\z"));
     static const QRegularExpression length(QStringLiteral("\\A[0-9]{1,6}(\\.[0-9]{1,3})?%?\\z"));
@@ -673,8 +722,8 @@ std::optional<QString> keptValue(Value kind, const QString &value, TextCosts *co
         kept = SectionMarkup::isLinkUrl(value);
         break;
     case Value::Picture: {
-        const QString source = withoutDataBlanks(trimmed);
-        if (!keptPicture(source, costs))
+        const QString source = inert ? value : withoutDataBlanks(trimmed);
+        if (!keptPicture(source, costs, inert))
             return std::nullopt;
         // Made to show, a picture is decoded still all the same.
         if (costs && costs->shownPictures)
@@ -721,11 +770,12 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
     QString style;
     for (const Attribute &attribute : allowed) {
         const GumboAttribute *found = gumbo_get_attribute(&attributes, attribute.name);
-        std::optional<QString> value = found
-            ? keptValue(attribute.value,
-                        restored(QString::fromUtf8(found->value), costs ? costs->taken : nullptr),
-                        costs)
-            : std::nullopt;
+        bool inert = false;
+        const QString written = found
+            ? restored(QString::fromUtf8(found->value), costs ? costs->taken : nullptr, &inert)
+            : QString();
+        std::optional<QString> value
+            = found ? keptValue(attribute.value, written, costs, inert) : std::nullopt;
         if (value && attribute.value == Value::Length && qstrcmp(attribute.name, "height") == 0
             && !value->endsWith(QLatin1Char('%'))
             && !MarkupClamps::takesHeight(costs, value->toDouble()))
@@ -746,7 +796,9 @@ bool appendAttributes(QString *tag, const QVector<Attribute> &allowed,
             pictureAt = tag->size();
             picture = *value;
         } else {
-            *tag += escaped(*value);
+            // A picture's data as taken need no escaping (and run to
+            // megabytes); one made still here is written so too.
+            *tag += inert && attribute.value == Value::Picture ? *value : escaped(*value);
         }
         *tag += QLatin1Char('"');
         if (attribute.value == Value::Style)
@@ -1304,13 +1356,20 @@ bool rebuilt(const QString &html, const QByteArray &utf8, ParserMemory *memory, 
     const GumboNode *body = childElement(output->root, GUMBO_TAG_BODY);
     const QString content = body ? writtenChildren(body, costs) : QString();
     // A fragment gets markers only if it had them: the builder turns each
-    // into a line break.
-    if (!html.contains(QLatin1String("<body"), Qt::CaseInsensitive)) {
-        *out = html.contains(QLatin1String(ParagraphMarker)) ? withParagraphMarkers(content)
-                                                             : content;
+    // into a line break. Both begin with a '<', which a picture's data never
+    // holds: only those are looked at, not megabytes of data.
+    bool document = false;
+    bool markers = false;
+    const QLatin1String marker(ParagraphMarker);
+    for (int at = html.indexOf(QLatin1Char('<')); at >= 0 && !document;
+         at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        document = html.midRef(at + 1, 4).compare(QLatin1String("body"), Qt::CaseInsensitive) == 0;
+        markers = markers || html.midRef(at, marker.size()) == marker;
+    }
+    if (!document) {
+        *out = markers ? withParagraphMarkers(content) : content;
         return true;
     }
-    const QString marker = QLatin1String(ParagraphMarker);
     QString marked = withParagraphMarkers(content);
     int first = 0;
     while (first < marked.size() && marked.at(first).isSpace())

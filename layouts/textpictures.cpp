@@ -16,20 +16,20 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -414,13 +414,16 @@ QString madePicture(QBuffer *buffer, const QSize &size, qint64 longest, LeftOut 
     return QString();
 }
 
-QByteArray aheadKey(const QString &source, const QSize &size)
+QByteArray aheadKey(const QByteArray &sourceDigest, const QSize &size)
 {
-    return digest(source) + ' ' + QByteArray::number(size.width()) + ' '
+    return sourceDigest + ' ' + QByteArray::number(size.width()) + ' '
         + QByteArray::number(size.height());
 }
 
-Settling::Made make(const QString &source, const QSizeF &given, Settling *settling)
+// The picture source shows (sourceDigest its digest), made for given sides
+// within settling.
+Settling::Made make(const QString &source, const QByteArray &sourceDigest, const QSizeF &given,
+                    Settling *settling)
 {
     const qint64 longest = settling->lengthLeft / std::max(1, settling->uses);
     Settling::Made made;
@@ -429,10 +432,9 @@ Settling::Made make(const QString &source, const QSizeF &given, Settling *settli
         return made;
     }
     --settling->picturesLeft;
-    QByteArray bytes = BoundedRead::dataUriBytes(source);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize natural = BoundedRead::declaredSize(&buffer);
+    // From the data's head: a photo's data are decoded whole only where it
+    // is made.
+    const QSize natural = declaredSize(source);
     if (!natural.isValid())
         return made;
     if (qint64(natural.width()) * natural.height() > LayoutLimits::MaxPicturePixels) {
@@ -443,7 +445,8 @@ Settling::Made make(const QString &source, const QSizeF &given, Settling *settli
     const QSizeF doubled(given.width() >= 0 ? 2 * given.width() : -1.0,
                          given.height() >= 0 ? 2 * given.height() : -1.0);
     const QSize size = decodedSize(natural, doubled);
-    const qint64 shownPixels = qint64(size.width()) * size.height();
+    const qint64 shownPixels
+        = qint64(size.width()) * size.height() * (isJpeg(dataHead(source, 8)) ? 1 : 2);
     if (shownPixels > settling->pixelsLeft) {
         made.why = LeftOut::TooMuch;
         return made;
@@ -455,46 +458,92 @@ Settling::Made make(const QString &source, const QSizeF &given, Settling *settli
         return made;
     }
     const QSize makeAt = size == natural ? QSize() : size;
-    if (settling->asking) {
-        settling->asking->append({source, makeAt});
+    const QByteArray key = aheadKey(sourceDigest, makeAt);
+    if (settling->maker) {
+        settling->maker->ask(key, source, makeAt.isValid() ? makeAt : natural, makeAt);
         made.why = LeftOut::TooMuch;
         return made;
     }
-    const auto ahead = settling->madeAhead.constFind(aheadKey(source, makeAt));
-    if (ahead == settling->madeAhead.constEnd() || ahead->size() > longest)
-        made.uri = madePicture(&buffer, makeAt, longest, &made.why);
-    else if (ahead->isEmpty())
+    const auto ahead = settling->madeAhead.constFind(key);
+    if (ahead != settling->madeAhead.constEnd() && ahead->isEmpty()) {
         made.why = LeftOut::Unreadable;
-    else
+    } else if (ahead != settling->madeAhead.constEnd() && ahead->size() <= longest) {
         made.uri = *ahead;
+    } else {
+        QByteArray bytes = BoundedRead::dataUriBytes(source);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        made.uri = madePicture(&buffer, makeAt, longest, &made.why);
+    }
     return made;
 }
 
 } // namespace
 
-void makeAhead(const QVector<QPair<QString, QSize>> &asked, Settling *settling)
+struct PictureMaker::Private
 {
-    QVector<QString> made(asked.size());
-    std::atomic<int> next {0};
-    const auto work = [&] {
-        for (int i = next++; i < asked.size(); i = next++) {
-            QByteArray bytes = BoundedRead::dataUriBytes(asked.at(i).first);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            LeftOut why;
-            made[i] = madePicture(&buffer, asked.at(i).second, std::numeric_limits<qint64>::max(),
-                                  &why);
+    // Decoded pixels are counted in blocks of this many.
+    static constexpr qint64 Block = 1 << 16;
+    static constexpr int Blocks = int(MakingPixels / Block);
+
+    QThreadPool pool;
+    QSemaphore room {Blocks};
+    // The pictures asked for and not yet made, whose data are held.
+    QSemaphore places;
+    QMutex mutex;
+    QHash<QByteArray, QString> made;
+    QSet<QByteArray> asked;
+};
+
+PictureMaker::PictureMaker()
+    : d(new Private)
+{
+    d->pool.setMaxThreadCount(QThread::idealThreadCount());
+    d->places.release(2 * d->pool.maxThreadCount());
+}
+
+PictureMaker::~PictureMaker()
+{
+    d->pool.waitForDone();
+    delete d;
+}
+
+void PictureMaker::ask(const QByteArray &key, const QString &source, const QSize &decoded,
+                       const QSize &size)
+{
+    if (d->asked.contains(key))
+        return;
+    d->asked.insert(key);
+    // The decoder scales by eighths: it may decode somewhat more than the
+    // size made at, and the picture is converted once more to be written.
+    const qint64 pixels = 2 * qint64(decoded.width()) * decoded.height();
+    const int blocks = int(
+        std::clamp<qint64>((pixels + Private::Block - 1) / Private::Block, 1, Private::Blocks));
+    d->places.acquire();
+    d->room.acquire(blocks);
+    Private *p = d;
+    d->pool.start(QRunnable::create([p, key, source, size, blocks] {
+        QByteArray bytes = BoundedRead::dataUriBytes(source);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LeftOut why;
+        const QString made = madePicture(&buffer, size, std::numeric_limits<qint64>::max(), &why);
+        {
+            QMutexLocker locker(&p->mutex);
+            p->made.insert(key, made);
         }
-    };
-    const int helpers = std::min(asked.size(), QThread::idealThreadCount()) - 1;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
-    for (int i = 0; i < asked.size(); ++i)
-        settling->madeAhead.insert(aheadKey(asked.at(i).first, asked.at(i).second), made.at(i));
+        p->room.release(blocks);
+        p->places.release();
+    }));
+}
+
+void PictureMaker::finish(Settling *settling)
+{
+    d->pool.waitForDone();
+    QMutexLocker locker(&d->mutex);
+    for (auto it = d->made.cbegin(); it != d->made.cend(); ++it)
+        settling->madeAhead.insert(it.key(), it.value());
+    d->made.clear();
 }
 
 std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling)
@@ -504,10 +553,11 @@ std::optional<QString> shown(const QString &source, const QSizeF &given, Settlin
         return source;
     const QByteArray sides = ' ' + QByteArray::number(given.width(), 'g', 12) + ' '
         + QByteArray::number(given.height(), 'g', 12);
-    const QByteArray key = digest(source) + sides;
+    const QByteArray sourceDigest = digest(source);
+    const QByteArray key = sourceDigest + sides;
     auto found = settling->made.constFind(key);
     if (found == settling->made.constEnd()) {
-        const Settling::Made made = make(source, given, settling);
+        const Settling::Made made = make(source, sourceDigest, given, settling);
         found = settling->made.insert(key, made);
         if (!made.uri.isEmpty()) {
             // Settled again, the text holds what was made: as it is, and
@@ -662,10 +712,12 @@ QString takeKeyProblem()
 
 QSize declaredSize(const QString &uri)
 {
-    // A photo's data run to megabytes: its head declares its size.
-    constexpr int HeadChars = 256 * 1024;
-    if (uri.size() > 2 * HeadChars) {
-        QByteArray head = dataHead(uri, HeadChars);
+    // A photo's data run to megabytes: its head declares its size, most
+    // often in its first few kilobytes, behind a camera's notes at times.
+    for (const int headChars : {16 * 1024, 256 * 1024}) {
+        if (uri.size() <= 2 * headChars)
+            break;
+        QByteArray head = dataHead(uri, headChars);
         QBuffer buffer(&head);
         buffer.open(QIODevice::ReadOnly);
         const QSize declared = BoundedRead::declaredSize(&buffer);

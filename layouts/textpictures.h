@@ -40,11 +40,16 @@ constexpr int MaxPictures = 1000;
 // made for the column's width take some a third of it; nearer the bound
 // they are made more compactly.
 constexpr qint64 MaxLength = qint64(32) << 20;
-// The pixels of the pictures made for one layout's texts, at the size they
-// are made at: what a page decodes and draws of them, and prints, stays
-// bounded (some 200 MB decoded), however many of them are shown at their
-// own large size. Forty camera photos made for the column's width fit.
-constexpr qint64 MaxShownPixels = 6 * LayoutLimits::MaxPicturePixels;
+// The pixels the pages decode of the pictures made for one layout's texts,
+// at the size they are made at: a JPEG is decoded by the view that shows
+// it (a PDF takes it as it is), any other picture by the view and again by
+// the print, so it counts twice. What the pages of a reading and its PDF
+// hold decoded stays bounded (some 270 MB together), however many of the
+// pictures are shown at their own large size. Forty camera photos made for
+// the column's width at twice its size fit.
+constexpr qint64 MaxShownPixels = 8 * LayoutLimits::MaxPicturePixels;
+
+class PictureMaker;
 
 // Why a picture is not shown.
 enum class LeftOut {
@@ -73,11 +78,11 @@ struct Settling
     };
     // By a digest of the source and the sides given.
     QHash<QByteArray, Made> made;
-    // Where set, no picture is made: each that would be is asked for here,
-    // its source and the size it would be made at, so that they can be
-    // made side by side (see makeAhead) before the texts are settled in
-    // their order.
-    QVector<QPair<QString, QSize>> *asking = nullptr;
+    // Where set, no picture is made here: each that would be is handed to
+    // maker, which makes it side by side with the others while the texts
+    // are read, so that the texts can then be settled in their order with
+    // the pictures at hand.
+    PictureMaker *maker = nullptr;
     // Pictures made ahead, in the first form tried (empty where they do not
     // decode), by a digest of the source and the size made at.
     QHash<QByteArray, QString> madeAhead;
@@ -92,12 +97,34 @@ struct Settling
 // is.
 std::optional<QString> shown(const QString &source, const QSizeF &given, Settling *settling);
 
-// Makes the pictures asked for (see Settling::asking) into
-// settling->madeAhead, on as many threads as the machine has processors:
+// Makes the pictures a layout's texts ask for (see Settling::maker) on as
+// many threads as the machine has processors, as they are asked for:
 // decoding a camera's photos one after another takes seconds. Which of them
 // a layout shows, and in which form, is still decided text by text in
-// order, as shown takes them.
-void makeAhead(const QVector<QPair<QString, QSize>> &asked, Settling *settling);
+// order, as shown takes them. The pictures being decoded at once hold at
+// most MakingPixels; a picture asked for past them waits for room.
+class PictureMaker
+{
+public:
+    static constexpr qint64 MakingPixels = 2 * LayoutLimits::MaxPicturePixels;
+
+    PictureMaker();
+    ~PictureMaker();
+    PictureMaker(const PictureMaker &) = delete;
+    PictureMaker &operator=(const PictureMaker &) = delete;
+
+    // Makes the picture source carries at size (its own when not valid),
+    // kept by key; a key asked for before is made once. decoded is the size
+    // it is decoded at.
+    void ask(const QByteArray &key, const QString &source, const QSize &decoded, const QSize &size);
+    // Waits for every picture asked for and hands them to
+    // settling->madeAhead.
+    void finish(Settling *settling);
+
+private:
+    struct Private;
+    Private *d;
+};
 
 // The sides, in CSS pixels, that a picture shown at given sides (as for
 // shown) is held to: no wider than LayoutLimits::ReadingColumnWidth, its

@@ -153,15 +153,17 @@ inline QStringList greyPictureTexts(int count)
 inline QString cameraJpeg(int i, int quality)
 {
     static const QSize sizes[] = {QSize(1350, 900), QSize(1800, 1200), QSize(2000, 1500)};
-    // Kept below a camera's best alone: there forty are some 150 MB, which
-    // the tree of the process that tests them would carry.
-    if (quality >= 100)
+    // Kept at the common quality alone, as base64 bytes: forty at quality
+    // 95 would be some 55 MB that the tree of the process that tests them
+    // carries from row to row.
+    if (quality > 85)
         return base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality);
-    static QHash<QPair<int, int>, QString> made;
-    QString &payload = made[qMakePair(i, quality)];
-    return payload.isEmpty()
-        ? payload = base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality)
-        : payload;
+    static QHash<QPair<int, int>, QByteArray> made;
+    QByteArray &payload = made[qMakePair(i, quality)];
+    if (payload.isEmpty())
+        payload = base64(HostilePicture::cameraPhoto(sizes[i % 3], quint32(i)), "JPEG", quality)
+                      .toLatin1();
+    return QString::fromLatin1(payload);
 }
 
 // A colleague's Numerology sections, two paragraphs of their own words and
@@ -408,21 +410,20 @@ inline QVector<File> layouts()
         // section editor: left out.
         {"a filtered SVG picture in a Psycho Matrix text", true,
          layout([] { return sections({filteredSvgText()}, 0, RKPsychoMatrix); })},
+        // Each picture counts as its tag in its text's length, its data
+        // apart: at a camera's best quality, one or two a text, at any
+        // width. The largest files first.
+        photos("40 camera photos at quality 100 shown 320 wide, one a text", 40,
+               [] { return photoLayout(40, 100, 320, 1); }),
+        photos("40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
+               [] { return photoLayout(40, 100, 1600, 2); }),
+        photos("40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
+               [] { return photoLayout(40, 95, 1600, 2); }),
         // Decoded at the size shown, a colleague's photos are all shown.
         photos("a colleague's 40 camera photos shown 320 wide", 40, [] { return photoLayout(40); }),
         photos("40 camera photos at quality 95 shown 320 wide, one a text", 40,
                [] { return photoLayout(40, 95, 320, 1); }),
         photos("40 camera photos shown 1,600 wide", 40, [] { return photoLayout(40, 85, 1600); }),
-        // Each picture counts as its tag in its text's length, its data
-        // apart: at a camera's best quality, two to a text, at any width.
-        photos("40 camera photos at quality 100 shown 320 wide, one a text", 40,
-               [] { return photoLayout(40, 100, 320, 1); }),
-        photos(
-            "40 camera photos at quality 100 shown 1,600 wide, two a text", 40,
-            [] { return photoLayout(40, 100, 1600, 2); }, false),
-        photos(
-            "40 camera photos at quality 95 shown 1,600 wide, two a text", 40,
-            [] { return photoLayout(40, 95, 1600, 2); }, false),
         photos("photos wrapped as mail writes them, with LF and with CRLF", 2, wrappedPhotos),
         {"a photo in a centre element and one aligned right on its own", true,
          layout([] { return centredPhotos(); })},

@@ -9,6 +9,7 @@
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
 #include "layouts/layoutfile.h"
+#include "layouts/layoutfolder.h"
 #include "sharedfiles.h"
 #include "simulatedload.h"
 #include "testenvironment.h"
@@ -245,6 +246,9 @@ private slots:
     {
         told.clear();
         leftOut.clear();
+        // The program's tree is this process: what a row before freed is
+        // not this row's.
+        releaseFreedMemory();
         QDir(TrialCache::folder()).removeRecursively();
         QDir(getUserFolder()).removeRecursively();
         QDir().mkpath(getUserFolder());
@@ -486,9 +490,17 @@ void TestWatchedWork::stopped()
 void TestWatchedWork::realistic_data()
 {
     QTest::addColumn<int>("index");
+    // This process is the program's tree: what the rows before leave in it
+    // (the tests' own photos, the caches) counts against a row. CTest runs
+    // the photo layouts ("photos") apart from the others ("others"), the
+    // largest first.
+    const QString rows = qEnvironmentVariable("LUMARO_WATCHED_ROWS");
     const QVector<SharedFiles::File> files = SharedFiles::layouts();
     for (int i = 0; i < files.size(); ++i) {
-        if (files.at(i).accepted && files.at(i).shown)
+        const bool photos = files.at(i).photos > 0;
+        if (files.at(i).accepted && files.at(i).shown
+            && !(photos && rows == QLatin1String("others"))
+            && !(!photos && rows == QLatin1String("photos")))
             QTest::newRow(files.at(i).name) << i;
     }
 }

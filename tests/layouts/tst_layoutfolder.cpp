@@ -251,10 +251,14 @@ void TestLayoutFolder::shownPictureSizes_data()
                              << 0;
     QTest::newRow("shown larger") << QSize(100, 50) << QByteArray("PNG") << "width=\"120\"" << 1
                                   << 1 << QSize(100, 50) << 1 << 0;
-    // Bounded by their pixels as shown, not at full size.
+    // Bounded by their pixels as made, not at full size; a PNG counts
+    // twice, as the view and the print each decode it, a JPEG once.
     QTest::newRow("16 of 1000 x 4000 px at their size")
-        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 16 << QSize(1000, 4000) << 12
-        << 4;
+        << QSize(1000, 4000) << QByteArray("PNG") << QString() << 1 << 16 << QSize(1000, 4000) << 8
+        << 8;
+    QTest::newRow("16 JPEGs of 1000 x 4000 px at their size")
+        << QSize(1000, 4000) << QByteArray("JPEG") << QString() << 1 << 16 << QSize(1000, 4000)
+        << 16 << 0;
     QTest::newRow("12 of 2900 px at 120")
         << square << QByteArray("PNG") << "width=\"120\"" << 1 << 12 << QSize(240, 240) << 12 << 0;
     // Camera photos, decoded at the size shown.
