@@ -1448,38 +1448,37 @@ int pagesBeyond(qint64 length)
     return beyond <= 0 ? 0 : int((beyond + StoredPageLength - 1) / StoredPageLength);
 }
 
-qint64 pictureDataLength(const QString &html)
+// Calls each(start, end) for the data of every picture source "src=\"data:"
+// in html, from behind its "data:" to its closing quote.
+template<typename Each> void forEachPictureData(const QString &html, Each each)
 {
     const QLatin1String source("src=\"data:");
-    qint64 length = 0;
     for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at)) {
         at += source.size();
         const int end = html.indexOf(QLatin1Char('"'), at);
         if (end < 0)
             break;
-        length += end - at;
+        each(at, end);
         at = end;
     }
+}
+
+qint64 pictureDataLength(const QString &html)
+{
+    qint64 length = 0;
+    forEachPictureData(html, [&length](int start, int end) { length += end - start; });
     return length;
 }
 
 QString withoutPictureData(const QString &html)
 {
-    const QLatin1String source("src=\"data:");
-    if (!html.contains(source))
-        return html;
     QString out;
     int copied = 0;
-    for (int at = html.indexOf(source); at >= 0; at = html.indexOf(source, at)) {
-        at += source.size();
-        const int end = html.indexOf(QLatin1Char('"'), at);
-        if (end < 0)
-            break;
-        out += html.midRef(copied, at - copied);
+    forEachPictureData(html, [&](int start, int end) {
+        out += html.midRef(copied, start - copied);
         copied = end;
-        at = end;
-    }
-    return out + html.midRef(copied);
+    });
+    return copied == 0 ? html : out + html.midRef(copied);
 }
 
 qint64 textLength(const QString &html)
