@@ -535,6 +535,8 @@ void TestWatchedWork::realistic()
     // With LUMARO_SHOTS set the window is kept there for a look.
     const QString shots = qEnvironmentVariable("LUMARO_SHOTS");
     if (!shots.isEmpty() && QDir().mkpath(shots)) {
+        // Once the window's panels have come to rest.
+        QTest::qWait(1500);
         window->grab().save(shots + QStringLiteral("/watched-%1.png").arg(index));
         window->OnCtrlButPMatr();
         QTest::qWait(1500);
