@@ -97,11 +97,15 @@ namespace {
 // so its decodes would never end: it is done once laid out, and so is a page
 // hidden while they run (the window minimised, another page chosen), which
 // the watch would otherwise stop for the file's sake: "hidden" then, its
-// drawing left for when it is first shown (see watchFirstDrawing).
+// drawing left for when it is first shown (see watchFirstDrawing). A
+// document without its element yet (being replaced, or taken apart by a
+// script) is asked again, nothing of it kept: kept, it would never be done.
 const char kShownScript[] = R"(
 (function () {
     var state = window.lumaroShown;
     if (!state) {
+        if (!document.documentElement)
+            return "";
         state = window.lumaroShown = { done: false };
         document.documentElement.scrollHeight;
         if (!document.hidden) {

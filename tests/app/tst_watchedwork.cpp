@@ -1,4 +1,5 @@
 #include "app/myqwebengineview.h"
+#include "app/pagewatch.h"
 #include "app/pdfexport.h"
 #include "app/reportexport.h"
 #include "app/startup.h"
@@ -8,6 +9,7 @@
 #include "engine/numerology.h"
 #include "filetrial/filetrial.h"
 #include "filetrial/trialcache.h"
+#include "filetrial/usewatch.h"
 #include "layouts/layoutfile.h"
 #include "layouts/layoutfolder.h"
 #include "sharedfiles.h"
@@ -261,6 +263,7 @@ private slots:
     void realistic();
     void pdfStoppedTellsOnce_data();
     void pdfStoppedTellsOnce();
+    void shownWithoutElementFirst();
 };
 
 void TestWatchedWork::stopped_data()
@@ -670,6 +673,29 @@ void TestWatchedWork::pdfStoppedTellsOnce()
     QVERIFY(leftOut.isEmpty());
     QVERIFY(!exporter->reportInProgress());
     QVERIFY(!QFileInfo::exists(pdf));
+}
+
+// A page whose document has no element when its load ends (a script took
+// it away; a document being replaced has none yet) is asked again until it
+// has one, its pictures decoded then: the watch finishes.
+void TestWatchedWork::shownWithoutElementFirst()
+{
+    QWebEngineView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view, TestEnvironment::WaitMs));
+    FileTrial::UseWatch watch(QStringLiteral("showing the page"), 600);
+    PageWatch::watchPages(&watch, {view.page()});
+    PageWatch::finishWhenShown(&watch, {&view});
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.setHtml(QStringLiteral("<p>Seven</p><script>"
+                                "window.element = document.removeChild(document.documentElement);"
+                                "</script>"));
+    QVERIFY(loaded.wait(TestEnvironment::WaitMs));
+    view.page()->runJavaScript(QStringLiteral("document.appendChild(window.element);"),
+                               QWebEngineScript::MainWorld);
+    QVERIFY(TestEnvironment::waitUntil([&] { return watch.isFinished(); }));
+    QVERIFY(!watch.isStopped());
 }
 
 QTEST_MAIN(TestWatchedWork)
